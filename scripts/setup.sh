@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package Pinvaro needs to build, run, test and benchmark.
+# Idempotent: when everything is present it prints nothing and exits at once.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
+  # program
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n
+  libzint-dev libgif-dev libcups2-dev fonts-wqy-zenhei
+  # tests
+  libgtest-dev libgmock-dev libzxing-dev libqrcodegencpp-dev cups cups-client cups-bsd
+  printer-driver-cups-pdf
+  # benchmarks
+  libbenchmark-dev libqrencode-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
