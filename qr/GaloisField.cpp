@@ -1,0 +1,2 @@
+#include "qr/GaloisField.h"
+GaloisField::GaloisField() = default;

@@ -1,0 +1,3 @@
+#include "qr/ReedSolomonEncoder.h"
+
+ReedSolomonEncoder::ReedSolomonEncoder() = default;

@@ -1,0 +1,6 @@
+#pragma once
+
+class ReedSolomonEncoder {
+public:
+    ReedSolomonEncoder();
+};
