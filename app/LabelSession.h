@@ -1,0 +1,21 @@
+#pragma once
+
+#include "designer/DesignSurface.h"
+#include "designer/EditingState.h"
+#include "designer/LabelGeometry.h"
+#include "designer/RenderCanvas.h"
+#include "documents/CurrentDocument.h"
+
+#include <QByteArray>
+
+// The records of one run that the handlers share: the label's geometry, its document, the design
+// surface with its editing state, and the scratch canvas elements are rendered on.
+struct LabelSession {
+    LabelGeometry geometry;
+    CurrentDocument document;
+    DesignSurface surface;
+    QByteArray emptySurfaceState; // the surface holding only the selection marker, captured at start-up
+    EditingState editing;
+    TextPanelState textPanel;
+    RenderCanvas canvas;
+};

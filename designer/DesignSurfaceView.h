@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class DesignSurface;
+
+// Shows a DesignSurface at one widget pixel per design pixel and reports pointer events in design
+// pixels relative to the surface.
+class DesignSurfaceView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DesignSurfaceView(DesignSurface& surface, QWidget* parent = nullptr);
+
+    DesignSurface& surface() const { return surface_; }
+
+signals:
+    void surfaceLeftPressed(int x, int y); // before objectLeftPressed
+    void objectLeftPressed(int id);
+    void objectLeftReleased(int id);
+    void objectRightReleased(int id);
+    void pointerMoved(int x, int y, int draggedId); // draggedId: object held with the left button, or 0
+    void wheelTurned(int steps);                    // +1 / -1 per notch, towards the user negative
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void followSurface();
+
+    DesignSurface& surface_;
+    std::int32_t pressedId_ = 0;
+};

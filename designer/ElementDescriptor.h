@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The tag text of a placed element: the kind letter, 0x05, then the kind's fields separated by 0x03
+// (and, for text, 0x06 before the text itself).
+enum class ElementKind { None, Text, Barcode, Qr, Picture };
+
+inline constexpr QChar KindEnd = QChar(0x05);
+inline constexpr QChar FieldSeparator = QChar(0x03);
+inline constexpr QChar TextSeparator = QChar(0x06);
+
+struct ElementDescriptor {
+    ElementKind kind = ElementKind::None;
+    QString kindLetter; // the text before the first 0x05
+
+    // Text ("w"): style characters, alignment 1/2/3, font, size and colour texts, the text itself.
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::int16_t alignment = 1;
+    QString fontName;
+    QString size;
+    QString colour;
+    QString text;
+
+    // Barcode ("t"): content, height mm, width mm. QR ("e"): content, size mm, "1".
+    // Picture ("p"): path, width mm, height mm. The last field keeps everything after its separator.
+    QString first;
+    QString second;
+    QString third;
+};
+
+ElementDescriptor parseDescriptor(const QString& tag);
+
+QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment, const QString& fontName,
+                              const QString& size, std::uint32_t colour, const QString& text);
+QString composeBarcodeDescriptor(const QString& content, const QString& heightMm, const QString& widthMm);
+QString composeQrDescriptor(const QString& content, const QString& sizeMm);
+QString composePictureDescriptor(const QString& path, const QString& widthMm, const QString& heightMm);

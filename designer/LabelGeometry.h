@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// One design pixel is 0.1 mm of the label, which is also the printer unit, so the label is always
+// shown at 10 pixels per millimetre and scrolled when it does not fit.
+inline constexpr std::int16_t PixelsPerMm = 10;
+
+// The label being designed: paper and margins in millimetres, all zero until a label is defined.
+struct LabelGeometry {
+    double paperWidth = 0;
+    double paperHeight = 0;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    double topMargin = 0;
+    double bottomMargin = 0;
+    std::int32_t paperSpacing = 0; // mm between further copies on a roll
+    double fontCalibration = 0;    // canvas font points per requested text size unit
+    double firstMargin = 0;        // mm, vertical offset of the first copy
+
+    double printableWidthMm() const { return paperWidth - leftMargin - rightMargin; }
+    double printableHeightMm() const { return paperHeight - topMargin - bottomMargin; }
+};
+
+// Every conversion from a real number to an integer truncates toward zero.
+inline std::int32_t truncateToInt(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+
+inline std::int32_t mmToPixels(double mm) { return truncateToInt(mm * PixelsPerMm); }
+inline double pixelsToMm(std::int32_t px) { return static_cast<double>(px) / PixelsPerMm; }
+inline std::int32_t mmToPrinter(double mm) { return truncateToInt(mm * 10); }
+inline std::int32_t pixelsToPrinter(std::int32_t px) { return truncateToInt(static_cast<double>(px) / PixelsPerMm * 10); }
+inline std::int32_t canvasFontSize(std::int32_t size, double fontCalibration) {
+    return truncateToInt(size * fontCalibration);
+}
+
+// The design surface's size in design pixels for the label's printable area.
+inline std::int32_t surfaceWidthPixels(const LabelGeometry& g) { return mmToPixels(g.printableWidthMm()); }
+inline std::int32_t surfaceHeightPixels(const LabelGeometry& g) { return mmToPixels(g.printableHeightMm()); }
+
+// Scroll bar maxima in whole millimetres.
+inline std::int32_t horizontalScrollMaximum(const LabelGeometry& g) { return truncateToInt(g.printableWidthMm() - 1); }
+inline std::int32_t verticalScrollMaximum(const LabelGeometry& g) { return truncateToInt(g.printableHeightMm() - 1); }

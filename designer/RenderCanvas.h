@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// The text font record the element kinds pass to the canvas.
+struct CanvasFont {
+    QString name;
+    std::int32_t pointSize = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::int32_t angle = 0; // tenths of a degree
+};
+
+// An off-screen white canvas with a fixed resolution of its own, on which element pictures are drawn
+// and snapshotted. Text sizes measured here depend neither on the screen nor on a display existing.
+class RenderCanvas {
+public:
+    static constexpr int DotsPerInch = 96;
+
+    RenderCanvas();
+
+    void clear();
+    void setSize(std::int32_t width, std::int32_t height);
+    std::int32_t width() const;
+    std::int32_t height() const;
+
+    void setFont(const CanvasFont& font);
+    CanvasFont font() const;
+    void setFontName(const QString& name);
+    void setFontSize(std::int32_t points);
+    void setBold(bool on);
+    void setItalic(bool on);
+    void setUnderline(bool on);
+    void setTextColour(std::uint32_t colour); // 0x00BBGGRR
+
+    std::int32_t textWidth(const QString& text) const;
+    std::int32_t textHeight(const QString& text) const; // line height of the current font
+    void drawText(std::int32_t x, std::int32_t y, const QString& text);
+
+    void drawPicture(const QImage& picture, std::int32_t x, std::int32_t y);
+    void drawPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+
+    QImage snapshot() const;
+
+private:
+    QImage image_;
+    CanvasFont font_;
+    QColor textColour_ = Qt::black;
+};
+
+// 254 / (line height in pixels of the canvas font at 72 points): a text of size s then measures s points
+// on the printed label at 10 design pixels per millimetre.
+double measureFontCalibration(RenderCanvas& canvas);

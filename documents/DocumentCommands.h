@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+struct LabelSession;
+class Dialogs;
+
+// New, Open, Save, Save As, export and templates: the first menu's commands on the label.
+// Nothing on screen changes until a file has been read and checked whole; a failed write is reported
+// and leaves the old file and the document path as they were.
+class DocumentCommands : public QObject {
+    Q_OBJECT
+
+public:
+    DocumentCommands(LabelSession& session, Dialogs& dialogs, QObject* parent = nullptr);
+
+    // Shows the new-label gallery modally; set by the main window.
+    void setGalleryRunner(std::function<void()> runGallery);
+    // Hides the four element panels; set by the main window.
+    void setPanelCloser(std::function<void()> hideAllPanels);
+
+    void newLabel();
+    void openDocument();
+    void saveDocument();
+    void saveDocumentAs();
+    void exportPicture();
+    void saveTemplate();
+    // Sets the label up from template name (untitled); false (with an error box) when it cannot be read.
+    bool pickTemplate(const QString& name);
+
+    // Reads and checks the whole file, then sets geometry, surface size and content and shows the
+    // marker. False when the file cannot be read or checked: nothing has changed then.
+    bool readLabelFile(const QString& path);
+    // Closes the panels, hides the marker and returns the file bytes of the label.
+    QByteArray composeLabelFile();
+
+signals:
+    void documentPathChanged(const QString& path);
+    // A label was picked in the gallery: scroll bars back to 0 with ranges from the geometry.
+    void newLabelDefined();
+
+private:
+    LabelSession& session_;
+    Dialogs& dialogs_;
+    std::function<void()> runGallery_;
+    std::function<void()> hideAllPanels_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "designer/LabelGeometry.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// A label document (also a template's layout): six CR LF-terminated decimal lines (width, height,
+// left, right, top, bottom margin in mm) and one line of encoded surface content, no final CR LF.
+struct LabelFileContent {
+    double paperWidth = 0;
+    double paperHeight = 0;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    double topMargin = 0;
+    double bottomMargin = 0;
+    QByteArray surfaceState; // decoded bytes of line 7
+};
+
+// The whole file checked: six numbers and a decodable seventh line, else std::nullopt.
+// (Whether the surface content itself loads is checked by the caller with DesignSurface::isValidState.)
+std::optional<LabelFileContent> parseLabelFile(const QByteArray& bytes);
+QByteArray formatLabelFile(const LabelGeometry& geometry, const QByteArray& surfaceState);
+
+// Reads a file of at most a bounded size (documents are small); std::nullopt when unreadable or too big.
+std::optional<QByteArray> readWholeFile(const QString& path);
+// Atomic replace: either the new content or the old file stays, never a torn one.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);

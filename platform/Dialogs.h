@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// Every question, message box, input box, file dialog and colour choice of the program goes through
+// this interface: the program shows Qt dialogs, tests script the answers and record what was shown.
+class Dialogs {
+public:
+    enum class QuestionIcon { Question, None };
+
+    virtual ~Dialogs() = default;
+
+    virtual void information(const QString& text) = 0;
+    virtual void error(const QString& text) = 0;
+    // OK and Cancel; true for OK.
+    virtual bool question(const QString& text, QuestionIcon icon = QuestionIcon::Question) = 0;
+
+    // std::nullopt on Cancel.
+    virtual std::optional<QString> inputText(const QString& title, const QString& prompt) = 0;
+    virtual std::optional<double> inputNumber(const QString& title, const QString& prompt) = 0;
+
+    // Filters are written "描述|*.ext|描述2|*.ext2". A save dialog appends the selected filter's
+    // extension to a name typed without one. std::nullopt on Cancel.
+    virtual std::optional<QString> openFileName(const QString& filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString& filter) = 0;
+
+    virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+// Dialogs for tests: records every box shown and answers from queues set up by the test. An empty
+// queue answers Cancel, so an unexpected dialog can never hang or silently succeed.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "information", "error", "question", "inputText", "inputNumber", "open", "save", "colour"
+        QString text; // message, prompt or filter
+    };
+
+    std::deque<bool> questionAnswers;
+    std::deque<std::optional<QString>> textAnswers;
+    std::deque<std::optional<double>> numberAnswers;
+    std::deque<std::optional<QString>> fileAnswers; // open and save dialogs
+    std::deque<std::optional<QColor>> colourAnswers;
+    std::vector<Shown> shown;
+
+    void information(const QString& text) override { shown.push_back({"information", text}); }
+    void error(const QString& text) override { shown.push_back({"error", text}); }
+    bool question(const QString& text, QuestionIcon) override {
+        shown.push_back({"question", text});
+        return pop(questionAnswers).value_or(false);
+    }
+    std::optional<QString> inputText(const QString&, const QString& prompt) override {
+        shown.push_back({"inputText", prompt});
+        return pop(textAnswers).value_or(std::nullopt);
+    }
+    std::optional<double> inputNumber(const QString&, const QString& prompt) override {
+        shown.push_back({"inputNumber", prompt});
+        return pop(numberAnswers).value_or(std::nullopt);
+    }
+    std::optional<QString> openFileName(const QString& filter) override {
+        shown.push_back({"open", filter});
+        return pop(fileAnswers).value_or(std::nullopt);
+    }
+    std::optional<QString> saveFileName(const QString& filter) override {
+        shown.push_back({"save", filter});
+        return pop(fileAnswers).value_or(std::nullopt);
+    }
+    std::optional<QColor> chooseColour(const QColor&) override {
+        shown.push_back({"colour", QString()});
+        return pop(colourAnswers).value_or(std::nullopt);
+    }
+
+    // Texts of the boxes of one kind, in the order shown.
+    QStringList textsOf(const QString& kind) const {
+        QStringList texts;
+        for (const auto& s : shown)
+            if (s.kind == kind)
+                texts << s.text;
+        return texts;
+    }
+
+private:
+    template <typename T> static std::optional<T> pop(std::deque<T>& queue) {
+        if (queue.empty())
+            return std::nullopt;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
