@@ -18,3 +18,8 @@ public:
 private:
     QString path_;
 };
+
+// A setting read as a whole number, as the spacing between copies is: leading blanks, an optional sign
+// and the leading decimal number of the text, truncated toward zero ("12.7" → 12, "12abc" → 12,
+// "-3" → -3). Missing, empty, non-numeric or outside the range of int → 0.
+int settingAsInteger(const QString& value);

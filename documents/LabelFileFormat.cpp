@@ -1,0 +1,116 @@
+#include "documents/LabelFileFormat.h"
+
+#include "documents/BlobTextCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// Documents are a few hundred kilobytes at most; the bound keeps a wrong file from filling memory.
+constexpr qint64 MaximumDocumentBytes = 64 * 1024 * 1024;
+
+constexpr int GeometryLineCount = 6;
+
+// A decimal number exactly as the writer produces it, in the C locale whatever the user's locale.
+std::optional<double> parseDecimal(QByteArrayView line) {
+    const std::string_view text(line.data(), static_cast<std::size_t>(line.size()));
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The shortest text that reads back as the same double: "57", "2.5".
+QByteArray formatDecimal(double value) {
+    // Fixed notation of the extreme doubles needs a little over 320 characters.
+    std::array<char, 512> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (error != std::errc())
+        return QByteArray("0");
+    return QByteArray(buffer.data(), static_cast<qsizetype>(end - buffer.data()));
+}
+
+} // namespace
+
+std::optional<LabelFileContent> parseLabelFile(const QByteArray& bytes) {
+    // A line ends at CR LF; a lone LF is accepted as well, so a document that passed through a tool
+    // which rewrote the line endings still opens.
+    std::array<double, GeometryLineCount> values{};
+    qsizetype position = 0;
+    for (int line = 0; line < GeometryLineCount; ++line) {
+        const qsizetype lineFeed = bytes.indexOf('\n', position);
+        if (lineFeed < 0)
+            return std::nullopt;
+        qsizetype end = lineFeed;
+        if (end > position && bytes.at(end - 1) == '\r')
+            --end;
+        const auto value = parseDecimal(QByteArrayView(bytes).sliced(position, end - position));
+        if (!value)
+            return std::nullopt;
+        values[static_cast<std::size_t>(line)] = *value;
+        position = lineFeed + 1;
+    }
+    // The last line has no terminator; a trailing CR LF left by an editor is tolerated.
+    QByteArrayView stateLine = QByteArrayView(bytes).sliced(position);
+    if (stateLine.endsWith("\r\n"))
+        stateLine.chop(2);
+    else if (stateLine.endsWith('\n'))
+        stateLine.chop(1);
+    auto state = decodeBlobText(QString::fromLatin1(stateLine));
+    if (!state)
+        return std::nullopt;
+
+    LabelFileContent content;
+    content.paperWidth = values[0];
+    content.paperHeight = values[1];
+    content.leftMargin = values[2];
+    content.rightMargin = values[3];
+    content.topMargin = values[4];
+    content.bottomMargin = values[5];
+    content.surfaceState = std::move(*state);
+    return content;
+}
+
+QByteArray formatLabelFile(const LabelGeometry& geometry, const QByteArray& surfaceState) {
+    QByteArray bytes;
+    for (const double value : {geometry.paperWidth, geometry.paperHeight, geometry.leftMargin,
+                               geometry.rightMargin, geometry.topMargin, geometry.bottomMargin}) {
+        bytes += formatDecimal(value);
+        bytes += "\r\n";
+    }
+    bytes += encodeBlobText(surfaceState).toLatin1();
+    return bytes;
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the bound, so a file that grows or lies about its size is still caught.
+    QByteArray bytes = file.read(MaximumDocumentBytes + 1);
+    if (bytes.size() > MaximumDocumentBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,53 @@
+#include "platform/CupsPaperForms.h"
+
+#include <cups/cups.h>
+
+#include <memory>
+
+namespace {
+
+struct DestinationDeleter {
+    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+};
+struct DestinationInfoDeleter {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+using Destination = std::unique_ptr<cups_dest_t, DestinationDeleter>;
+using DestinationInfo = std::unique_ptr<cups_dinfo_t, DestinationInfoDeleter>;
+
+} // namespace
+
+int hundredthsToWholeMillimetres(int hundredths) {
+    return hundredths / 100;
+}
+
+std::vector<PaperForm> CupsPaperForms::paperForms() {
+    std::vector<PaperForm> forms;
+    const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    if (!destination)
+        return forms;
+    const DestinationInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination.get()));
+    if (!info)
+        return forms;
+
+    const int count =
+        cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, destination.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int index = 0; index < count; ++index) {
+        cups_size_t size{};
+        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, destination.get(), info.get(), index,
+                                     CUPS_MEDIA_FLAGS_DEFAULT, &size))
+            continue;
+        PaperForm form;
+        form.name =
+            QString::fromUtf8(size.media, static_cast<qsizetype>(qstrnlen(size.media, sizeof size.media)));
+        form.width = hundredthsToWholeMillimetres(size.width);
+        form.height = hundredthsToWholeMillimetres(size.length);
+        form.topMargin = hundredthsToWholeMillimetres(size.top);
+        form.bottomMargin = hundredthsToWholeMillimetres(size.bottom);
+        form.leftMargin = hundredthsToWholeMillimetres(size.left);
+        form.rightMargin = hundredthsToWholeMillimetres(size.right);
+        forms.push_back(form);
+    }
+    return forms;
+}

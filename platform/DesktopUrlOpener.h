@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/UrlOpener.h"
+
+// Opens web addresses in the desktop's default browser.
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override;
+};

@@ -1,0 +1,138 @@
+#include "platform/QtDialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace {
+
+const QString BoxTitle = QStringLiteral("Pinvaro");
+
+// Windows filters separate several patterns of one entry with ';', Qt with blanks.
+QStringList patternsOf(const QString& patterns) {
+    return patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+}
+
+QString descriptionWithoutPatterns(const QString& description, const QStringList& patterns) {
+    QString text = description.trimmed();
+    const qsizetype open = text.lastIndexOf(u'(');
+    if (open >= 0 && text.endsWith(u')')) {
+        const QStringList named = patternsOf(text.mid(open + 1, text.size() - open - 2));
+        if (named == patterns)
+            text = text.first(open).trimmed();
+    }
+    return text;
+}
+
+} // namespace
+
+QString toQtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = patternsOf(parts[i + 1]);
+        if (patterns.isEmpty())
+            continue;
+        const QString description = descriptionWithoutPatterns(parts[i], patterns);
+        const QString list = patterns.join(u' ');
+        entries << (description.isEmpty() ? list : description + QStringLiteral(" (") + list + u')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString filterExtension(const QString& qtNameFilter) {
+    QString patterns = qtNameFilter;
+    const qsizetype open = qtNameFilter.lastIndexOf(u'(');
+    if (open >= 0 && qtNameFilter.endsWith(u')'))
+        patterns = qtNameFilter.mid(open + 1, qtNameFilter.size() - open - 2);
+    const QStringList list = patternsOf(patterns);
+    if (list.isEmpty())
+        return QString();
+    static const QRegularExpression extensionPattern(QStringLiteral("^\\*\\.([^*?\\[\\]./\\\\]+)$"));
+    const QRegularExpressionMatch match = extensionPattern.match(list.first());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString withFilterExtension(const QString& fileName, const QString& qtNameFilter) {
+    const QString extension = filterExtension(qtNameFilter);
+    const QString name = QFileInfo(fileName).fileName();
+    if (extension.isEmpty() || name.isEmpty() || name.contains(u'.'))
+        return fileName;
+    return fileName + u'.' + extension;
+}
+
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
+
+void QtDialogs::information(const QString& text) {
+    QMessageBox::information(parent_, BoxTitle, text);
+}
+
+void QtDialogs::error(const QString& text) {
+    QMessageBox::critical(parent_, BoxTitle, text);
+}
+
+bool QtDialogs::question(const QString& text, QuestionIcon icon) {
+    QMessageBox box(icon == QuestionIcon::Question ? QMessageBox::Question : QMessageBox::NoIcon, BoxTitle,
+                    text, QMessageBox::Ok | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QString> QtDialogs::inputText(const QString& title, const QString& prompt) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<double> QtDialogs::inputNumber(const QString& title, const QString& prompt) {
+    // Any decimal number may be typed; the caller decides which ones make sense.
+    constexpr double Limit = 1e12;
+    constexpr int Decimals = 4;
+    bool ok = false;
+    const double value = QInputDialog::getDouble(parent_, title, prompt, 0, -Limit, Limit, Decimals, &ok,
+                                                 Qt::WindowFlags(), 1);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> QtDialogs::openFileName(const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent_, QString(), QString(), toQtFileFilter(filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtDialogs::saveFileName(const QString& filter) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Saving replaces an existing file without a second question, as every save command does.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(toQtFileFilter(filter));
+    const auto useExtensionOf = [&dialog](const QString& nameFilter) {
+        dialog.setDefaultSuffix(filterExtension(nameFilter));
+    };
+    useExtensionOf(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useExtensionOf);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (path.isEmpty())
+        return std::nullopt;
+    return withFilterExtension(path, dialog.selectedNameFilter());
+}
+
+std::optional<QColor> QtDialogs::chooseColour(const QColor& initial) {
+    const QColor colour = QColorDialog::getColor(initial, parent_);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The program's dialogs: Qt's message boxes, input boxes, file and colour dialogs, owned by a parent
+// window so they stay on top of it.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent);
+
+    void information(const QString& text) override;
+    void error(const QString& text) override;
+    bool question(const QString& text, QuestionIcon icon = QuestionIcon::Question) override;
+
+    std::optional<QString> inputText(const QString& title, const QString& prompt) override;
+    std::optional<double> inputNumber(const QString& title, const QString& prompt) override;
+
+    std::optional<QString> openFileName(const QString& filter) override;
+    std::optional<QString> saveFileName(const QString& filter) override;
+
+    std::optional<QColor> chooseColour(const QColor& initial) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// "存档|*.hdat|图片|*.png;*.jpg" → "存档 (*.hdat);;图片 (*.png *.jpg)". A description that already
+// names its patterns in brackets ("存档(*.hdat)") is not given them a second time.
+QString toQtFileFilter(const QString& filter);
+
+// The extension of a Qt name filter's first pattern ("存档 (*.hdat)" → "hdat"); empty when the
+// filter accepts any name ("*", "*.*").
+QString filterExtension(const QString& qtNameFilter);
+
+// A name typed without an extension gets the selected filter's one; other names stay as typed.
+QString withFilterExtension(const QString& fileName, const QString& qtNameFilter);
