@@ -38,4 +38,5 @@ private:
 
     DesignSurface& surface_;
     std::int32_t pressedId_ = 0;
+    int wheelRemainder_ = 0; // angle delta not yet worth a whole notch
 };

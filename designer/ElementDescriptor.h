@@ -35,8 +35,9 @@ struct ElementDescriptor {
 
 ElementDescriptor parseDescriptor(const QString& tag);
 
-QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment, const QString& fontName,
-                              const QString& size, std::uint32_t colour, const QString& text);
+QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment,
+                              const QString& fontName, const QString& size, std::uint32_t colour,
+                              const QString& text);
 QString composeBarcodeDescriptor(const QString& content, const QString& heightMm, const QString& widthMm);
 QString composeQrDescriptor(const QString& content, const QString& sizeMm);
 QString composePictureDescriptor(const QString& path, const QString& widthMm, const QString& heightMm);

@@ -24,20 +24,38 @@ struct LabelGeometry {
 };
 
 // Every conversion from a real number to an integer truncates toward zero.
-inline std::int32_t truncateToInt(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+inline std::int32_t truncateToInt(double value) {
+    return static_cast<std::int32_t>(std::trunc(value));
+}
 
-inline std::int32_t mmToPixels(double mm) { return truncateToInt(mm * PixelsPerMm); }
-inline double pixelsToMm(std::int32_t px) { return static_cast<double>(px) / PixelsPerMm; }
-inline std::int32_t mmToPrinter(double mm) { return truncateToInt(mm * 10); }
-inline std::int32_t pixelsToPrinter(std::int32_t px) { return truncateToInt(static_cast<double>(px) / PixelsPerMm * 10); }
+inline std::int32_t mmToPixels(double mm) {
+    return truncateToInt(mm * PixelsPerMm);
+}
+inline double pixelsToMm(std::int32_t px) {
+    return static_cast<double>(px) / PixelsPerMm;
+}
+inline std::int32_t mmToPrinter(double mm) {
+    return truncateToInt(mm * 10);
+}
+inline std::int32_t pixelsToPrinter(std::int32_t px) {
+    return truncateToInt(static_cast<double>(px) / PixelsPerMm * 10);
+}
 inline std::int32_t canvasFontSize(std::int32_t size, double fontCalibration) {
     return truncateToInt(size * fontCalibration);
 }
 
 // The design surface's size in design pixels for the label's printable area.
-inline std::int32_t surfaceWidthPixels(const LabelGeometry& g) { return mmToPixels(g.printableWidthMm()); }
-inline std::int32_t surfaceHeightPixels(const LabelGeometry& g) { return mmToPixels(g.printableHeightMm()); }
+inline std::int32_t surfaceWidthPixels(const LabelGeometry& g) {
+    return mmToPixels(g.printableWidthMm());
+}
+inline std::int32_t surfaceHeightPixels(const LabelGeometry& g) {
+    return mmToPixels(g.printableHeightMm());
+}
 
 // Scroll bar maxima in whole millimetres.
-inline std::int32_t horizontalScrollMaximum(const LabelGeometry& g) { return truncateToInt(g.printableWidthMm() - 1); }
-inline std::int32_t verticalScrollMaximum(const LabelGeometry& g) { return truncateToInt(g.printableHeightMm() - 1); }
+inline std::int32_t horizontalScrollMaximum(const LabelGeometry& g) {
+    return truncateToInt(g.printableWidthMm() - 1);
+}
+inline std::int32_t verticalScrollMaximum(const LabelGeometry& g) {
+    return truncateToInt(g.printableHeightMm() - 1);
+}

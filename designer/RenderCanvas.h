@@ -44,7 +44,8 @@ public:
     void drawText(std::int32_t x, std::int32_t y, const QString& text);
 
     void drawPicture(const QImage& picture, std::int32_t x, std::int32_t y);
-    void drawPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    void drawPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height);
 
     QImage snapshot() const;
 

@@ -1,0 +1,342 @@
+#include "designer/DesignSurface.h"
+
+#include "designer/SelectionMarker.h"
+#include "designer/SurfaceState.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Displayed length of a picture side: the scale is per-mille and truncates; a scale of zero or below
+// shows nothing. Computed wide so that huge scales cannot overflow.
+std::int32_t displayedLength(std::int32_t pictureLength, std::int32_t scale) {
+    if (scale <= 0 || pictureLength <= 0) {
+        return 0;
+    }
+    const std::int64_t length = static_cast<std::int64_t>(pictureLength) * scale / 1000;
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
+}
+
+// A capture is a picture like any other: it may not grow past what a picture may be.
+constexpr std::int64_t MaxCaptureSide = 16384;
+constexpr std::int64_t MaxCapturePixels = 64LL * 1000 * 1000;
+
+} // namespace
+
+struct DesignSurface::Private {
+    SurfaceContent content;
+    std::int64_t nextId = 1;
+    QSize size;
+    bool shown = false;
+
+    SurfaceObject* find(std::int32_t id) {
+        auto it = std::find_if(content.objects.begin(), content.objects.end(),
+                               [id](const SurfaceObject& o) { return o.id == id; });
+        return it == content.objects.end() ? nullptr : &*it;
+    }
+    const SurfaceObject* find(std::int32_t id) const { return const_cast<Private*>(this)->find(id); }
+
+    static QRect displayedRect(const SurfaceObject& o) {
+        return QRect(o.left, o.top, displayedLength(o.picture.width(), o.scaleX),
+                     displayedLength(o.picture.height(), o.scaleY));
+    }
+
+    void adoptContent(SurfaceContent&& loaded) {
+        content = std::move(loaded);
+        std::int64_t highest = 0;
+        for (const SurfaceObject& o : content.objects) {
+            highest = std::max<std::int64_t>(highest, o.id);
+        }
+        nextId = highest + 1;
+    }
+
+    // The one paint routine of the surface: background, then the visible objects bottom first, each
+    // scaled without smoothing so that bars and modules keep hard edges.
+    void paint(QPainter& painter, const QRect& region, const QColor& background) const {
+        painter.fillRect(region, background);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (std::int32_t id : content.stacking) {
+            const SurfaceObject* o = find(id);
+            if (o == nullptr || !o->visible) {
+                continue;
+            }
+            const QRect target = displayedRect(*o);
+            if (target.isEmpty() || !target.intersects(region)) {
+                continue;
+            }
+            painter.drawImage(target, o->picture);
+        }
+    }
+};
+
+DesignSurface::DesignSurface(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+DesignSurface::~DesignSurface() = default;
+
+QSize DesignSurface::size() const {
+    return d->size;
+}
+
+void DesignSurface::setSize(QSize size) {
+    if (d->size == size) {
+        return;
+    }
+    d->size = size;
+    emit changed();
+}
+
+bool DesignSurface::isShown() const {
+    return d->shown;
+}
+
+void DesignSurface::setShown(bool shown) {
+    if (d->shown == shown) {
+        return;
+    }
+    d->shown = shown;
+    emit changed();
+}
+
+std::int32_t DesignSurface::createObject(const QImage& picture, std::int32_t left, std::int32_t top,
+                                         bool visible, const QString& tag) {
+    if (d->nextId > std::numeric_limits<std::int32_t>::max()) {
+        return 0; // every id has been handed out in this content
+    }
+    SurfaceObject object;
+    object.id = static_cast<std::int32_t>(d->nextId++);
+    object.picture = picture;
+    object.left = left;
+    object.top = top;
+    object.visible = visible;
+    object.tag = tag;
+    d->content.objects.push_back(std::move(object));
+    d->content.stacking.push_back(d->content.objects.back().id);
+    emit changed();
+    return d->content.objects.back().id;
+}
+
+void DesignSurface::destroyObject(std::int32_t id) {
+    auto& objects = d->content.objects;
+    auto it =
+        std::find_if(objects.begin(), objects.end(), [id](const SurfaceObject& o) { return o.id == id; });
+    if (it == objects.end()) {
+        return;
+    }
+    objects.erase(it);
+    auto& stacking = d->content.stacking;
+    stacking.erase(std::remove(stacking.begin(), stacking.end(), id), stacking.end());
+    emit changed();
+}
+
+bool DesignSurface::contains(std::int32_t id) const {
+    return d->find(id) != nullptr;
+}
+
+std::int32_t DesignSurface::objectCount() const {
+    return static_cast<std::int32_t>(d->content.objects.size());
+}
+
+std::int32_t DesignSurface::objectAt(std::int32_t index) const {
+    if (index < 0 || index >= objectCount()) {
+        return 0;
+    }
+    return d->content.objects[static_cast<std::size_t>(index)].id;
+}
+
+void DesignSurface::setPicture(std::int32_t id, const QImage& picture) {
+    if (SurfaceObject* o = d->find(id)) {
+        o->picture = picture;
+        emit changed();
+    }
+}
+
+QImage DesignSurface::picture(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->picture : QImage();
+}
+
+void DesignSurface::setTag(std::int32_t id, const QString& tag) {
+    if (SurfaceObject* o = d->find(id)) {
+        o->tag = tag;
+        emit changed();
+    }
+}
+
+QString DesignSurface::getTag(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->tag : QString();
+}
+
+void DesignSurface::moveObject(std::int32_t id, std::int32_t left, std::int32_t top) {
+    SurfaceObject* o = d->find(id);
+    if (o == nullptr || (o->left == left && o->top == top)) {
+        return;
+    }
+    o->left = left;
+    o->top = top;
+    emit changed();
+}
+
+std::int32_t DesignSurface::objectLeft(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->left : 0;
+}
+
+std::int32_t DesignSurface::objectTop(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->top : 0;
+}
+
+std::int32_t DesignSurface::objectWidth(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? displayedLength(o->picture.width(), o->scaleX) : 0;
+}
+
+std::int32_t DesignSurface::objectHeight(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? displayedLength(o->picture.height(), o->scaleY) : 0;
+}
+
+void DesignSurface::setScale(std::int32_t id, std::int32_t scaleX, std::int32_t scaleY) {
+    SurfaceObject* o = d->find(id);
+    if (o == nullptr || (o->scaleX == scaleX && o->scaleY == scaleY)) {
+        return;
+    }
+    o->scaleX = scaleX;
+    o->scaleY = scaleY;
+    emit changed();
+}
+
+std::int32_t DesignSurface::objectScaleX(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->scaleX : 0;
+}
+
+std::int32_t DesignSurface::objectScaleY(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->scaleY : 0;
+}
+
+void DesignSurface::setLayer(std::int32_t id, std::int32_t layer) {
+    auto& stacking = d->content.stacking;
+    auto it = std::find(stacking.begin(), stacking.end(), id);
+    if (it == stacking.end()) {
+        return;
+    }
+    stacking.erase(it);
+    const std::int64_t position = std::clamp<std::int64_t>(static_cast<std::int64_t>(layer) - 1, 0,
+                                                           static_cast<std::int64_t>(stacking.size()));
+    stacking.insert(stacking.begin() + position, id);
+    emit changed();
+}
+
+std::int32_t DesignSurface::objectLayer(std::int32_t id) const {
+    const auto& stacking = d->content.stacking;
+    auto it = std::find(stacking.begin(), stacking.end(), id);
+    return it == stacking.end() ? 0 : static_cast<std::int32_t>(it - stacking.begin()) + 1;
+}
+
+std::vector<std::int32_t> DesignSurface::stackingOrder() const {
+    return d->content.stacking;
+}
+
+void DesignSurface::setVisible(std::int32_t id, bool visible) {
+    SurfaceObject* o = d->find(id);
+    if (o == nullptr || o->visible == visible) {
+        return;
+    }
+    o->visible = visible;
+    emit changed();
+}
+
+bool DesignSurface::isVisible(std::int32_t id) const {
+    const SurfaceObject* o = d->find(id);
+    return o ? o->visible : false;
+}
+
+std::int32_t DesignSurface::findByTag(const QString& tag) const {
+    for (const SurfaceObject& o : d->content.objects) {
+        if (o.tag == tag) {
+            return o.id;
+        }
+    }
+    return 0;
+}
+
+std::int32_t DesignSurface::objectAtPoint(std::int32_t x, std::int32_t y) const {
+    const auto& stacking = d->content.stacking;
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        const SurfaceObject* o = d->find(*it);
+        if (o == nullptr || !o->visible) {
+            continue;
+        }
+        const QRect rect = Private::displayedRect(*o);
+        if (!rect.contains(x, y)) {
+            continue;
+        }
+        // The marker is drawn above everything at the corner of the element it marks; its transparent
+        // part must not take the press meant for that element.
+        if (o->id == SelectionMarkerId && o->tag == SelectionMarkerTag) {
+            const int px = static_cast<int>(static_cast<std::int64_t>(x - rect.left()) * o->picture.width() /
+                                            rect.width());
+            const int py = static_cast<int>(static_cast<std::int64_t>(y - rect.top()) * o->picture.height() /
+                                            rect.height());
+            const QRgb pixel = o->picture.pixel(px, py);
+            if (qAlpha(pixel) < 128 || qGray(pixel) >= 128) {
+                continue;
+            }
+        }
+        return o->id;
+    }
+    return 0;
+}
+
+void DesignSurface::paint(QPainter& painter, const QRect& region) const {
+    d->paint(painter, region, QColor(0xFF, 0xFF, 0xFF));
+}
+
+QImage DesignSurface::captureRegion(std::int32_t left, std::int32_t top, std::int32_t width,
+                                    std::int32_t height, std::optional<std::uint32_t> colour) const {
+    if (width <= 0 || height <= 0 || width > MaxCaptureSide || height > MaxCaptureSide ||
+        static_cast<std::int64_t>(width) * height > MaxCapturePixels) {
+        return QImage();
+    }
+    QColor background(0xFF, 0xFF, 0xFF);
+    if (colour && (*colour & 0xFF000000u) == 0) {
+        background = QColor(static_cast<int>(*colour & 0xFF), static_cast<int>((*colour >> 8) & 0xFF),
+                            static_cast<int>((*colour >> 16) & 0xFF));
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return QImage();
+    }
+    QPainter painter(&image);
+    painter.translate(-left, -top);
+    d->paint(painter, QRect(left, top, width, height), background);
+    painter.end();
+    return image;
+}
+
+QByteArray DesignSurface::saveState() const {
+    return writeSurfaceState(d->content);
+}
+
+bool DesignSurface::loadState(const QByteArray& state) {
+    std::optional<SurfaceContent> loaded = readSurfaceState(state);
+    if (!loaded) {
+        return false;
+    }
+    d->adoptContent(std::move(*loaded));
+    emit changed();
+    return true;
+}
+
+bool DesignSurface::isValidState(const QByteArray& state) {
+    return readSurfaceState(state).has_value();
+}

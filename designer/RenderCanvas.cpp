@@ -1,0 +1,177 @@
+#include "designer/RenderCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double MetresPerInch = 0.0254;
+constexpr int MaxCanvasSide = 16384;
+constexpr qint64 MaxCanvasPixels = 64LL * 1000 * 1000;
+
+// The canvas keeps its own resolution, whatever screen there is, so point sizes always come out the
+// same number of pixels.
+void setCanvasResolution(QImage& image) {
+    const int dotsPerMetre = qRound(RenderCanvas::DotsPerInch / MetresPerInch);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+}
+
+QImage blankCanvas(int width, int height) {
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    setCanvasResolution(image);
+    return image;
+}
+
+// Labels go to thermal printers, which burn each dot fully or not at all: grey edge pixels of
+// antialiased glyphs would be thresholded into ragged strokes. Hard-edged glyphs print crisply.
+QFont qtFont(const CanvasFont& font) {
+    QFont f(font.name);
+    f.setPointSize(std::max(font.pointSize, 1));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+// Font metrics are taken on an image of the canvas's resolution, so they hold even while the canvas
+// itself is empty.
+const QImage& metricDevice() {
+    static const QImage device = blankCanvas(1, 1);
+    return device;
+}
+
+QColor colourFromValue(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+} // namespace
+
+RenderCanvas::RenderCanvas() = default;
+
+void RenderCanvas::clear() {
+    if (!image_.isNull()) {
+        image_.fill(Qt::white);
+    }
+}
+
+void RenderCanvas::setSize(std::int32_t width, std::int32_t height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width > MaxCanvasSide || height > MaxCanvasSide ||
+        static_cast<qint64>(width) * height > MaxCanvasPixels) {
+        return; // refused: the canvas keeps its size
+    }
+    if (width == this->width() && height == this->height()) {
+        return;
+    }
+    if (width == 0 || height == 0) {
+        image_ = QImage();
+        return;
+    }
+    QImage resized = blankCanvas(width, height);
+    if (!image_.isNull()) {
+        QPainter painter(&resized);
+        painter.drawImage(0, 0, image_);
+    }
+    image_ = resized;
+}
+
+std::int32_t RenderCanvas::width() const {
+    return image_.width();
+}
+
+std::int32_t RenderCanvas::height() const {
+    return image_.height();
+}
+
+void RenderCanvas::setFont(const CanvasFont& font) {
+    font_ = font;
+}
+
+CanvasFont RenderCanvas::font() const {
+    return font_;
+}
+
+void RenderCanvas::setFontName(const QString& name) {
+    font_.name = name;
+}
+
+void RenderCanvas::setFontSize(std::int32_t points) {
+    font_.pointSize = points;
+}
+
+void RenderCanvas::setBold(bool on) {
+    font_.bold = on;
+}
+
+void RenderCanvas::setItalic(bool on) {
+    font_.italic = on;
+}
+
+void RenderCanvas::setUnderline(bool on) {
+    font_.underline = on;
+}
+
+void RenderCanvas::setTextColour(std::uint32_t colour) {
+    textColour_ = colourFromValue(colour);
+}
+
+std::int32_t RenderCanvas::textWidth(const QString& text) const {
+    return QFontMetrics(qtFont(font_), &metricDevice()).horizontalAdvance(text);
+}
+
+std::int32_t RenderCanvas::textHeight(const QString& /*text*/) const {
+    return QFontMetrics(qtFont(font_), &metricDevice()).height();
+}
+
+void RenderCanvas::drawText(std::int32_t x, std::int32_t y, const QString& text) {
+    if (image_.isNull()) {
+        return;
+    }
+    const QFont font = qtFont(font_);
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(textColour_);
+    // The line turns about its top-left corner, counter-clockwise for a positive angle.
+    painter.translate(x, y);
+    painter.rotate(-font_.angle / 10.0);
+    painter.drawText(QPointF(0, QFontMetrics(font, &image_).ascent()), text);
+}
+
+void RenderCanvas::drawPicture(const QImage& picture, std::int32_t x, std::int32_t y) {
+    if (image_.isNull() || picture.isNull()) {
+        return;
+    }
+    QPainter painter(&image_);
+    painter.drawImage(x, y, picture);
+}
+
+void RenderCanvas::drawPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height) {
+    if (image_.isNull() || picture.isNull() || width <= 0 || height <= 0) {
+        return;
+    }
+    QPainter painter(&image_);
+    // Stretching repeats or drops whole pixels, so bars and modules keep hard edges.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(x, y, width, height), picture);
+}
+
+QImage RenderCanvas::snapshot() const {
+    return image_;
+}
+
+double measureFontCalibration(RenderCanvas& canvas) {
+    const CanvasFont remembered = canvas.font();
+    canvas.setFontSize(72);
+    const std::int32_t h72 = canvas.textHeight(QStringLiteral("1"));
+    canvas.setFont(remembered);
+    return h72 > 0 ? 254.0 / h72 : 0.0;
+}

@@ -1,0 +1,13 @@
+#include "designer/SelectionMarker.h"
+
+QImage selectionMarkerPicture() {
+    constexpr int Side = 10;
+    QImage picture(Side, Side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    const QRgb dark = qRgba(0, 0, 0, 255);
+    for (int i = 0; i < Side; ++i) {
+        picture.setPixel(i, 0, dark);
+        picture.setPixel(0, i, dark);
+    }
+    return picture;
+}
