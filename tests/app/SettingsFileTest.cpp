@@ -1,0 +1,153 @@
+#include "app/SettingsFile.h"
+#include "app/WebAddresses.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString path = folder.filePath("boot.ini");
+    SettingsFile settings{path};
+
+    void writeFile(const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray fileBytes() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(SettingsFileTest, MissingFileReadsEmptyValues) {
+    EXPECT_EQ(settings.readSetting("多份打印模式"), QString());
+    EXPECT_EQ(settingAsInteger(settings.readSetting("间距")), 0);
+    EXPECT_FALSE(QFile::exists(path)); // reading never creates the file
+}
+
+TEST_F(SettingsFileTest, ValuesReadBackAsWritten) {
+    for (const QString value : {"1", "2", "true", "0"}) {
+        ASSERT_TRUE(settings.writeSetting("多份打印模式", value));
+        EXPECT_EQ(settings.readSetting("多份打印模式"), value);
+    }
+}
+
+TEST_F(SettingsFileTest, FirstWriteCreatesSectionAndKey) {
+    ASSERT_TRUE(settings.writeSetting("快捷方式", "0"));
+    EXPECT_EQ(fileBytes(), QByteArray("[Pinvaro]\n快捷方式=0\n"));
+}
+
+TEST_F(SettingsFileTest, RewritingAKeyKeepsOneLineWithTheLastValue) {
+    ASSERT_TRUE(settings.writeSetting("多份打印模式", "1"));
+    ASSERT_TRUE(settings.writeSetting("多份打印模式", "0"));
+    EXPECT_EQ(fileBytes().count("多份打印模式"), 1);
+    EXPECT_EQ(settings.readSetting("多份打印模式"), "0");
+}
+
+TEST_F(SettingsFileTest, WritingKeepsEveryOtherByteOfTheFile) {
+    const QByteArray before = "; 标签打印机设置\r\n"
+                              "[Other]\r\n"
+                              "多份打印模式=7\r\n"
+                              "\r\n"
+                              "[pinvaro]\r\n"
+                              "  间距 = 3 \r\n"
+                              "多份打印模式=1\r\n"
+                              "\r\n"
+                              "[Last]\r\n"
+                              "x=y";
+    writeFile(before);
+
+    ASSERT_TRUE(settings.writeSetting("多份打印模式", "0"));
+    QByteArray expected = before;
+    expected.replace("[pinvaro]\r\n  间距 = 3 \r\n多份打印模式=1",
+                     "[pinvaro]\r\n  间距 = 3 \r\n多份打印模式=0");
+    EXPECT_EQ(fileBytes(), expected);
+
+    // A new key joins the end of the section, before the blank line, with the file's own line ending.
+    ASSERT_TRUE(settings.writeSetting("快捷方式", "0"));
+    expected.replace("多份打印模式=0\r\n", "多份打印模式=0\r\n快捷方式=0\r\n");
+    EXPECT_EQ(fileBytes(), expected);
+}
+
+TEST_F(SettingsFileTest, MissingSectionIsAppendedAfterAnUnterminatedLastLine) {
+    writeFile("[Other]\r\nkey=value");
+    ASSERT_TRUE(settings.writeSetting("快捷方式", "0"));
+    EXPECT_EQ(fileBytes(), QByteArray("[Other]\r\nkey=value\r\n[Pinvaro]\r\n快捷方式=0\r\n"));
+}
+
+TEST_F(SettingsFileTest, NamesMatchLikeWindowsProfiles) {
+    writeFile(
+        "\xEF\xBB\xBF[Other]\nSpacing=9\n[ PINVARO ]\n  spacing =  12 \nHelpAddress=https://a.example/\n"
+        "[Pinvaro2]\nlate=1\n");
+    EXPECT_EQ(settings.readSetting("Spacing"), "12"); // blanks trimmed, ASCII case ignored
+    EXPECT_EQ(settings.readSetting("helpaddress"), "https://a.example/");
+    EXPECT_EQ(settings.readSetting("late"), QString()); // a key of another section is not read
+}
+
+TEST_F(SettingsFileTest, ChineseKeysAndValuesRoundTrip) {
+    ASSERT_TRUE(settings.writeSetting("间距", "十二"));
+    ASSERT_TRUE(settings.writeSetting("SupportContactText", "客服: 电话 123"));
+    EXPECT_EQ(settings.readSetting("间距"), "十二");
+    EXPECT_EQ(settings.readSetting("SupportContactText"), "客服: 电话 123");
+    EXPECT_EQ(settings.readSetting("间"), QString());
+}
+
+TEST_F(SettingsFileTest, ValuesThatWouldAddLinesAreRefused) {
+    writeFile("[Pinvaro]\r\na=1\r\n");
+    EXPECT_FALSE(settings.writeSetting("a", "1\r\n[Other]"));
+    EXPECT_FALSE(settings.writeSetting("b=c", "1"));
+    EXPECT_FALSE(settings.writeSetting("", "1"));
+    EXPECT_EQ(fileBytes(), QByteArray("[Pinvaro]\r\na=1\r\n"));
+}
+
+TEST_F(SettingsFileTest, OversizedFileReadsEmptyAndIsNotRewritten) {
+    QByteArray big = "[Pinvaro]\n间距=5\n";
+    big += QByteArray(1024 * 1024, ';');
+    writeFile(big);
+    EXPECT_EQ(settings.readSetting("间距"), QString());
+    EXPECT_FALSE(settings.writeSetting("间距", "6"));
+    EXPECT_EQ(fileBytes(), big);
+}
+
+TEST_F(SettingsFileTest, UnwritableFolderFailsTheWrite) {
+    SettingsFile nowhere(folder.filePath("missing/folder/boot.ini"));
+    EXPECT_FALSE(nowhere.writeSetting("快捷方式", "0"));
+}
+
+TEST(SettingAsInteger, TruncatesTheLeadingNumber) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"", 0},   {"abc", 0}, {"12.7", 12},       {"-12.7", -12}, {" 8 ", 8}, {"12abc", 12}, {"+3", 3},
+        {".5", 0}, {"-", 0},   {"99999999999", 0}, {"0012", 12},   {"3.", 3},  {"1e3", 1},    {"２", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settingAsInteger(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST_F(SettingsFileTest, WebAddressesHaveSafeDefaultsAndOverrides) {
+    const WebAddresses defaults = loadWebAddresses(settings);
+    for (const QUrl& url : {defaults.site, defaults.help, defaults.support, defaults.product,
+                            defaults.banner1, defaults.banner2, defaults.banner3}) {
+        EXPECT_EQ(url.scheme(), "https") << url.toString().toStdString();
+        EXPECT_TRUE(url.host().endsWith(".example")) << url.toString().toStdString();
+    }
+    EXPECT_FALSE(defaults.supportContactText.isEmpty());
+
+    writeFile("[Pinvaro]\r\nHelpAddress=http://127.0.0.1:8080/help\r\nBanner2Address=not a url\r\n"
+              "SupportContactText=电话 400\r\n");
+    const WebAddresses changed = loadWebAddresses(settings);
+    EXPECT_EQ(changed.help, QUrl("http://127.0.0.1:8080/help"));
+    EXPECT_EQ(changed.banner2, defaults.banner2); // an unusable value keeps the default
+    EXPECT_EQ(changed.site, defaults.site);
+    EXPECT_EQ(changed.supportContactText, "电话 400");
+}
+
+} // namespace
