@@ -1,0 +1,72 @@
+#include "designer/LabelGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LabelGeometry label(double width, double height, double left, double right, double top, double bottom) {
+    LabelGeometry g;
+    g.paperWidth = width;
+    g.paperHeight = height;
+    g.leftMargin = left;
+    g.rightMargin = right;
+    g.topMargin = top;
+    g.bottomMargin = bottom;
+    return g;
+}
+
+TEST(LabelGeometry, PresetLabelGivesSurfaceScrollRangesAndPrintSize) {
+    const LabelGeometry g = label(57, 30, 5, 5, 0, 0);
+    EXPECT_EQ(surfaceWidthPixels(g), 470);
+    EXPECT_EQ(surfaceHeightPixels(g), 300);
+    EXPECT_EQ(horizontalScrollMaximum(g), 46);
+    EXPECT_EQ(verticalScrollMaximum(g), 29);
+    EXPECT_EQ(mmToPrinter(g.printableWidthMm()), 470);
+    EXPECT_EQ(mmToPrinter(g.printableHeightMm()), 300);
+    EXPECT_EQ(pixelsToPrinter(470), 470);
+    EXPECT_EQ(pixelsToPrinter(300), 300);
+}
+
+TEST(LabelGeometry, MillimetresTruncateToPixels) {
+    struct Case {
+        double mm;
+        std::int32_t pixels;
+    };
+    const Case cases[] = {{57.95, 579}, {12.34, 123},   {0.399, 3}, {-0.05, 0},
+                          {-0.39, -3},  {-12.34, -123}, {20, 200}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(mmToPixels(c.mm), c.pixels) << c.mm;
+        EXPECT_EQ(mmToPrinter(c.mm), c.pixels) << c.mm;
+    }
+    EXPECT_EQ(surfaceWidthPixels(label(57.95, 30, 0, 0, 0, 0)), 579);
+    EXPECT_EQ(truncateToInt(3.99), 3);
+    EXPECT_EQ(truncateToInt(-0.5), 0);
+}
+
+TEST(LabelGeometry, PixelsShowAsMillimetres) {
+    EXPECT_DOUBLE_EQ(pixelsToMm(250), 25.0);
+    EXPECT_DOUBLE_EQ(pixelsToMm(125), 12.5);
+    EXPECT_DOUBLE_EQ(pixelsToMm(-7), -0.7);
+}
+
+TEST(LabelGeometry, EveryPixelCountIsTheSamePrinterCount) {
+    // One design pixel is one printer unit; the detour through millimetres must not lose a unit.
+    for (std::int32_t px = -20000; px <= 20000; ++px) {
+        ASSERT_EQ(pixelsToPrinter(px), px);
+    }
+}
+
+TEST(LabelGeometry, NegativePrintableAreaGivesNegativeSize) {
+    const LabelGeometry g = label(10, 10, 8, 8, 0, 0);
+    EXPECT_EQ(surfaceWidthPixels(g), -60);
+    EXPECT_EQ(horizontalScrollMaximum(g), -7);
+}
+
+TEST(LabelGeometry, CanvasFontSizeTruncates) {
+    const double calibration = 254.0 / 96.0;
+    EXPECT_EQ(canvasFontSize(4, 2.6458), 10);
+    EXPECT_EQ(canvasFontSize(10, calibration), 26);
+    EXPECT_EQ(canvasFontSize(0, calibration), 0);
+}
+
+} // namespace
