@@ -1,0 +1,179 @@
+#include "designer/RenderCanvas.h"
+
+#include <QFontDatabase>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect darkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+QString someFont() {
+    const QStringList families = QFontDatabase::families();
+    return families.isEmpty() ? QString() : families.front();
+}
+
+TEST(RenderCanvas, SnapshotHasTheSetSizeAndIsWhite) {
+    RenderCanvas canvas;
+    EXPECT_TRUE(canvas.snapshot().isNull());
+    canvas.setSize(37, 21);
+    const QImage picture = canvas.snapshot();
+    EXPECT_EQ(picture.size(), QSize(37, 21));
+    EXPECT_EQ(canvas.width(), 37);
+    EXPECT_EQ(canvas.height(), 21);
+    EXPECT_FALSE(darkBounds(picture).isValid());
+    EXPECT_EQ(picture.pixel(36, 20), 0xFFFFFFFF);
+    EXPECT_EQ(qRound(picture.dotsPerMeterX() * 0.0254), RenderCanvas::DotsPerInch);
+}
+
+TEST(RenderCanvas, OversizedCanvasIsRefused) {
+    RenderCanvas canvas;
+    canvas.setSize(100, 50);
+    canvas.setSize(16385, 10);
+    canvas.setSize(9000, 9000);
+    EXPECT_EQ(canvas.snapshot().size(), QSize(100, 50));
+    canvas.setSize(16384, 1);
+    EXPECT_EQ(canvas.width(), 16384);
+}
+
+TEST(RenderCanvas, DrawnTextFallsInsideItsMeasuredBox) {
+    const struct {
+        QString text;
+        int points;
+        bool bold, italic;
+    } cases[] = {{QStringLiteral("Hg1"), 12, false, false},
+                 {QStringLiteral("WWW yj"), 26, true, false},
+                 {QStringLiteral("中文 label"), 20, false, false}};
+    for (const auto& c : cases) {
+        RenderCanvas canvas;
+        CanvasFont font;
+        font.name = someFont();
+        font.pointSize = c.points;
+        font.bold = c.bold;
+        font.italic = c.italic;
+        canvas.setFont(font);
+        const int width = canvas.textWidth(c.text);
+        const int height = canvas.textHeight(c.text);
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+        canvas.setSize(width + 40, height + 40);
+        canvas.clear();
+        canvas.drawText(20, 20, c.text);
+        const QRect ink = darkBounds(canvas.snapshot());
+        ASSERT_TRUE(ink.isValid()) << c.text.toStdString();
+        // A glyph may overhang its advance by a pixel or two; it never leaves the line's height.
+        EXPECT_TRUE(QRect(18, 20, width + 4, height).contains(ink)) << c.text.toStdString();
+        EXPECT_GT(ink.width(), width / 2) << c.text.toStdString();
+    }
+}
+
+TEST(RenderCanvas, TextIsDrawnWithoutGreyEdges) {
+    RenderCanvas canvas;
+    canvas.setFontName(someFont());
+    canvas.setFontSize(30);
+    canvas.setSize(200, 80);
+    canvas.clear();
+    canvas.drawText(5, 5, QStringLiteral("Rag"));
+    const QImage picture = canvas.snapshot();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            ASSERT_TRUE(p == 0xFFFFFFFF || p == 0xFF000000) << x << "," << y;
+        }
+    }
+}
+
+TEST(RenderCanvas, TextTurnsWithTheAngle) {
+    RenderCanvas canvas;
+    canvas.setFontName(someFont());
+    canvas.setFontSize(20);
+    const int width = canvas.textWidth(QStringLiteral("MMMM"));
+    canvas.setSize(300, 300);
+
+    CanvasFont font = canvas.font();
+    font.angle = 900; // a quarter turn counter-clockwise: the line runs upwards
+    canvas.setFont(font);
+    canvas.clear();
+    canvas.drawText(150, 150, QStringLiteral("MMMM"));
+    const QRect turned = darkBounds(canvas.snapshot());
+    ASSERT_TRUE(turned.isValid());
+    EXPECT_GT(turned.height(), width / 2);
+    EXPECT_LT(turned.width(), turned.height());
+    EXPECT_LE(turned.bottom(), 152);
+}
+
+TEST(RenderCanvas, TextColourIsBgr) {
+    RenderCanvas canvas;
+    canvas.setFontName(someFont());
+    canvas.setFontSize(40);
+    canvas.setTextColour(0xFF0000); // blue
+    canvas.setSize(100, 100);
+    canvas.clear();
+    canvas.drawText(10, 10, QStringLiteral("II"));
+    const QImage picture = canvas.snapshot();
+    bool blue = false;
+    for (int y = 0; y < 100 && !blue; ++y) {
+        for (int x = 0; x < 100 && !blue; ++x) {
+            blue = picture.pixel(x, y) == 0xFF0000FF;
+        }
+    }
+    EXPECT_TRUE(blue);
+}
+
+TEST(RenderCanvas, PicturesNaturalAndStretched) {
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, 0xFF000000);
+    picture.setPixel(1, 0, 0xFFFF0000);
+    RenderCanvas canvas;
+    canvas.setSize(20, 10);
+    canvas.clear();
+    canvas.drawPicture(picture, 1, 1);
+    canvas.drawPicture(picture, 4, 2, 8, 3);
+    const QImage out = canvas.snapshot();
+    EXPECT_EQ(out.pixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(out.pixel(2, 1), 0xFFFF0000u);
+    EXPECT_EQ(out.pixel(3, 1), 0xFFFFFFFFu);
+    for (int x = 4; x < 12; ++x) {
+        for (int y = 2; y < 5; ++y) {
+            EXPECT_EQ(out.pixel(x, y), x < 8 ? 0xFF000000u : 0xFFFF0000u) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(out.pixel(12, 2), 0xFFFFFFFFu);
+    canvas.clear();
+    EXPECT_FALSE(darkBounds(canvas.snapshot()).isValid());
+}
+
+TEST(RenderCanvas, CalibrationIsExactlyTheInverseLineHeightAt72Points) {
+    RenderCanvas canvas;
+    CanvasFont font;
+    font.name = someFont();
+    font.pointSize = 9;
+    font.bold = true;
+    canvas.setFont(font);
+
+    RenderCanvas reference;
+    CanvasFont at72 = font;
+    at72.pointSize = 72;
+    reference.setFont(at72);
+    const int h72 = reference.textHeight(QStringLiteral("1"));
+    ASSERT_GT(h72, 0);
+
+    EXPECT_EQ(measureFontCalibration(canvas), 254.0 / h72);
+    EXPECT_EQ(canvas.font().pointSize, 9);
+    EXPECT_TRUE(canvas.font().bold);
+    EXPECT_EQ(canvas.font().name, font.name);
+    // At 96 dots per inch a 72-point line is about 96 pixels, so the factor is near 2.65.
+    EXPECT_GT(measureFontCalibration(canvas), 1.5);
+    EXPECT_LT(measureFontCalibration(canvas), 3.5);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "designer/DesignSurface.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/SelectionMarker.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage solid(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+class SurfaceView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface.setSize(QSize(470, 300));
+        surface.setShown(true);
+        marker = surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+        element = surface.createObject(solid(80, 40, 0xFFFF0000), 100, 50, true,
+                                       QStringLiteral("t\x05X\x03"
+                                                      "10\x03"
+                                                      "40"));
+        window.resize(600, 400);
+        view = new DesignSurfaceView(surface, &window);
+        view->move(24, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        connect();
+    }
+
+    // Every event the view reports, in order, as one line each.
+    void connect() {
+        QObject::connect(view, &DesignSurfaceView::surfaceLeftPressed, [this](int x, int y) {
+            events.push_back("press " + std::to_string(x) + "," + std::to_string(y));
+        });
+        QObject::connect(view, &DesignSurfaceView::objectLeftPressed,
+                         [this](int id) { events.push_back("object pressed " + std::to_string(id)); });
+        QObject::connect(view, &DesignSurfaceView::objectLeftReleased,
+                         [this](int id) { events.push_back("object released " + std::to_string(id)); });
+        QObject::connect(view, &DesignSurfaceView::objectRightReleased,
+                         [this](int id) { events.push_back("right released " + std::to_string(id)); });
+        QObject::connect(view, &DesignSurfaceView::pointerMoved, [this](int x, int y, int dragged) {
+            events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " " +
+                             std::to_string(dragged));
+        });
+        QObject::connect(view, &DesignSurfaceView::wheelTurned,
+                         [this](int steps) { events.push_back("wheel " + std::to_string(steps)); });
+    }
+
+    void turnWheel(int delta) {
+        QWheelEvent event(QPointF(120, 60), view->mapToGlobal(QPointF(120, 60)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &event);
+    }
+
+    DesignSurface surface;
+    QWidget window;
+    DesignSurfaceView* view = nullptr;
+    std::int32_t marker = 0;
+    std::int32_t element = 0;
+    std::vector<std::string> events;
+};
+
+TEST_F(SurfaceView, PressDragAndReleaseOfAnElement) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(130, 60));
+    QTest::mouseMove(view, QPoint(200, 200));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    QTest::mouseMove(view, QPoint(210, 205));
+    const std::vector<std::string> expected = {"press 130,60", "object pressed 2", "move 200,200 2",
+                                               "object released 2", "move 210,205 0"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SurfaceView, PressOnEmptySurfaceHoldsNothing) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    QTest::mouseMove(view, QPoint(310, 260));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(310, 260));
+    const std::vector<std::string> expected = {"press 300,250", "move 310,260 0"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SurfaceView, RightReleaseReportsTheObjectUnderThePointer) {
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(150, 70));
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(400, 10));
+    const std::vector<std::string> expected = {"right released 2"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SurfaceView, MarkerCornerDoesNotHideTheElement) {
+    surface.moveObject(marker, 99, 49);
+    surface.setLayer(marker, surface.objectCount() + 1);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(101, 51));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(99, 49));
+    const std::vector<std::string> expected = {"press 101,51", "object pressed 2", "object released 2",
+                                               "press 99,49",  "object pressed 1", "object released 1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SurfaceView, WheelStepsPerNotch) {
+    turnWheel(120);
+    turnWheel(-240);
+    turnWheel(60);
+    turnWheel(60);
+    turnWheel(-30);
+    const std::vector<std::string> expected = {"wheel 1", "wheel -2", "wheel 1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SurfaceView, KeysAreReported) {
+    QSignalSpy keys(view, &DesignSurfaceView::keyPressed);
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_FALSE(keys.isEmpty()); // the Shift key itself may come first
+    EXPECT_EQ(keys.last().at(0).toInt(), Qt::Key_Delete);
+    EXPECT_EQ(keys.last().at(1).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+    EXPECT_EQ(view->focusPolicy(), Qt::StrongFocus);
+}
+
+TEST_F(SurfaceView, FollowsTheSurfaceSizeAndShownFlag) {
+    EXPECT_EQ(view->size(), QSize(470, 300));
+    EXPECT_TRUE(view->isVisible());
+    surface.setSize(QSize(579, 120));
+    EXPECT_EQ(view->size(), QSize(579, 120));
+    surface.setShown(false);
+    EXPECT_FALSE(view->isVisible());
+    surface.setShown(true);
+    EXPECT_TRUE(view->isVisible());
+    surface.setSize(QSize(-60, 300));
+    EXPECT_EQ(view->size(), QSize(0, 300));
+}
+
+TEST_F(SurfaceView, ShowsWhatTheSurfaceCaptures) {
+    surface.moveObject(marker, 99, 49);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, surface.captureRegion(0, 0, 470, 300));
+}
+
+} // namespace
