@@ -1,0 +1,147 @@
+#include "qr/PictureCodec.h"
+
+#include "qr/GifWriter.h"
+#include "qr/PictureScaling.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cstring>
+
+namespace {
+
+constexpr int FileHeaderSize = 14;
+constexpr int InfoHeaderSize = 40;
+
+void putLe16(char* at, std::uint16_t value) {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+void putLe32(char* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+const char* qtFormatName(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Tiff:
+        return "tiff";
+    case PictureFormat::Png:
+        return "png";
+    }
+    return nullptr;
+}
+
+// Decodes outside bytes in the picture's own pixel format, after checking the size the header
+// announces, so a forged header cannot make the decoder allocate without bound.
+QImage decodePicture(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize announced = reader.size();
+    if (!announced.isValid() || !pictureSizeAllowed(announced.width(), announced.height()))
+        return {};
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return {};
+    if (!pictureSizeAllowed(image.width(), image.height()))
+        return {};
+    return image;
+}
+
+} // namespace
+
+bool pictureSizeAllowed(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= MaxPictureSide && height <= MaxPictureSide &&
+           width * height <= MaxPicturePixels;
+}
+
+QByteArray bitmapToBmp(const QImage& bitmap) {
+    if (bitmap.isNull())
+        return {};
+    const QImage rgb =
+        bitmap.format() == QImage::Format_RGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const qsizetype stride = qsizetype(width) * 4;
+    const qsizetype imageSize = stride * height;
+    const qsizetype headers = FileHeaderSize + InfoHeaderSize;
+
+    QByteArray file(headers + imageSize, '\0');
+    char* out = file.data();
+    out[0] = 'B';
+    out[1] = 'M';
+    putLe32(out + 2, static_cast<std::uint32_t>(headers + imageSize));
+    putLe32(out + 10, static_cast<std::uint32_t>(headers));
+    putLe32(out + 14, InfoHeaderSize);
+    putLe32(out + 18, static_cast<std::uint32_t>(width));
+    putLe32(out + 22, static_cast<std::uint32_t>(height)); // positive: rows stored bottom-up
+    putLe16(out + 26, 1);
+    putLe16(out + 28, 32);
+    putLe32(out + 34, static_cast<std::uint32_t>(imageSize));
+
+    char* pixels = out + headers;
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(height - 1 - y));
+        char* row = pixels + stride * y;
+        for (int x = 0; x < width; ++x) {
+            // The fourth byte stays 0: a BMP without an alpha mask.
+            putLe32(row + 4 * x, source[x] & 0x00FFFFFFu);
+        }
+    }
+    return file;
+}
+
+QByteArray encodePicture(const QImage& bitmap, PictureFormat format) {
+    if (bitmap.isNull())
+        return {};
+    if (format == PictureFormat::Gif)
+        return encodeGif(bitmap);
+    const char* name = qtFormatName(format);
+    if (name == nullptr)
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&buffer, name);
+    if (!writer.write(bitmap))
+        return {};
+    buffer.close();
+    return bytes;
+}
+
+std::optional<QByteArray> convertPicture(const QByteArray& bytes, PictureFormat format) {
+    const QImage image = decodePicture(bytes);
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray converted = encodePicture(image, format);
+    if (converted.isEmpty())
+        return std::nullopt;
+    return converted;
+}
+
+QImage pictureToBitmap(const QByteArray& bytes, int width, int height) {
+    const QImage decoded = decodePicture(bytes);
+    if (decoded.isNull())
+        return {};
+    QImage bitmap = decoded.convertToFormat(QImage::Format_RGB32);
+    const int wantedWidth = width > 0 ? width : bitmap.width();
+    const int wantedHeight = height > 0 ? height : bitmap.height();
+    if (wantedWidth == bitmap.width() && wantedHeight == bitmap.height())
+        return bitmap;
+    return stretchBitmap(bitmap, wantedWidth, wantedHeight);
+}
