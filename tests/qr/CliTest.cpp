@@ -1,0 +1,161 @@
+// pinvaro-qr as scripts use it: the built program, its output, exit status and one-line errors.
+#include "DecodeHelpers.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(PINVARO_QR_TOOL), arguments);
+    if (!process.waitForStarted(10000))
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    ToolRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList argumentsFrom(std::initializer_list<QByteArray> arguments) {
+    QStringList list;
+    for (const QByteArray& argument : arguments)
+        list << QString::fromLocal8Bit(argument);
+    return list;
+}
+
+// The '#' and '.' text turned back into a picture, 8 pixels per module, for the decoder.
+QImage pictureOfText(const QByteArray& text) {
+    const QList<QByteArray> rows = text.split('\n');
+    const int height = static_cast<int>(rows.size()) - 1; // the last line ends with a newline
+    if (height <= 0)
+        return {};
+    QImage image(static_cast<int>(rows[0].size()) * 8, height * 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#')
+                for (int dy = 0; dy < 8; ++dy)
+                    for (int dx = 0; dx < 8; ++dx)
+                        image.setPixel(x * 8 + dx, y * 8 + dy, qRgb(0, 0, 0));
+    return image;
+}
+
+struct TextCase {
+    const char* name;
+    std::initializer_list<QByteArray> arguments;
+    QByteArray input;
+    QByteArray decoded;
+    int modulesPerSide; // margins included
+};
+
+TEST(PinvaroQrTool, WritesTheSymbolAsTextThatDecodes) {
+    const TextCase cases[] = {
+        {"argument", {"-f", "txt", "ABC"}, {}, "ABC", 23},
+        {"standardInput", {"-f", "txt"}, "from stdin\n", "from stdin\n", 23},
+        {"dashAfterDoubleDash", {"-f", "txt", "--", "-v"}, {}, "-v", 23},
+        {"utf8ByDefault", {"-f", "txt", "中"}, {}, "\xE4\xB8\xAD", 23},
+        {"rawBytes", {"-f", "txt", "--raw"}, "\xD6\xD0\x00\xFF", QByteArray("\xD6\xD0\x00\xFF", 4), 23},
+        {"marginAndVersion",
+         {"-f", "txt", "--margin", "4", "-v", "3", "-l", "H", "-m", "5", "x"},
+         {},
+         "x",
+         37},
+        {"noMargin", {"-f", "txt", "--margin", "0", "x"}, {}, "x", 21},
+        {"kanjiSegmentsSaveSpace",
+         {"-f", "txt", "--raw", "--kanji"},
+         QByteArray("\x88\x9F").repeated(10),
+         QByteArray("\x88\x9F").repeated(10),
+         23},
+        {"withoutKanjiBytesNeedVersion2",
+         {"-f", "txt", "--raw"},
+         QByteArray("\x88\x9F").repeated(10),
+         QByteArray("\x88\x9F").repeated(10),
+         27},
+    };
+    for (const TextCase& c : cases) {
+        const ToolRun run = runTool(argumentsFrom(c.arguments), c.input);
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err.constData();
+        EXPECT_TRUE(run.err.isEmpty()) << c.name;
+        const QList<QByteArray> rows = run.out.split('\n');
+        ASSERT_EQ(rows.size(), c.modulesPerSide + 1) << c.name;
+        for (int y = 0; y < c.modulesPerSide; ++y) {
+            ASSERT_EQ(rows[y].size(), c.modulesPerSide) << c.name;
+            ASSERT_EQ(rows[y].count('#') + rows[y].count('.'), c.modulesPerSide) << c.name;
+        }
+        EXPECT_EQ(decodeQr(pictureOfText(run.out)), c.decoded) << c.name;
+    }
+}
+
+TEST(PinvaroQrTool, WritesPicturesToStandardOutputOrAFile) {
+    ToolRun run = runTool({"ABC"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(QImage::fromData(run.out, "PNG").size(), QSize(23, 23)); // one pixel per module
+
+    run = runTool({"-s", "230", "-f", "gif", "https://pinvaro.example/"});
+    ASSERT_EQ(run.exitCode, 0);
+    const QImage gif = QImage::fromData(run.out, "GIF");
+    EXPECT_EQ(gif.size(), QSize(230, 230));
+    EXPECT_EQ(decodeQr(gif), QByteArray("https://pinvaro.example/"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("label.bmp"));
+    run = runTool({"-s", "100", "-f", "bmp", "-o", file, "ABC"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty());
+    QImage written(file, "BMP");
+    EXPECT_EQ(written.size(), QSize(100, 100));
+    EXPECT_EQ(decodeQr(written), QByteArray("ABC"));
+}
+
+TEST(PinvaroQrTool, InvalidOptionsAndDataThatDoNotFitGiveOneLineAndExit1) {
+    const struct {
+        const char* name;
+        std::initializer_list<QByteArray> arguments;
+        QByteArray mentions;
+    } cases[] = {
+        {"version41", {"-v", "41", "x"}, "-v"},
+        {"versionNotANumber", {"-v", "5a", "x"}, "-v"},
+        {"level", {"-l", "X", "x"}, "-l"},
+        {"mask8", {"-m", "8", "x"}, "-m"},
+        {"sizeZero", {"-s", "0", "x"}, "-s"},
+        {"sizeBeyondBound", {"-s", "16385", "x"}, "-s"},
+        {"format", {"-f", "webp", "x"}, "-f"},
+        {"margin", {"--margin", "-1", "x"}, "--margin"},
+        {"unknownOption", {"--bogus", "x"}, "--bogus"},
+        {"missingValue", {"x", "-o"}, "-o"},
+        {"kanjiWithoutRaw", {"--kanji", "x"}, "--raw"},
+        {"twoTexts", {"one", "two"}, "TEXT"},
+        {"doesNotFitVersion", {"-v", "1", "-l", "H", "abcdefgh"}, "do not fit"},
+        {"doesNotFitAtAll", {"-l", "L", QByteArray(2954, 'x')}, "do not fit"},
+        {"unwritableFile", {"-o", "/nonexistent-folder/x.png", "x"}, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(argumentsFrom(c.arguments));
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+        EXPECT_TRUE(run.err.startsWith("pinvaro-qr: ")) << c.name << ": " << run.err.constData();
+        EXPECT_EQ(run.err.count('\n'), 1) << c.name << ": " << run.err.constData();
+        EXPECT_TRUE(run.err.endsWith('\n')) << c.name;
+        EXPECT_TRUE(run.err.contains(c.mentions)) << c.name << ": " << run.err.constData();
+    }
+    const ToolRun tooMuchInput = runTool({"-f", "txt"}, QByteArray(100000, '7'));
+    EXPECT_EQ(tooMuchInput.exitCode, 1);
+    EXPECT_TRUE(tooMuchInput.err.contains("do not fit"));
+}
+
+} // namespace
