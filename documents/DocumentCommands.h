@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+struct LabelFileContent;
 
 struct LabelSession;
 class Dialogs;
@@ -31,6 +34,8 @@ public:
     void saveTemplate();
     // Sets the label up from template name (untitled); false (with an error box) when it cannot be read.
     bool pickTemplate(const QString& name);
+    // The blank label chosen in the paper size dialog: an empty, untitled surface.
+    void startBlankLabel();
 
     // Reads and checks the whole file, then sets geometry, surface size and content and shows the
     // marker. False when the file cannot be read or checked: nothing has changed then.
@@ -44,6 +49,12 @@ signals:
     void newLabelDefined();
 
 private:
+    std::optional<LabelFileContent> readCheckedLabelFile(const QString& path) const;
+    void applyLabelFile(const LabelFileContent& content);
+    bool writeLabelFile(const QString& path);
+    void setDocumentPath(const QString& path);
+    void hideSelectionMarker();
+
     LabelSession& session_;
     Dialogs& dialogs_;
     std::function<void()> runGallery_;

@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
+#include <array>
+
 class Dialogs;
 class PaperFormsSource;
+class QLineEdit;
 struct LabelSession;
 
 // "尺寸设置": paper size and margins of a new blank label, always starting from the preset values.
@@ -12,5 +15,18 @@ class PaperSizeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PaperSizeDialog(LabelSession& session, Dialogs& dialogs, PaperFormsSource& paperForms, QWidget* parent = nullptr);
+    PaperSizeDialog(LabelSession& session, Dialogs& dialogs, PaperFormsSource& paperForms,
+                    QWidget* parent = nullptr);
+
+    // The error text for a paper whose printable area cannot become a label picture.
+    static QString paperSizeRefusedText();
+
+private:
+    void acceptPaperSize();
+
+    LabelSession& session_;
+    Dialogs& dialogs_;
+    PaperFormsSource& paperForms_;
+    // Paper width, paper height, left, right, top, bottom and first margin, top to bottom.
+    std::array<QLineEdit*, 7> fields_{};
 };

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+#include <array>
 
 class DocumentCommands;
 class Dialogs;
 class PaperFormsSource;
+class QLabel;
+class QTimer;
 class UrlOpener;
 struct LabelSession;
 struct WebAddresses;
@@ -15,6 +20,54 @@ class TemplateGallery : public QDialog {
     Q_OBJECT
 
 public:
-    TemplateGallery(LabelSession& session, DocumentCommands& commands, Dialogs& dialogs, PaperFormsSource& paperForms,
-                    UrlOpener& urls, const WebAddresses& addresses, QWidget* parent = nullptr);
+    static constexpr int SlotsPerPage = 5;
+    static constexpr int BannerPeriodMs = 3000;
+
+    TemplateGallery(LabelSession& session, DocumentCommands& commands, Dialogs& dialogs,
+                    PaperFormsSource& paperForms, UrlOpener& urls, const WebAddresses& addresses,
+                    QWidget* parent = nullptr);
+
+    // The banner shown, 1 to 3.
+    int bannerIndex() const { return bannerIndex_; }
+    // The banner timer's tick: the next banner in turn.
+    void showNextBanner();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBanner();
+    void buildBoxes();
+    void buildPaging();
+    void showBanner(int index);
+    void showPage(int page);
+    void showNextPage();
+    void showPreviousPage();
+    void chooseBlankLabel();
+    void chooseSlot(int slot);
+    void openBannerAddress();
+
+    LabelSession& session_;
+    DocumentCommands& commands_;
+    Dialogs& dialogs_;
+    PaperFormsSource& paperForms_;
+    UrlOpener& urls_;
+    const WebAddresses& addresses_;
+
+    QStringList templateNames_;
+    int galleryPage_ = 0;
+    int galleryLastPage_ = 0;
+
+    QLabel* banner_ = nullptr;
+    std::array<QLabel*, 3> dots_{};
+    QTimer* bannerTimer_ = nullptr;
+    int bannerIndex_ = 1;
+
+    QLabel* blankLabelBox_ = nullptr;
+    std::array<QLabel*, SlotsPerPage> slots_{};
+    std::array<QLabel*, SlotsPerPage> captions_{};
+    QLabel* pageNumberLabel_ = nullptr;
 };
+
+// Index of the last gallery page for n templates: 0 up to five, else ceil(n / 5) - 1.
+int galleryLastPage(int templateCount);

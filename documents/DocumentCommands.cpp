@@ -1,0 +1,251 @@
+#include "documents/DocumentCommands.h"
+
+#include "app/LabelSession.h"
+#include "designer/SelectionMarker.h"
+#include "documents/LabelFileFormat.h"
+#include "documents/PictureBound.h"
+#include "documents/PictureExport.h"
+#include "documents/TemplateStore.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramDirectory.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageWriter>
+
+namespace {
+
+const QString DocumentFilter = QStringLiteral("存档(*.hdat)|*.hdat");
+const QString PictureFilter = QStringLiteral("PNG图片|*.png|JPG图片|*.jpg");
+
+const QString OpenFailedText = QStringLiteral("文件打开失败");
+const QString SaveFailedText = QStringLiteral("文件保存失败");
+const QString PictureFormatFailedText = QStringLiteral("图片格式保存失败");
+const QString TemplateTitle = QStringLiteral("保存模版");
+const QString TemplateNamePrompt = QStringLiteral("请输入模版模板名称");
+const QString TemplateNameTakenText = QStringLiteral("存档名称重复,请重新输入");
+const QString TemplateNameInvalidText = QStringLiteral("模版名称无效,请重新输入");
+
+QByteArray encodeBmp(const QImage& picture) {
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArrayLiteral("bmp"));
+    if (!writer.write(picture))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+DocumentCommands::DocumentCommands(LabelSession& session, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), session_(session), dialogs_(dialogs) {}
+
+void DocumentCommands::setGalleryRunner(std::function<void()> runGallery) {
+    runGallery_ = std::move(runGallery);
+}
+
+void DocumentCommands::setPanelCloser(std::function<void()> hideAllPanels) {
+    hideAllPanels_ = std::move(hideAllPanels);
+}
+
+void DocumentCommands::newLabel() {
+    // Until the gallery brings a choice there is no label to save, whatever the surface still shows.
+    session_.document.labelDefined = false;
+    if (runGallery_)
+        runGallery_();
+    if (!session_.document.labelDefined)
+        return;
+    emit newLabelDefined();
+    session_.surface.setSize(
+        QSize(surfaceWidthPixels(session_.geometry), surfaceHeightPixels(session_.geometry)));
+    session_.surface.setShown(true);
+}
+
+void DocumentCommands::openDocument() {
+    const std::optional<QString> path = dialogs_.openFileName(DocumentFilter);
+    if (!path)
+        return;
+    // Checked whole before anything changes, so a bad file leaves the label on screen as it was.
+    const std::optional<LabelFileContent> content = readCheckedLabelFile(*path);
+    if (!content) {
+        dialogs_.error(OpenFailedText);
+        return;
+    }
+    session_.document.labelDefined = true;
+    applyLabelFile(*content);
+    setDocumentPath(*path);
+}
+
+void DocumentCommands::saveDocument() {
+    if (!session_.document.labelDefined)
+        return;
+    if (session_.document.documentPath.isEmpty()) {
+        saveDocumentAs();
+        return;
+    }
+    writeLabelFile(session_.document.documentPath);
+}
+
+void DocumentCommands::saveDocumentAs() {
+    if (!session_.document.labelDefined)
+        return;
+    const std::optional<QString> path = dialogs_.saveFileName(DocumentFilter);
+    if (!path)
+        return;
+    if (writeLabelFile(*path))
+        setDocumentPath(*path);
+}
+
+void DocumentCommands::exportPicture() {
+    const std::optional<QString> path = dialogs_.saveFileName(PictureFilter);
+    if (!path)
+        return;
+    const std::optional<ExportFormat> format = exportFormatOfFileName(*path);
+    hideSelectionMarker();
+    const QSize size = session_.surface.size();
+    const QImage picture = session_.surface.captureRegion(0, 0, size.width(), size.height());
+    const QByteArray bytes = format ? encodePicture(picture, *format) : QByteArray();
+    if (bytes.isEmpty()) {
+        dialogs_.error(PictureFormatFailedText);
+        return;
+    }
+    if (!writeFileAtomically(*path, bytes))
+        dialogs_.error(SaveFailedText);
+}
+
+void DocumentCommands::saveTemplate() {
+    QString name;
+    for (;;) {
+        const std::optional<QString> answer = dialogs_.inputText(TemplateTitle, TemplateNamePrompt);
+        if (!answer)
+            return;
+        name = *answer;
+        // The name becomes a file name in the template folder; anything that could leave the folder
+        // or name no file is asked again.
+        if (!TemplateStore::isValidTemplateName(name)) {
+            dialogs_.error(TemplateNameInvalidText);
+            continue;
+        }
+        if (QFile::exists(TemplateStore::layoutPath(name))) {
+            dialogs_.error(TemplateNameTakenText);
+            continue;
+        }
+        break;
+    }
+    if (!ProgramDirectory::ensureTemplateFolder()) {
+        dialogs_.error(SaveFailedText);
+        return;
+    }
+    QCoreApplication::processEvents();
+
+    const QByteArray layout = composeLabelFile();
+    const QSize size = session_.surface.size();
+    const QByteArray thumbnail = encodeBmp(session_.surface.captureRegion(0, 0, size.width(), size.height()));
+
+    // The thumbnail goes first and is taken back if the layout cannot be written, so a failed save
+    // leaves no half template behind. A label without a picture (no surface yet) gets no thumbnail.
+    const QString thumbnailPath = TemplateStore::thumbnailPath(name);
+    const bool hadThumbnail = QFile::exists(thumbnailPath);
+    if (!thumbnail.isEmpty() && !writeFileAtomically(thumbnailPath, thumbnail)) {
+        dialogs_.error(SaveFailedText);
+        return;
+    }
+    if (!writeFileAtomically(TemplateStore::layoutPath(name), layout)) {
+        if (!thumbnail.isEmpty() && !hadThumbnail)
+            QFile::remove(thumbnailPath);
+        dialogs_.error(SaveFailedText);
+    }
+}
+
+bool DocumentCommands::pickTemplate(const QString& name) {
+    const std::optional<LabelFileContent> content =
+        TemplateStore::isValidTemplateName(name) ? readCheckedLabelFile(TemplateStore::layoutPath(name))
+                                                 : std::nullopt;
+    if (!content) {
+        dialogs_.error(OpenFailedText);
+        return false;
+    }
+    session_.document.labelDefined = true;
+    applyLabelFile(*content);
+    // A template is a starting point: saving it asks for a new file instead of writing over one.
+    setDocumentPath(QString());
+    return true;
+}
+
+void DocumentCommands::startBlankLabel() {
+    session_.surface.loadState(session_.emptySurfaceState);
+    QCoreApplication::processEvents();
+    setDocumentPath(QString());
+}
+
+bool DocumentCommands::readLabelFile(const QString& path) {
+    const std::optional<LabelFileContent> content = readCheckedLabelFile(path);
+    if (!content)
+        return false;
+    applyLabelFile(*content);
+    return true;
+}
+
+QByteArray DocumentCommands::composeLabelFile() {
+    if (hideAllPanels_)
+        hideAllPanels_();
+    // Stored hidden, so it never appears in a picture of the label; it stays hidden until the label
+    // is opened again or printed.
+    hideSelectionMarker();
+    return formatLabelFile(session_.geometry, session_.surface.saveState());
+}
+
+std::optional<LabelFileContent> DocumentCommands::readCheckedLabelFile(const QString& path) const {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<LabelFileContent> content = parseLabelFile(*bytes);
+    if (!content || !DesignSurface::isValidState(content->surfaceState))
+        return std::nullopt;
+    // A paper whose printable area could not become a picture could not be shown or printed either.
+    LabelGeometry geometry = session_.geometry;
+    geometry.paperWidth = content->paperWidth;
+    geometry.paperHeight = content->paperHeight;
+    geometry.leftMargin = content->leftMargin;
+    geometry.rightMargin = content->rightMargin;
+    geometry.topMargin = content->topMargin;
+    geometry.bottomMargin = content->bottomMargin;
+    if (!printableAreaFitsPictureBound(geometry))
+        return std::nullopt;
+    return content;
+}
+
+void DocumentCommands::applyLabelFile(const LabelFileContent& content) {
+    LabelGeometry& geometry = session_.geometry;
+    geometry.paperWidth = content.paperWidth;
+    geometry.paperHeight = content.paperHeight;
+    geometry.leftMargin = content.leftMargin;
+    geometry.rightMargin = content.rightMargin;
+    geometry.topMargin = content.topMargin;
+    geometry.bottomMargin = content.bottomMargin;
+    DesignSurface& surface = session_.surface;
+    surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
+    surface.loadState(content.surfaceState);
+    surface.setShown(true);
+    surface.setVisible(surface.findByTag(SelectionMarkerTag), true);
+}
+
+bool DocumentCommands::writeLabelFile(const QString& path) {
+    if (writeFileAtomically(path, composeLabelFile()))
+        return true;
+    dialogs_.error(SaveFailedText);
+    return false;
+}
+
+void DocumentCommands::setDocumentPath(const QString& path) {
+    session_.document.documentPath = path;
+    emit documentPathChanged(path);
+}
+
+void DocumentCommands::hideSelectionMarker() {
+    session_.surface.setVisible(session_.surface.findByTag(SelectionMarkerTag), false);
+}

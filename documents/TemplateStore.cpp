@@ -1,0 +1,65 @@
+#include "documents/TemplateStore.h"
+
+#include "documents/PictureBound.h"
+#include "platform/ProgramDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace TemplateStore {
+
+namespace {
+
+const QString LayoutSuffix = QStringLiteral(".mdat");
+const QString ThumbnailSuffix = QStringLiteral(".bmp");
+
+QString templateFile(const QString& name, const QString& suffix) {
+    return ProgramDirectory::templateFolder() + QLatin1Char('/') + name + suffix;
+}
+
+} // namespace
+
+bool isValidTemplateName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString layoutPath(const QString& name) {
+    return templateFile(name, LayoutSuffix);
+}
+
+QString thumbnailPath(const QString& name) {
+    return templateFile(name, ThumbnailSuffix);
+}
+
+QStringList templateNames() {
+    // Case-sensitive, so "X.MDAT" is not listed under a name whose ".mdat" file does not exist; hidden
+    // files count, a name may begin with a dot.
+    const QDir folder(ProgramDirectory::templateFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*") + LayoutSuffix},
+                                               QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    QStringList names;
+    for (const QString& file : files) {
+        const QString name = file.left(file.lastIndexOf(QLatin1Char('.')));
+        // ".mdat" has an empty name, which no caption could show or pick.
+        if (!name.isEmpty())
+            names << name;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QImage readThumbnail(const QString& name) {
+    QImageReader reader(thumbnailPath(name));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaximumPictureSide || size.height() > MaximumPictureSide ||
+        static_cast<qint64>(size.width()) * size.height() > MaximumPicturePixels)
+        return {};
+    return reader.read();
+}
+
+} // namespace TemplateStore
