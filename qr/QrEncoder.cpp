@@ -405,6 +405,79 @@ void QrEncoder::addErrorCorrection(int version, int level, const BitBuffer& data
     }
 }
 
+void QrEncoder::ensureBitBuffers() {
+    if (!work_.dataBits) {
+        work_.dataBits = std::make_unique<BitBuffer>();
+        work_.codewordBits = std::make_unique<BitBuffer>();
+    }
+}
+
+// The given version when it is 1..40, otherwise the smallest version that holds the data at the
+// level, or 0 when none does. segmentedGroup tells which group's segmentation the search left in
+// the path table (0 for none), so that the stream need not be segmented twice.
+int QrEncoder::chooseVersion(const std::uint8_t* data, int length, int version, int level,
+                             KanjiSegments kanji, int& segmentedGroup) {
+    segmentedGroup = 0;
+    if (validVersion(version))
+        return version;
+    ensureBitBuffers();
+    static constexpr std::array<std::pair<int, int>, 3> Groups = {{{1, 9}, {10, 26}, {27, 40}}};
+    for (const auto& [first, lastVersion] : Groups) {
+        const int bits = buildBitStream(*work_.dataBits, data, length, first, true, kanji);
+        if (bits < 0)
+            continue;
+        for (int candidate = first; candidate <= lastVersion; ++candidate) {
+            if (bits - 4 <= 8 * dataCodewordCount(candidate, level)) {
+                segmentedGroup = length > 0 ? groupIncrement(first) : 0;
+                return candidate;
+            }
+        }
+    }
+    return 0;
+}
+
+// The data bit stream with padding, then the blocks with their error correction, interleaved into
+// the codeword sequence and its bit stream. False when the data do not fit the version.
+bool QrEncoder::makeCodewords(const std::uint8_t* data, int length, int version, int level,
+                              KanjiSegments kanji, int segmentedGroup) {
+    ensureBitBuffers();
+    BitBuffer& dataBits = *work_.dataBits;
+    const int capacityBits = 8 * dataCodewordCount(version, level);
+    int bits = 0;
+    if (segmentedGroup != 0 && segmentedGroup == work_.segmentedGroup)
+        bits = emit(dataBits, data, length, segmentedGroup);
+    else
+        bits = buildBitStream(dataBits, data, length, version, false, kanji);
+    if (bits < 0 || bits - 4 > capacityBits)
+        return false;
+
+    // Pad to a codeword boundary with zeros, then alternate the two pad codewords.
+    if (bits < capacityBits) {
+        BitWriter pad(dataBits, bits);
+        const int boundary = (bits + 7) / 8 * 8;
+        pad.write(0, boundary - bits);
+        for (bool first = true; pad.position() < capacityBits; first = !first)
+            pad.write(first ? 0xECu : 0x11u, 8);
+    }
+    addErrorCorrection(version, level, dataBits, *work_.codewordBits);
+    return true;
+}
+
+std::vector<std::uint8_t> QrEncoder::symbolCodewords(const std::uint8_t* data, int length,
+                                                     std::optional<int> version, std::optional<int> level,
+                                                     KanjiSegments kanji) {
+    const int v = version.value_or(0);
+    const int lvl = validLevel(level.value_or(2)) ? level.value_or(2) : 2;
+    if (v < 0 || (length > 0 && data == nullptr))
+        return {};
+    length = std::max(length, 0);
+    int segmentedGroup = 0;
+    const int chosen = chooseVersion(data, length, v, lvl, kanji, segmentedGroup);
+    if (chosen == 0 || !makeCodewords(data, length, chosen, lvl, kanji, segmentedGroup))
+        return {};
+    return work_.codewords;
+}
+
 std::optional<SymbolBitmap>
 QrEncoder::encodeSymbol(const std::uint8_t* data, int length, std::optional<int> version,
                         std::optional<int> level, std::optional<int> mask,
@@ -427,60 +500,19 @@ QrEncoder::encodeSymbol(const std::uint8_t* data, int length, std::optional<int>
     if (length < 0)
         length = 0;
 
-    if (!work_.dataBits) {
-        work_.dataBits = std::make_unique<BitBuffer>();
-        work_.codewordBits = std::make_unique<BitBuffer>();
-    }
-    BitBuffer& dataBits = *work_.dataBits;
-
-    int segmentedGroup = 0; // the group whose segmentation is in the path table
-    if (!validVersion(v)) {
-        v = 0;
-        static constexpr std::array<std::pair<int, int>, 3> Groups = {{{1, 9}, {10, 26}, {27, 40}}};
-        for (const auto& [first, lastVersion] : Groups) {
-            const int bits = buildBitStream(dataBits, data, length, first, true, kanji);
-            if (bits < 0)
-                continue;
-            for (int candidate = first; candidate <= lastVersion && v == 0; ++candidate) {
-                if (bits - 4 <= 8 * dataCodewordCount(candidate, lvl))
-                    v = candidate;
-            }
-            if (v != 0) {
-                segmentedGroup = length > 0 ? groupIncrement(first) : 0;
-                break;
-            }
-        }
-        if (v == 0)
-            return std::nullopt;
-    }
+    int segmentedGroup = 0;
+    v = chooseVersion(data, length, v, lvl, kanji, segmentedGroup);
+    if (v == 0)
+        return std::nullopt;
 
     const int size = symbolSize(v);
     const std::int64_t width = std::int64_t{size} + margins[0] + margins[2];
     const std::int64_t height = std::int64_t{size} + margins[1] + margins[3];
     if (width > MaxBitmapSide || height > MaxBitmapSide || width * height > MaxBitmapPixels)
         return std::nullopt;
-
-    const int capacityBits = 8 * dataCodewordCount(v, lvl);
-    int bits = 0;
-    if (segmentedGroup != 0 && segmentedGroup == work_.segmentedGroup) {
-        bits = emit(dataBits, data, length, segmentedGroup); // the version search already segmented
-    } else {
-        bits = buildBitStream(dataBits, data, length, v, false, kanji);
-    }
-    if (bits < 0 || bits - 4 > capacityBits)
+    if (!makeCodewords(data, length, v, lvl, kanji, segmentedGroup))
         return std::nullopt;
-
-    // Pad to a codeword boundary with zeros, then alternate the two pad codewords.
-    if (bits < capacityBits) {
-        BitWriter pad(dataBits, bits);
-        const int boundary = (bits + 7) / 8 * 8;
-        pad.write(0, boundary - bits);
-        for (bool first = true; pad.position() < capacityBits; first = !first)
-            pad.write(first ? 0xECu : 0x11u, 8);
-    }
-
-    BitBuffer& codewordBits = *work_.codewordBits;
-    addErrorCorrection(v, lvl, dataBits, codewordBits);
+    const BitBuffer& codewordBits = *work_.codewordBits;
 
     ModuleMatrix& matrix = work_.matrix;
     matrix.reset(size);
@@ -509,7 +541,7 @@ QrEncoder::encodeSymbol(const std::uint8_t* data, int length, std::optional<int>
     bitmap.width = static_cast<int>(width);
     bitmap.height = static_cast<int>(height);
     const std::uint32_t lightPixel = colourToPixel(light);
-    const std::uint32_t darkPixel = colourToPixel(dark);
+    const std::array<std::uint32_t, 2> palette = {lightPixel, colourToPixel(dark)};
     bitmap.pixels.assign(static_cast<std::size_t>(width * height), lightPixel);
     for (int r = 0; r < size; ++r) {
         const std::uint8_t* row = &lastSymbol_.at(r, 0);
@@ -517,7 +549,7 @@ QrEncoder::encodeSymbol(const std::uint8_t* data, int length, std::optional<int>
                              static_cast<std::size_t>(r + margins[1]) * static_cast<std::size_t>(width) +
                              static_cast<std::size_t>(margins[0]);
         for (int c = 0; c < size; ++c)
-            out[c] = row[c] ? darkPixel : lightPixel;
+            out[c] = palette[row[c] & 1u];
     }
     return bitmap;
 }

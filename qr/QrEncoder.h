@@ -68,6 +68,12 @@ public:
                  std::optional<int> left = {}, std::optional<int> top = {}, std::optional<int> right = {},
                  std::optional<int> bottom = {}, KanjiSegments kanji = KanjiSegments::Allowed);
 
+    // The interleaved data and error-correction codewords of the symbol encodeSymbol would make of
+    // the same data, version and level; empty when it would make none.
+    std::vector<std::uint8_t> symbolCodewords(const std::uint8_t* data, int length,
+                                              std::optional<int> version = {}, std::optional<int> level = {},
+                                              KanjiSegments kanji = KanjiSegments::Allowed);
+
     // The cheapest segmentation of data[0 .. length) for the count widths of version's group,
     // written from bit 0 with a 4-bit terminator; returns the bits written (terminator included).
     // countOnly returns that length and writes nothing. An empty input gives the terminator alone (4).
@@ -125,6 +131,11 @@ private:
         int segmentedGroup = 0; // group increment of the segmentation in path, 0 for none
     };
 
+    void ensureBitBuffers();
+    int chooseVersion(const std::uint8_t* data, int length, int version, int level, KanjiSegments kanji,
+                      int& segmentedGroup);
+    bool makeCodewords(const std::uint8_t* data, int length, int version, int level, KanjiSegments kanji,
+                       int segmentedGroup);
     int segment(const std::uint8_t* data, int length, int groupIncrement, KanjiSegments kanji);
     int emit(BitBuffer& bits, const std::uint8_t* data, int length, int groupIncrement);
     void addErrorCorrection(int version, int level, const BitBuffer& dataBits, BitBuffer& codewordBits);

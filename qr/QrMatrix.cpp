@@ -124,18 +124,16 @@ int QrEncoder::placeBits(const ModuleMatrix& map, std::span<std::uint8_t> grid, 
     return placed;
 }
 
-int QrEncoder::applyMask(std::span<std::uint8_t> grid, int size, std::optional<int> mask) {
-    int pattern = mask.value_or(-1);
-    if (pattern < 0 || pattern > 7)
-        pattern = 0;
-    if (size <= 0 || grid.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
-        return pattern;
-    // The conditions are evaluated with running remainders instead of divisions per module.
-    // (i * j) mod 3 depends only on i mod 3 and j mod 3; (i * j) mod 2 on their parities.
-    static constexpr std::array<std::array<std::uint8_t, 3>, 3> ProductMod3 = {
-        {{0, 0, 0}, {0, 1, 2}, {0, 2, 1}}};
+namespace {
+
+// (i * j) mod 3 depends only on i mod 3 and j mod 3.
+constexpr std::array<std::array<std::uint8_t, 3>, 3> ProductMod3 = {{{0, 0, 0}, {0, 1, 2}, {0, 2, 1}}};
+
+// The conditions run on remainders kept up to date along the row instead of divisions per module;
+// the pattern is a template argument so that each pattern gets its own tight loop.
+template <int Pattern> void maskRows(std::uint8_t* grid, int size) {
     for (int i = 0; i < size; ++i) {
-        std::uint8_t* row = grid.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
+        std::uint8_t* row = grid + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
         const int i2 = i & 1;
         const int i3 = i % 3;
         const int iHalf = (i / 2) & 1;
@@ -146,32 +144,22 @@ int QrEncoder::applyMask(std::span<std::uint8_t> grid, int size, std::optional<i
             const int product2 = i2 & j2;
             const int product3 = ProductMod3[static_cast<std::size_t>(i3)][static_cast<std::size_t>(j3)];
             bool invert = false;
-            switch (pattern) {
-            case 0:
+            if constexpr (Pattern == 0)
                 invert = (i2 ^ j2) == 0;
-                break;
-            case 1:
+            else if constexpr (Pattern == 1)
                 invert = i2 == 0;
-                break;
-            case 2:
+            else if constexpr (Pattern == 2)
                 invert = j3 == 0;
-                break;
-            case 3:
+            else if constexpr (Pattern == 3)
                 invert = (i3 + j3) % 3 == 0;
-                break;
-            case 4:
+            else if constexpr (Pattern == 4)
                 invert = (iHalf ^ jThird) == 0;
-                break;
-            case 5:
+            else if constexpr (Pattern == 5)
                 invert = product2 + product3 == 0;
-                break;
-            case 6:
+            else if constexpr (Pattern == 6)
                 invert = (product2 + product3) % 2 == 0;
-                break;
-            default:
+            else
                 invert = ((i2 ^ j2) + product3) % 2 == 0;
-                break;
-            }
             row[j] ^= static_cast<std::uint8_t>(invert);
             if (++j3 == 3) {
                 j3 = 0;
@@ -179,6 +167,21 @@ int QrEncoder::applyMask(std::span<std::uint8_t> grid, int size, std::optional<i
             }
         }
     }
+}
+
+} // namespace
+
+int QrEncoder::applyMask(std::span<std::uint8_t> grid, int size, std::optional<int> mask) {
+    int pattern = mask.value_or(-1);
+    if (pattern < 0 || pattern > 7)
+        pattern = 0;
+    if (size <= 0 || grid.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
+        return pattern;
+    using MaskFunction = void (*)(std::uint8_t*, int);
+    static constexpr std::array<MaskFunction, 8> Patterns = {maskRows<0>, maskRows<1>, maskRows<2>,
+                                                             maskRows<3>, maskRows<4>, maskRows<5>,
+                                                             maskRows<6>, maskRows<7>};
+    Patterns[static_cast<std::size_t>(pattern)](grid.data(), size);
     return pattern;
 }
 
