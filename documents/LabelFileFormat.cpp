@@ -61,7 +61,7 @@ std::optional<LabelFileContent> parseLabelFile(const QByteArray& bytes) {
         values[static_cast<std::size_t>(line)] = *value;
         position = lineFeed + 1;
     }
-    // The last line has no terminator; a trailing CR LF left by an editor is tolerated.
+    // The last line has no terminator; a CR LF or LF after it (an editor adds one) ends it as well.
     QByteArrayView stateLine = QByteArrayView(bytes).sliced(position);
     if (stateLine.endsWith("\r\n"))
         stateLine.chop(2);
@@ -95,9 +95,10 @@ QByteArray formatLabelFile(const LabelGeometry& geometry, const QByteArray& surf
 
 std::optional<QByteArray> readWholeFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumDocumentBytes)
         return std::nullopt;
-    // Read one byte past the bound, so a file that grows or lies about its size is still caught.
+    // Read one byte past the bound, so a file that grows meanwhile or has no size (a device, a pipe)
+    // is still caught.
     QByteArray bytes = file.read(MaximumDocumentBytes + 1);
     if (bytes.size() > MaximumDocumentBytes || file.error() != QFileDevice::NoError)
         return std::nullopt;
