@@ -1,0 +1,102 @@
+#include "app/ElementPanel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+constexpr int PanelSide = 200;
+constexpr int TitleHeight = 23;
+const QPoint PanelPlace(352, 56);
+
+// The panel's caption: holding the left button on it drags the whole panel, the way a window follows
+// its title bar. The panel is a child widget, so the move is done here rather than by the window
+// manager.
+class TitleStrip : public QLabel {
+public:
+    TitleStrip(const QString& title, QWidget& panel) : QLabel(title, &panel), panel_(panel) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            QLabel::mousePressEvent(event);
+            return;
+        }
+        dragging_ = true;
+        grab_ = event->globalPosition().toPoint() - panel_.pos();
+        panel_.raise();
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
+            QLabel::mouseMoveEvent(event);
+            return;
+        }
+        panel_.move(event->globalPosition().toPoint() - grab_);
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            dragging_ = false;
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QWidget& panel_;
+    bool dragging_ = false;
+    QPoint grab_; // pointer position on screen minus the panel's position in its parent
+};
+
+} // namespace
+
+ElementPanel::ElementPanel(const QString& title, QWidget* parent)
+    : QFrame(parent), titleStrip_(new TitleStrip(title, *this)), closeButton_(new QPushButton(QStringLiteral("X"), this)),
+      okButton_(new QPushButton(InsertCaption, this)) {
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    setGeometry(QRect(PanelPlace, QSize(PanelSide, PanelSide)));
+
+    titleStrip_->setGeometry(0, 0, PanelSide, TitleHeight);
+    titleStrip_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleStrip_->setIndent(6);
+    titleStrip_->setAutoFillBackground(true);
+    QPalette strip = titleStrip_->palette();
+    strip.setColor(QPalette::Window, QColor(0, 84, 166));
+    strip.setColor(QPalette::WindowText, Qt::white);
+    titleStrip_->setPalette(strip);
+
+    closeButton_->setGeometry(177, 1, 20, 20);
+    closeButton_->setFocusPolicy(Qt::NoFocus);
+    closeButton_->raise();
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
+
+    okButton_->setGeometry(134, 172, 60, 24);
+    connect(okButton_, &QPushButton::clicked, this, &ElementPanel::okClicked);
+
+    hide();
+}
+
+QString ElementPanel::title() const { return titleStrip_->text(); }
+
+QLabel& ElementPanel::titleStrip() const { return *titleStrip_; }
+
+bool ElementPanel::isEditing() const { return okButton_->text() == EditCaption; }
+
+void ElementPanel::showForInsert() {
+    okButton_->setText(InsertCaption);
+    editedElement_ = 0;
+    show();
+    raise();
+}
+
+void ElementPanel::showForEdit(std::int32_t id) {
+    okButton_->setText(EditCaption);
+    editedElement_ = id;
+    show();
+    raise();
+}

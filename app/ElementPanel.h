@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+
+// A floating 200 x 200 panel of the main window through which one element kind is inserted or
+// edited. It is dragged by its title strip like a window by its caption, and its OK button says what
+// OK will do: "确定" inserts a new element, "修改" replaces the current element.
+class ElementPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    static inline const QString InsertCaption = QStringLiteral("确定");
+    static inline const QString EditCaption = QStringLiteral("修改");
+
+    ElementPanel(const QString& title, QWidget* parent);
+
+    QString title() const;
+    QPushButton& okButton() const { return *okButton_; }
+    QPushButton& closeButton() const { return *closeButton_; }
+    QLabel& titleStrip() const;
+
+    // Whether OK replaces the current element rather than inserting a new one.
+    bool isEditing() const;
+    // Shows the panel with the OK caption for a new element, or for editing element id. The panel
+    // remembers that id, so that OK replaces the element the panel shows even when another element has
+    // become current (by a right-click) while the panel stayed open.
+    void showForInsert();
+    void showForEdit(std::int32_t id);
+    std::int32_t editedElement() const { return editedElement_; }
+
+signals:
+    void okClicked();
+
+private:
+    QLabel* titleStrip_;
+    QPushButton* closeButton_;
+    QPushButton* okButton_;
+    std::int32_t editedElement_ = 0;
+};

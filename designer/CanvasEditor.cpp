@@ -1,0 +1,237 @@
+#include "designer/CanvasEditor.h"
+
+#include "app/ElementPanel.h"
+#include "app/ElementPanels.h"
+#include "app/LabelSession.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/SelectionMarker.h"
+#include "designer/TextPanel.h"
+#include "platform/Dialogs.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QSlider>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int SliderWidth = 28;
+constexpr int SliderHeight = 168;
+constexpr int SliderMaximum = 100; // 0 to 200 %
+constexpr int FineStep = 1;        // one design pixel, 0.1 mm
+constexpr int CoarseStep = 10;     // 1 mm
+
+} // namespace
+
+CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, ElementPanels& panels, Dialogs& dialogs,
+                           QWidget& clientArea)
+    : QObject(&view), session_(session), panels_(panels), dialogs_(dialogs), menu_(new QMenu(MenuTitle, &clientArea)),
+      slider_(new QSlider(Qt::Vertical, &clientArea)) {
+    menu_->setObjectName(MenuTitle);
+    deleteAction_ = menu_->addAction(QStringLiteral("删除"), this, &CanvasEditor::deleteCurrent);
+    menu_->addSeparator();
+    resizeAction_ = menu_->addAction(QStringLiteral("调整大小"), this, &CanvasEditor::startResize);
+    defaultSizeAction_ = menu_->addAction(QStringLiteral("默认大小"), this, &CanvasEditor::defaultSize);
+    menu_->addSeparator();
+    layerAction_ = menu_->addAction(QStringLiteral("调整层次"), this, &CanvasEditor::adjustLayer);
+
+    slider_->setObjectName(QStringLiteral("调整大小"));
+    slider_->resize(SliderWidth, SliderHeight);
+    slider_->setRange(0, SliderMaximum);
+    slider_->setFocusPolicy(Qt::StrongFocus);
+    slider_->hide();
+    slider_->installEventFilter(this);
+    connect(slider_, &QSlider::valueChanged, this, &CanvasEditor::sliderMoved);
+
+    connect(&view, &DesignSurfaceView::surfaceLeftPressed, this, &CanvasEditor::surfaceLeftPressed);
+    connect(&view, &DesignSurfaceView::objectLeftPressed, this, &CanvasEditor::objectLeftPressed);
+    connect(&view, &DesignSurfaceView::pointerMoved, this, &CanvasEditor::pointerMoved);
+    connect(&view, &DesignSurfaceView::objectLeftReleased, this, &CanvasEditor::objectLeftReleased);
+    connect(&view, &DesignSurfaceView::objectRightReleased, this, &CanvasEditor::objectRightReleased);
+    connect(&view, &DesignSurfaceView::wheelTurned, this, &CanvasEditor::wheelTurned);
+    connect(&view, &DesignSurfaceView::keyPressed, this, &CanvasEditor::keyPressed);
+}
+
+bool CanvasEditor::currentIsElement() const {
+    const std::int32_t id = session_.editing.currentElement;
+    return id > SelectionMarkerId && session_.surface.contains(id);
+}
+
+void CanvasEditor::raiseMarker() {
+    session_.surface.setLayer(SelectionMarkerId, session_.surface.objectCount() + 1);
+}
+
+// The marker's corner hugs the element's top-left corner from outside.
+void CanvasEditor::markElement(std::int32_t id) {
+    DesignSurface& surface = session_.surface;
+    raiseMarker();
+    surface.moveObject(SelectionMarkerId, surface.objectLeft(id) - 1, surface.objectTop(id) - 1);
+}
+
+void CanvasEditor::surfaceLeftPressed(int x, int y) {
+    session_.editing.grabX = x;
+    session_.editing.grabY = y;
+}
+
+void CanvasEditor::objectLeftPressed(int id) {
+    panels_.hideAll();
+    EditingState& editing = session_.editing;
+    if (id <= SelectionMarkerId) {
+        editing.grabX = editing.grabY = editing.rulerOffset = 0;
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    raiseMarker();
+    // The press position becomes the offset from the pointer to the element's corner, kept while dragging.
+    editing.grabX = surface.objectLeft(id) - editing.grabX;
+    editing.grabY = surface.objectTop(id) - editing.grabY;
+    // The horizontal ruler marker follows the edge the text alignment keeps in place.
+    switch (session_.textPanel.textAlignment) {
+    case 1:
+        editing.rulerOffset = editing.grabX;
+        break;
+    case 2:
+        editing.rulerOffset = truncateToInt(editing.grabX + surface.objectWidth(id) / 2.0);
+        break;
+    default:
+        editing.rulerOffset = editing.grabX + surface.objectWidth(id);
+        break;
+    }
+    surface.moveObject(SelectionMarkerId, surface.objectLeft(id) - 1, surface.objectTop(id) - 1);
+}
+
+void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
+    if (draggedId <= SelectionMarkerId) {
+        return;
+    }
+    const EditingState& editing = session_.editing;
+    session_.surface.moveObject(draggedId, x + editing.grabX, y + editing.grabY);
+    session_.surface.moveObject(SelectionMarkerId, x + editing.grabX - 1, y + editing.grabY - 1);
+}
+
+void CanvasEditor::objectLeftReleased(int id) {
+    session_.editing.rulerOffset = 0;
+    session_.editing.currentElement = id;
+    const ElementDescriptor descriptor = parseDescriptor(session_.surface.getTag(id));
+    if (descriptor.kind == ElementKind::Text) {
+        panels_.text().openForEditing(id, descriptor);
+    } else if (ElementPanel* panel = panels_.panelFor(descriptor.kind)) {
+        panel->showForEdit(id);
+    }
+}
+
+void CanvasEditor::objectRightReleased(int id) {
+    if (id <= SelectionMarkerId) {
+        return;
+    }
+    markElement(id);
+    session_.editing.currentElement = id;
+    menu_->popup(QCursor::pos());
+}
+
+void CanvasEditor::deleteCurrent() {
+    if (currentIsElement()) {
+        session_.surface.destroyObject(session_.editing.currentElement);
+    }
+}
+
+void CanvasEditor::startResize() {
+    if (!currentIsElement()) {
+        return;
+    }
+    const DesignSurface& surface = session_.surface;
+    const std::int32_t id = session_.editing.currentElement;
+    slider_->move(surface.objectLeft(id) + SurfaceLeft, surface.objectTop(id) + SurfaceTop);
+    // Showing the slider must not change the element: only moving it does.
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(surface.objectScaleX(id) / ScaleStep);
+    slider_->show();
+    slider_->raise();
+    slider_->setFocus(Qt::PopupFocusReason);
+}
+
+void CanvasEditor::sliderMoved(int position) {
+    if (currentIsElement()) {
+        session_.surface.setScale(session_.editing.currentElement, position * ScaleStep, position * ScaleStep);
+    }
+}
+
+bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == slider_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::KeyRelease)) {
+        slider_->hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CanvasEditor::defaultSize() {
+    if (currentIsElement()) {
+        session_.surface.setScale(session_.editing.currentElement, 1000, 1000);
+    }
+}
+
+void CanvasEditor::adjustLayer() {
+    if (!currentIsElement()) {
+        return;
+    }
+    const std::optional<double> answer =
+        dialogs_.inputNumber(QStringLiteral("调整层次"), QStringLiteral("数值越高越越置顶上"));
+    if (!answer || std::isnan(*answer)) {
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    // Anything at or below 1 is the bottom; the floor only keeps the conversion to an integer defined.
+    const double layer =
+        std::max(std::min(*answer, static_cast<double>(surface.objectCount())),
+                 static_cast<double>(std::numeric_limits<std::int32_t>::min()));
+    surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
+    raiseMarker();
+}
+
+void CanvasEditor::wheelTurned(int steps) {
+    if (!currentIsElement()) {
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    const std::int32_t id = session_.editing.currentElement;
+    surface.setScale(id, surface.objectScaleX(id) + steps * ScaleStep, surface.objectScaleY(id) + steps * ScaleStep);
+}
+
+void CanvasEditor::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+    const int step = modifiers.testFlag(Qt::ShiftModifier) ? CoarseStep : FineStep;
+    switch (key) {
+    case Qt::Key_Delete:
+        deleteCurrent();
+        break;
+    case Qt::Key_Left:
+        moveCurrentBy(-step, 0);
+        break;
+    case Qt::Key_Right:
+        moveCurrentBy(step, 0);
+        break;
+    case Qt::Key_Up:
+        moveCurrentBy(0, -step);
+        break;
+    case Qt::Key_Down:
+        moveCurrentBy(0, step);
+        break;
+    default:
+        break;
+    }
+}
+
+void CanvasEditor::moveCurrentBy(int dx, int dy) {
+    if (!currentIsElement()) {
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    const std::int32_t id = session_.editing.currentElement;
+    const std::int32_t left = surface.objectLeft(id) + dx;
+    const std::int32_t top = surface.objectTop(id) + dy;
+    surface.moveObject(id, left, top);
+    markElement(id);
+    emit elementMovedByKey(left, top, id);
+}

@@ -1,0 +1,264 @@
+#include "designer/TextPanel.h"
+
+#include "app/LabelSession.h"
+#include "designer/SelectionMarker.h"
+#include "designer/TextElement.h"
+#include "designer/TextPanelPictures.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QPoint PreviewPlace(25, 81); // just inside the work area's corner, over the surface
+
+QLabel* fieldLabel(const QString& text, const QRect& place, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    return label;
+}
+
+QString textBoxToDescriptor(const QString& plain) {
+    QString text = plain;
+    return text.replace(QLatin1Char('\n'), TextLineBreak);
+}
+
+QString descriptorToTextBox(const QString& text) {
+    QString plain = text;
+    return plain.replace(TextLineBreak, QStringLiteral("\n"));
+}
+
+} // namespace
+
+bool isTextSize(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[0-9]{1,3}\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+std::uint32_t colourValue(const QColor& colour) {
+    return static_cast<std::uint32_t>(colour.red()) | static_cast<std::uint32_t>(colour.green()) << 8 |
+           static_cast<std::uint32_t>(colour.blue()) << 16;
+}
+
+QColor colourFromValue(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+TextPanel::TextPanel(LabelSession& session, Dialogs& dialogs, QWidget* parent)
+    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("TextPanel"));
+    buildFields();
+    okButton().setObjectName(QStringLiteral("按钮5"));
+    connect(this, &ElementPanel::okClicked, this, &TextPanel::confirm);
+    showStyles();
+}
+
+void TextPanel::buildFields() {
+    fieldLabel(QStringLiteral("字体:"), QRect(4, 30, 34, 20), this);
+    fontBox_ = new QComboBox(this);
+    fontBox_->setObjectName(QStringLiteral("组合框1"));
+    fontBox_->setGeometry(40, 28, 156, 22);
+    // Editable, so that a document made with a font this machine lacks keeps that font's name.
+    fontBox_->setEditable(true);
+    fontBox_->setInsertPolicy(QComboBox::NoInsert);
+    fontBox_->addItems(QFontDatabase::families());
+    if (const int preferred = fontBox_->findText(PreferredFont); preferred >= 0) {
+        fontBox_->setCurrentIndex(preferred);
+    }
+
+    fieldLabel(QStringLiteral("样式:"), QRect(4, 56, 32, 20), this);
+    const std::array styles{TextPanelPicture::Bold, TextPanelPicture::Italic, TextPanelPicture::Underline};
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        styleButtons_[i] = new PictureButton(styles[i], this);
+        styleButtons_[i]->move(36 + static_cast<int>(i) * PictureButtonSide, 54);
+    }
+    connect(styleButtons_[0], &QAbstractButton::clicked, this, &TextPanel::toggleBold);
+    connect(styleButtons_[1], &QAbstractButton::clicked, this, &TextPanel::toggleItalic);
+    connect(styleButtons_[2], &QAbstractButton::clicked, this, &TextPanel::toggleUnderline);
+
+    sizeBox_ = new QComboBox(this);
+    sizeBox_->setObjectName(QStringLiteral("组合框2"));
+    sizeBox_->setGeometry(124, 55, 72, 22);
+    sizeBox_->setEditable(true);
+    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
+    sizeBox_->addItems({QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10")});
+    sizeBox_->setCurrentIndex(0);
+    connect(sizeBox_, &QComboBox::editTextChanged, this, &TextPanel::checkSize);
+
+    fieldLabel(QStringLiteral("位置:"), QRect(4, 82, 32, 20), this);
+    const std::array sides{TextPanelPicture::AlignLeft, TextPanelPicture::AlignCentre, TextPanelPicture::AlignRight};
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        alignmentButtons_[i] = new PictureButton(sides[i], this);
+        alignmentButtons_[i]->move(36 + static_cast<int>(i) * PictureButtonSide, 80);
+        const auto alignment = static_cast<std::int16_t>(i + 1);
+        connect(alignmentButtons_[i], &QAbstractButton::clicked, this, [this, alignment] { setAlignment(alignment); });
+    }
+
+    fieldLabel(QStringLiteral("颜色:"), QRect(114, 82, 32, 20), this);
+    colourButton_ = new QPushButton(this);
+    colourButton_->setObjectName(QStringLiteral("颜色选择器1"));
+    colourButton_->setGeometry(148, 81, 48, 22);
+    colourButton_->setIconSize(QSize(36, 14));
+    connect(colourButton_, &QPushButton::clicked, this, &TextPanel::chooseColour);
+    setColour(0);
+
+    fieldLabel(QStringLiteral("添加文字:"), QRect(4, 106, 120, 18), this);
+    textBox_ = new QPlainTextEdit(this);
+    textBox_->setObjectName(QStringLiteral("编辑框1"));
+    textBox_->setGeometry(4, 124, 192, 44);
+
+    previewButton_ = new QPushButton(QStringLiteral("预览"), this);
+    previewButton_->setGeometry(4, 172, 60, 24);
+    connect(previewButton_, &QPushButton::clicked, this, &TextPanel::showPreview);
+}
+
+PictureButton& TextPanel::alignmentButton(std::int16_t alignment) const {
+    return *alignmentButtons_[static_cast<std::size_t>(std::clamp<std::int16_t>(alignment, 1, 3) - 1)];
+}
+
+void TextPanel::checkSize(const QString& text) {
+    if (!isTextSize(text)) {
+        sizeBox_->setEditText(FallbackSize);
+    }
+}
+
+void TextPanel::showStyles() {
+    const TextPanelState& state = session_.textPanel;
+    styleButtons_[0]->setHighlighted(state.bold);
+    styleButtons_[1]->setHighlighted(state.italic);
+    styleButtons_[2]->setHighlighted(state.underline);
+    for (std::size_t i = 0; i < alignmentButtons_.size(); ++i) {
+        alignmentButtons_[i]->setHighlighted(static_cast<std::int16_t>(i + 1) == state.textAlignment);
+    }
+}
+
+void TextPanel::toggleBold() {
+    session_.textPanel.bold = !session_.textPanel.bold;
+    showStyles();
+}
+
+void TextPanel::toggleItalic() {
+    session_.textPanel.italic = !session_.textPanel.italic;
+    showStyles();
+}
+
+void TextPanel::toggleUnderline() {
+    session_.textPanel.underline = !session_.textPanel.underline;
+    showStyles();
+}
+
+void TextPanel::setAlignment(std::int16_t alignment) {
+    session_.textPanel.textAlignment = alignment == 1 || alignment == 2 ? alignment : std::int16_t{3};
+    showStyles();
+}
+
+void TextPanel::setColour(std::uint32_t colour) {
+    colour_ = colour & 0x00FFFFFF;
+    QPixmap swatch(colourButton_->iconSize());
+    swatch.fill(colourFromValue(colour_));
+    colourButton_->setIcon(swatch);
+}
+
+void TextPanel::chooseColour() {
+    if (const auto chosen = dialogs_.chooseColour(colourFromValue(colour_))) {
+        setColour(colourValue(*chosen));
+    }
+}
+
+void TextPanel::openForNewElement() {
+    textBox_->clear();
+    showForInsert();
+}
+
+void TextPanel::openForEditing(std::int32_t id, const ElementDescriptor& descriptor) {
+    fillFrom(descriptor);
+    showForEdit(id);
+}
+
+void TextPanel::fillFrom(const ElementDescriptor& descriptor) {
+    textBox_->setPlainText(descriptorToTextBox(descriptor.text));
+    session_.textPanel.bold = descriptor.bold;
+    session_.textPanel.italic = descriptor.italic;
+    session_.textPanel.underline = descriptor.underline;
+    setAlignment(descriptor.alignment);
+    fontBox_->setEditText(descriptor.fontName);
+    sizeBox_->setEditText(descriptor.size);
+    // A colour that is missing or not a number reads as black.
+    setColour(descriptor.colour.trimmed().toUInt());
+}
+
+QString TextPanel::text() const { return textBoxToDescriptor(textBox_->toPlainText()); }
+
+CanvasFont TextPanel::fontFromPanel() const {
+    CanvasFont font;
+    font.name = fontBox_->currentText();
+    font.pointSize = canvasFontSize(sizeBox_->currentText().trimmed().toInt(), session_.geometry.fontCalibration);
+    font.bold = session_.textPanel.bold;
+    font.italic = session_.textPanel.italic;
+    font.underline = session_.textPanel.underline;
+    font.angle = 0;
+    return font;
+}
+
+QString TextPanel::descriptor() const {
+    const TextPanelState& state = session_.textPanel;
+    return composeTextDescriptor(state.bold, state.italic, state.underline, state.textAlignment,
+                                 fontBox_->currentText(), sizeBox_->currentText(), colour_, text());
+}
+
+void TextPanel::confirm() {
+    hidePreview();
+    const QImage picture = renderText(session_.canvas, text(), fontFromPanel(), colour_);
+    if (picture.isNull()) {
+        dialogs_.error(QStringLiteral("文字太大，请减小字号或缩短文字"));
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    std::int32_t id = editedElement();
+    if (isEditing()) {
+        surface.setPicture(id, picture);
+        surface.setTag(id, descriptor());
+    } else {
+        id = surface.createObject(picture, 0, 0, true, descriptor());
+        session_.editing.currentElement = id;
+    }
+    surface.setLayer(SelectionMarkerId, surface.objectCount() + 1);
+    hide();
+    emit elementRendered(id);
+}
+
+void TextPanel::showPreview() {
+    QWidget* workArea = parentWidget();
+    if (workArea == nullptr) {
+        return;
+    }
+    const QImage picture = renderTextPreview(session_.canvas, text(), fontFromPanel(), colour_);
+    if (picture.isNull()) {
+        hidePreview();
+        return;
+    }
+    if (preview_ == nullptr) {
+        preview_ = new QLabel(workArea);
+        preview_->setObjectName(QStringLiteral("文字预览"));
+    }
+    preview_->setPixmap(QPixmap::fromImage(picture));
+    preview_->setGeometry(QRect(PreviewPlace, picture.size()));
+    preview_->show();
+    preview_->raise();
+    raise();
+}
+
+void TextPanel::hidePreview() {
+    if (preview_ != nullptr) {
+        preview_->hide();
+    }
+}
