@@ -54,7 +54,8 @@ private:
 } // namespace
 
 ElementPanel::ElementPanel(const QString& title, QWidget* parent)
-    : QFrame(parent), titleStrip_(new TitleStrip(title, *this)), closeButton_(new QPushButton(QStringLiteral("X"), this)),
+    : QFrame(parent), titleStrip_(new TitleStrip(title, *this)),
+      closeButton_(new QPushButton(QStringLiteral("X"), this)),
       okButton_(new QPushButton(InsertCaption, this)) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
@@ -81,11 +82,17 @@ ElementPanel::ElementPanel(const QString& title, QWidget* parent)
     hide();
 }
 
-QString ElementPanel::title() const { return titleStrip_->text(); }
+QString ElementPanel::title() const {
+    return titleStrip_->text();
+}
 
-QLabel& ElementPanel::titleStrip() const { return *titleStrip_; }
+QLabel& ElementPanel::titleStrip() const {
+    return *titleStrip_;
+}
 
-bool ElementPanel::isEditing() const { return okButton_->text() == EditCaption; }
+bool ElementPanel::isEditing() const {
+    return okButton_->text() == EditCaption;
+}
 
 void ElementPanel::showForInsert() {
     okButton_->setText(InsertCaption);

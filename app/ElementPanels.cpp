@@ -21,7 +21,9 @@ ElementPanels::ElementPanels(LabelSession& session, Dialogs& dialogs, QWidget& c
       qr_(namedPanel(QStringLiteral("插入二维码"), QStringLiteral("QrPanel"), clientArea)),
       barcode_(namedPanel(QStringLiteral("插入条形码"), QStringLiteral("BarcodePanel"), clientArea)) {}
 
-std::array<ElementPanel*, 4> ElementPanels::all() const { return {text_, picture_, qr_, barcode_}; }
+std::array<ElementPanel*, 4> ElementPanels::all() const {
+    return {text_, picture_, qr_, barcode_};
+}
 
 ElementPanel* ElementPanels::panelFor(ElementKind kind) const {
     switch (kind) {

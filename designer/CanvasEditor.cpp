@@ -27,10 +27,10 @@ constexpr int CoarseStep = 10;     // 1 mm
 
 } // namespace
 
-CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, ElementPanels& panels, Dialogs& dialogs,
-                           QWidget& clientArea)
-    : QObject(&view), session_(session), panels_(panels), dialogs_(dialogs), menu_(new QMenu(MenuTitle, &clientArea)),
-      slider_(new QSlider(Qt::Vertical, &clientArea)) {
+CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, ElementPanels& panels,
+                           Dialogs& dialogs, QWidget& clientArea)
+    : QObject(&view), session_(session), panels_(panels), dialogs_(dialogs),
+      menu_(new QMenu(MenuTitle, &clientArea)), slider_(new QSlider(Qt::Vertical, &clientArea)) {
     menu_->setObjectName(MenuTitle);
     deleteAction_ = menu_->addAction(QStringLiteral("删除"), this, &CanvasEditor::deleteCurrent);
     menu_->addSeparator();
@@ -156,7 +156,8 @@ void CanvasEditor::startResize() {
 
 void CanvasEditor::sliderMoved(int position) {
     if (currentIsElement()) {
-        session_.surface.setScale(session_.editing.currentElement, position * ScaleStep, position * ScaleStep);
+        session_.surface.setScale(session_.editing.currentElement, position * ScaleStep,
+                                  position * ScaleStep);
     }
 }
 
@@ -184,9 +185,8 @@ void CanvasEditor::adjustLayer() {
     }
     DesignSurface& surface = session_.surface;
     // Anything at or below 1 is the bottom; the floor only keeps the conversion to an integer defined.
-    const double layer =
-        std::max(std::min(*answer, static_cast<double>(surface.objectCount())),
-                 static_cast<double>(std::numeric_limits<std::int32_t>::min()));
+    const double layer = std::max(std::min(*answer, static_cast<double>(surface.objectCount())),
+                                  static_cast<double>(std::numeric_limits<std::int32_t>::min()));
     surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
     raiseMarker();
 }
@@ -197,7 +197,8 @@ void CanvasEditor::wheelTurned(int steps) {
     }
     DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
-    surface.setScale(id, surface.objectScaleX(id) + steps * ScaleStep, surface.objectScaleY(id) + steps * ScaleStep);
+    surface.setScale(id, surface.objectScaleX(id) + steps * ScaleStep,
+                     surface.objectScaleY(id) + steps * ScaleStep);
 }
 
 void CanvasEditor::keyPressed(int key, Qt::KeyboardModifiers modifiers) {

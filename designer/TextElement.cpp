@@ -38,7 +38,8 @@ QImage renderText(RenderCanvas& canvas, const QString& text, const CanvasFont& f
     return canvas.snapshot();
 }
 
-QImage renderTextPreview(RenderCanvas& canvas, const QString& text, const CanvasFont& font, std::uint32_t colour) {
+QImage renderTextPreview(RenderCanvas& canvas, const QString& text, const CanvasFont& font,
+                         std::uint32_t colour) {
     canvas.setFont(font);
     const std::int32_t width = canvas.textWidth(text) + 4;
     const std::int32_t height = canvas.textHeight(text) + 4;

@@ -95,12 +95,14 @@ void TextPanel::buildFields() {
     connect(sizeBox_, &QComboBox::editTextChanged, this, &TextPanel::checkSize);
 
     fieldLabel(QStringLiteral("位置:"), QRect(4, 82, 32, 20), this);
-    const std::array sides{TextPanelPicture::AlignLeft, TextPanelPicture::AlignCentre, TextPanelPicture::AlignRight};
+    const std::array sides{TextPanelPicture::AlignLeft, TextPanelPicture::AlignCentre,
+                           TextPanelPicture::AlignRight};
     for (std::size_t i = 0; i < sides.size(); ++i) {
         alignmentButtons_[i] = new PictureButton(sides[i], this);
         alignmentButtons_[i]->move(36 + static_cast<int>(i) * PictureButtonSide, 80);
         const auto alignment = static_cast<std::int16_t>(i + 1);
-        connect(alignmentButtons_[i], &QAbstractButton::clicked, this, [this, alignment] { setAlignment(alignment); });
+        connect(alignmentButtons_[i], &QAbstractButton::clicked, this,
+                [this, alignment] { setAlignment(alignment); });
     }
 
     fieldLabel(QStringLiteral("颜色:"), QRect(114, 82, 32, 20), this);
@@ -196,12 +198,15 @@ void TextPanel::fillFrom(const ElementDescriptor& descriptor) {
     setColour(descriptor.colour.trimmed().toUInt());
 }
 
-QString TextPanel::text() const { return textBoxToDescriptor(textBox_->toPlainText()); }
+QString TextPanel::text() const {
+    return textBoxToDescriptor(textBox_->toPlainText());
+}
 
 CanvasFont TextPanel::fontFromPanel() const {
     CanvasFont font;
     font.name = fontBox_->currentText();
-    font.pointSize = canvasFontSize(sizeBox_->currentText().trimmed().toInt(), session_.geometry.fontCalibration);
+    font.pointSize =
+        canvasFontSize(sizeBox_->currentText().trimmed().toInt(), session_.geometry.fontCalibration);
     font.bold = session_.textPanel.bold;
     font.italic = session_.textPanel.italic;
     font.underline = session_.textPanel.underline;

@@ -1,0 +1,102 @@
+#include "app/ElementPanel.h"
+#include "app/ElementPanels.h"
+#include "app/LabelSession.h"
+#include "designer/TextPanel.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(ElementPanel, FloatsHiddenAtItsPlaceWithTitleStripAndCloseButton) {
+    QWidget clientArea;
+    clientArea.resize(984, 700);
+    ElementPanel panel(QStringLiteral("插入图片"), &clientArea);
+    clientArea.show();
+
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_EQ(panel.geometry(), QRect(352, 56, 200, 200));
+    EXPECT_EQ(panel.titleStrip().geometry(), QRect(0, 0, 200, 23));
+    EXPECT_EQ(panel.titleStrip().text(), QStringLiteral("插入图片"));
+    EXPECT_EQ(panel.closeButton().geometry(), QRect(177, 1, 20, 20));
+    EXPECT_EQ(panel.closeButton().text(), QStringLiteral("X"));
+
+    panel.showForInsert();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(panel.isEditing());
+    QTest::mouseClick(&panel.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(ElementPanel, OkCaptionSaysWhetherItInsertsOrEdits) {
+    QWidget clientArea;
+    ElementPanel panel(QStringLiteral("插入二维码"), &clientArea);
+    panel.showForEdit(7);
+    EXPECT_EQ(panel.okButton().text(), QStringLiteral("修改"));
+    EXPECT_TRUE(panel.isEditing());
+    EXPECT_EQ(panel.editedElement(), 7);
+    panel.showForInsert();
+    EXPECT_EQ(panel.okButton().text(), QStringLiteral("确定"));
+    EXPECT_EQ(panel.editedElement(), 0);
+}
+
+TEST(ElementPanel, DraggingTheTitleStripMovesThePanel) {
+    QWidget clientArea;
+    clientArea.resize(984, 700);
+    ElementPanel panel(QStringLiteral("插入条形码"), &clientArea);
+    clientArea.show();
+    panel.showForInsert();
+
+    QLabel& strip = panel.titleStrip();
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(&strip, QPoint(50, 30));
+    EXPECT_EQ(panel.pos(), QPoint(382, 76));
+    // The strip moved with the panel: the same point of the strip is under the pointer again.
+    QTest::mouseMove(&strip, QPoint(10, 5));
+    EXPECT_EQ(panel.pos(), QPoint(372, 71));
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseMove(&strip, QPoint(100, 100));
+    EXPECT_EQ(panel.pos(), QPoint(372, 71));
+}
+
+TEST(ElementPanels, HoldsTheFourPanelsAndHidesThemAll) {
+    QWidget clientArea;
+    clientArea.resize(984, 700);
+    LabelSession session;
+    ScriptedDialogs dialogs;
+    ElementPanels panels(session, dialogs, clientArea);
+    clientArea.show();
+
+    EXPECT_EQ(panels.text().title(), QStringLiteral("添加文字"));
+    EXPECT_EQ(panels.picture().title(), QStringLiteral("插入图片"));
+    EXPECT_EQ(panels.qr().title(), QStringLiteral("插入二维码"));
+    EXPECT_EQ(panels.barcode().title(), QStringLiteral("插入条形码"));
+    EXPECT_EQ(panels.panelFor(ElementKind::Text), &panels.text());
+    EXPECT_EQ(panels.panelFor(ElementKind::Barcode), &panels.barcode());
+    EXPECT_EQ(panels.panelFor(ElementKind::None), nullptr);
+
+    auto* workArea = new QWidget(&clientArea);
+    workArea->setGeometry(0, 0, 984, 700);
+    workArea->show();
+    panels.raise();
+    for (ElementPanel* panel :
+         {static_cast<ElementPanel*>(&panels.text()), &panels.picture(), &panels.qr(), &panels.barcode()}) {
+        panel->show(); // showing keeps the stacking order raise() set
+        QWidget* top = clientArea.childAt(panel->geometry().topLeft() + QPoint(100, 150));
+        EXPECT_TRUE(top == panel || panel->isAncestorOf(top)) << panel->title().toStdString();
+        panel->hide();
+    }
+    for (ElementPanel* panel :
+         {static_cast<ElementPanel*>(&panels.text()), &panels.picture(), &panels.qr(), &panels.barcode()}) {
+        panel->show();
+    }
+
+    panels.hideAll();
+    for (ElementPanel* panel :
+         {static_cast<ElementPanel*>(&panels.text()), &panels.picture(), &panels.qr(), &panels.barcode()}) {
+        EXPECT_FALSE(panel->isVisible());
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/ElementPanel.h"
+#include "app/ElementPanels.h"
+#include "app/LabelSession.h"
+#include "designer/CanvasEditor.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/SelectionMarker.h"
+#include "designer/TextPanel.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A client area laid out like the main window's: the surface at 24,80 with the panels, the editor and
+// the marker as start-up leaves them, and a 470 x 300 label.
+class EditingFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clientArea = std::make_unique<QWidget>();
+        clientArea->resize(984, 700);
+        session.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+        session.geometry.fontCalibration = measureFontCalibration(session.canvas);
+        session.surface.setSize(QSize(470, 300));
+        session.surface.setShown(true);
+        view = new DesignSurfaceView(session.surface, clientArea.get());
+        view->move(CanvasEditor::SurfaceLeft, CanvasEditor::SurfaceTop);
+        panels = std::make_unique<ElementPanels>(session, dialogs, *clientArea);
+        editor = new CanvasEditor(session, *view, *panels, dialogs, *clientArea);
+        clientArea->show();
+        view->setFocus();
+    }
+
+    // A plain coloured block tagged as a text element.
+    std::int32_t addElement(int left, int top, QSize size = QSize(80, 30), QColor colour = Qt::darkBlue,
+                            const QString& text = QStringLiteral("AB")) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString tag = composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                                  QStringLiteral("10"), 0, text);
+        return session.surface.createObject(picture, left, top, true, tag);
+    }
+
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(view, button, {}, at);
+    }
+
+    QPoint markerPosition() const {
+        return {session.surface.objectLeft(SelectionMarkerId), session.surface.objectTop(SelectionMarkerId)};
+    }
+
+    ScriptedDialogs dialogs;
+    LabelSession session;
+    std::unique_ptr<QWidget> clientArea; // owns the view, the panels' widgets, the menu and the slider
+    DesignSurfaceView* view = nullptr;
+    std::unique_ptr<ElementPanels> panels;
+    CanvasEditor* editor = nullptr;
+};

@@ -1,0 +1,257 @@
+#include "EditingFixture.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QWheelEvent>
+
+namespace {
+
+void turnWheel(QWidget& view, QPoint at, int notches) {
+    const int delta = notches > 0 ? 120 : -120;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    }
+}
+
+} // namespace
+
+TEST_F(EditingFixture, DraggingKeepsTheGrabOffsetAndTheMarkerHugsTheCorner) {
+    const std::int32_t id = addElement(100, 50);
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(130, 60));
+    EXPECT_EQ(session.editing.grabX, -30);
+    EXPECT_EQ(session.editing.grabY, -10);
+    QTest::mouseMove(view, QPoint(200, 200));
+
+    EXPECT_EQ(session.surface.objectLeft(id), 170);
+    EXPECT_EQ(session.surface.objectTop(id), 190);
+    EXPECT_EQ(markerPosition(), QPoint(169, 189));
+
+    // The end of a drag opens the element for editing, like a click.
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_EQ(session.editing.currentElement, id);
+    EXPECT_TRUE(panels->text().isVisible());
+    EXPECT_TRUE(panels->text().isEditing());
+}
+
+TEST_F(EditingFixture, AClickOpensTheElementsPanelWithTheEditCaption) {
+    addElement(10, 10);
+    const std::int32_t id = addElement(200, 100, QSize(60, 20), Qt::darkRed, QStringLiteral("第一行\r\n二"));
+    panels->qr().showForInsert();
+
+    click(QPoint(210, 105));
+
+    EXPECT_FALSE(panels->qr().isVisible()); // pressing an element hides every panel first
+    EXPECT_TRUE(panels->text().isVisible());
+    EXPECT_EQ(panels->text().okButton().text(), QStringLiteral("修改"));
+    EXPECT_EQ(panels->text().editedElement(), id);
+    EXPECT_EQ(panels->text().text(), QStringLiteral("第一行\r\n二"));
+    EXPECT_EQ(markerPosition(), QPoint(199, 99));
+    EXPECT_EQ(session.surface.stackingOrder().back(), SelectionMarkerId);
+}
+
+TEST_F(EditingFixture, OtherKindsOpenTheirPanelAndInertObjectsOpenNone) {
+    struct Case {
+        QString tag;
+        ElementPanel* panel;
+    };
+    const std::vector<Case> cases{
+        {composeBarcodeDescriptor("123456", "10", "40"), &panels->barcode()},
+        {composeQrDescriptor("ABC", "20"), &panels->qr()},
+        {composePictureDescriptor("/pics/logo.png", "25", "12.5"), &panels->picture()},
+        {QStringLiteral("x") + KindEnd + QStringLiteral("unknown"), nullptr},
+        {QString(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.toStdString());
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        const std::int32_t id = session.surface.createObject(picture, 300, 200, true, c.tag);
+        click(QPoint(310, 210));
+        EXPECT_EQ(session.editing.currentElement, id);
+        for (ElementPanel* panel : {static_cast<ElementPanel*>(&panels->text()), &panels->picture(),
+                                    &panels->qr(), &panels->barcode()}) {
+            EXPECT_EQ(panel->isVisible(), panel == c.panel) << panel->title().toStdString();
+        }
+        if (c.panel != nullptr) {
+            EXPECT_TRUE(c.panel->isEditing());
+        }
+        session.surface.destroyObject(id);
+    }
+}
+
+TEST_F(EditingFixture, TheMarkerAsCurrentElementIsLeftAlone) {
+    const std::int32_t id = addElement(100, 50);
+    click(QPoint(110, 60));
+    // The marker now hugs the element's corner; its dark corner pixel is the marker itself.
+    click(QPoint(99, 49));
+    ASSERT_EQ(session.editing.currentElement, SelectionMarkerId);
+    EXPECT_EQ(session.editing.grabX, 0);
+    EXPECT_EQ(session.editing.grabY, 0);
+    const QByteArray before = session.surface.saveState();
+
+    editor->deleteAction().trigger();
+    editor->resizeAction().trigger();
+    editor->defaultSizeAction().trigger();
+    editor->layerAction().trigger();
+    turnWheel(*view, QPoint(200, 200), 3);
+    QTest::keyClick(view, Qt::Key_Right);
+
+    EXPECT_EQ(session.surface.saveState(), before);
+    EXPECT_TRUE(session.surface.contains(id));
+    EXPECT_FALSE(editor->resizeSlider().isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(EditingFixture, RulerOffsetFollowsTheEdgeTheAlignmentKeeps) {
+    const std::int32_t id = addElement(100, 50, QSize(80, 30));
+    // Pressed 10 pixels right of the element's left edge.
+    const std::vector<std::pair<std::int16_t, int>> cases{{1, -10}, {2, 30}, {3, 70}};
+    for (const auto& [alignment, expected] : cases) {
+        session.textPanel.textAlignment = alignment;
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(110, 60));
+        EXPECT_EQ(session.editing.rulerOffset, expected) << "alignment " << alignment;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(110, 60));
+        EXPECT_EQ(session.editing.rulerOffset, 0);
+    }
+    EXPECT_EQ(session.surface.objectLeft(id), 100);
+}
+
+TEST_F(EditingFixture, RightClickRaisesTheMarkerAndShowsTheMenu) {
+    addElement(100, 50);
+    const std::int32_t id = addElement(300, 150);
+    click(QPoint(310, 160), Qt::RightButton);
+
+    EXPECT_EQ(session.editing.currentElement, id);
+    EXPECT_EQ(markerPosition(), QPoint(299, 149));
+    EXPECT_EQ(session.surface.stackingOrder().back(), SelectionMarkerId);
+    EXPECT_TRUE(editor->popupMenu().isVisible());
+    editor->popupMenu().hide();
+
+    QStringList items;
+    for (const QAction* action : editor->popupMenu().actions()) {
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(items, QStringList({"删除", "-", "调整大小", "默认大小", "-", "调整层次"}));
+}
+
+TEST_F(EditingFixture, LayerIsClampedToTheCountAndTheDrawingOrderFollows) {
+    // Five objects: the marker and four elements; the first and the last overlap at 150,60.
+    const std::int32_t first = addElement(100, 50, QSize(80, 30), Qt::red);
+    addElement(10, 200);
+    addElement(300, 200);
+    addElement(140, 55, QSize(80, 30), Qt::blue);
+    ASSERT_EQ(session.surface.objectCount(), 5);
+    const auto overlapColour = [this] {
+        return session.surface.captureRegion(150, 60, 1, 1).pixelColor(0, 0);
+    };
+    ASSERT_EQ(overlapColour(), QColor(Qt::blue));
+
+    click(QPoint(105, 55), Qt::RightButton);
+    editor->popupMenu().hide();
+    dialogs.numberAnswers = {99.0, 0.0, std::nullopt};
+
+    editor->layerAction().trigger();
+    EXPECT_EQ(dialogs.textsOf("inputNumber"), QStringList{QStringLiteral("数值越高越越置顶上")});
+    EXPECT_EQ(overlapColour(), QColor(Qt::red));
+    std::vector<std::int32_t> order = session.surface.stackingOrder();
+    EXPECT_EQ(order.back(), SelectionMarkerId); // still under the marker
+    EXPECT_EQ(order[order.size() - 2], first);
+
+    editor->layerAction().trigger();
+    EXPECT_EQ(overlapColour(), QColor(Qt::blue));
+    EXPECT_EQ(session.surface.stackingOrder().front(), first);
+
+    const std::vector<std::int32_t> beforeCancel = session.surface.stackingOrder();
+    editor->layerAction().trigger();
+    EXPECT_EQ(session.surface.stackingOrder(), beforeCancel);
+}
+
+TEST_F(EditingFixture, WheelScalesBothAxesAndDefaultSizeRestoresThePicture) {
+    const std::int32_t id = addElement(100, 50, QSize(100, 40));
+    click(QPoint(110, 60));
+
+    turnWheel(*view, QPoint(400, 250), -10); // towards the user, away from the element
+    EXPECT_EQ(session.surface.objectScaleX(id), 800);
+    EXPECT_EQ(session.surface.objectScaleY(id), 800);
+    EXPECT_EQ(session.surface.objectWidth(id), 80);
+
+    click(QPoint(110, 60), Qt::RightButton);
+    editor->popupMenu().hide();
+    editor->defaultSizeAction().trigger();
+    EXPECT_EQ(session.surface.objectWidth(id), 100);
+    EXPECT_EQ(session.surface.objectHeight(id), 40);
+}
+
+TEST_F(EditingFixture, ResizeSliderScalesFromItsPositionAndHidesOnKeyRelease) {
+    const std::int32_t id = addElement(100, 50, QSize(100, 40));
+    session.surface.setScale(id, 1500, 1500);
+    click(QPoint(110, 60), Qt::RightButton);
+    editor->popupMenu().hide();
+
+    editor->resizeAction().trigger();
+    QSlider& slider = editor->resizeSlider();
+    ASSERT_TRUE(slider.isVisible());
+    EXPECT_EQ(slider.geometry(), QRect(124, 130, 28, 168));
+    EXPECT_EQ(slider.value(), 75);
+    EXPECT_EQ(session.surface.objectScaleX(id), 1500); // showing it changes nothing
+
+    slider.setValue(30);
+    EXPECT_EQ(session.surface.objectScaleX(id), 600);
+    EXPECT_EQ(session.surface.objectScaleY(id), 600);
+
+    QTest::keyRelease(&slider, Qt::Key_Up);
+    EXPECT_FALSE(slider.isVisible());
+}
+
+TEST_F(EditingFixture, AStaleCurrentElementIsIgnored) {
+    const std::int32_t id = addElement(100, 50);
+    click(QPoint(110, 60), Qt::RightButton);
+    editor->popupMenu().hide();
+    editor->deleteAction().trigger();
+    ASSERT_FALSE(session.surface.contains(id));
+    EXPECT_EQ(session.editing.currentElement, id);
+    EXPECT_EQ(markerPosition(), QPoint(99, 49)); // the marker stays where it was
+    const QByteArray before = session.surface.saveState();
+
+    turnWheel(*view, QPoint(200, 200), 2);
+    editor->resizeAction().trigger();
+    editor->defaultSizeAction().trigger();
+    editor->layerAction().trigger();
+    QTest::keyClick(view, Qt::Key_Left);
+
+    EXPECT_EQ(session.surface.saveState(), before);
+    EXPECT_FALSE(editor->resizeSlider().isVisible());
+}
+
+TEST_F(EditingFixture, DeleteKeyDeletesAndArrowKeysNudgeByDesignPixelsOrMillimetres) {
+    const std::int32_t id = addElement(100, 50);
+    click(QPoint(110, 60));
+    view->setFocus();
+    QSignalSpy moved(editor, &CanvasEditor::elementMovedByKey);
+
+    struct Nudge {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QPoint expected;
+    };
+    const std::vector<Nudge> nudges{{Qt::Key_Right, Qt::NoModifier, {101, 50}},
+                                    {Qt::Key_Down, Qt::NoModifier, {101, 51}},
+                                    {Qt::Key_Left, Qt::ShiftModifier, {91, 51}},
+                                    {Qt::Key_Up, Qt::ShiftModifier, {91, 41}}};
+    for (const Nudge& n : nudges) {
+        QTest::keyClick(view, n.key, n.modifiers);
+        const QPoint at(session.surface.objectLeft(id), session.surface.objectTop(id));
+        EXPECT_EQ(at, n.expected);
+        EXPECT_EQ(markerPosition(), n.expected - QPoint(1, 1));
+    }
+    ASSERT_EQ(moved.count(), 4);
+    EXPECT_EQ(moved.last(), QVariantList({91, 41, id}));
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(session.surface.contains(id));
+    EXPECT_EQ(session.surface.objectCount(), 1);
+}

@@ -1,0 +1,256 @@
+#include "EditingFixture.h"
+
+#include "designer/TextElement.h"
+#include "designer/TextPanelPictures.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class TextPanelFixture : public EditingFixture {
+protected:
+    TextPanel& panel() { return panels->text(); }
+
+    void fill(const QString& font, const QString& size, const QString& text) {
+        panel().fontBox().setEditText(font);
+        panel().sizeBox().setEditText(size);
+        panel().textBox().setPlainText(text);
+    }
+
+    std::int32_t insert() {
+        panel().showForInsert();
+        QTest::mouseClick(&panel().okButton(), Qt::LeftButton);
+        return session.editing.currentElement;
+    }
+};
+
+} // namespace
+
+TEST_F(TextPanelFixture, HasItsFieldsUnderTheirOwnNames) {
+    EXPECT_EQ(panel().title(), QStringLiteral("添加文字"));
+    EXPECT_EQ(panel().findChild<QComboBox*>("组合框1"), &panel().fontBox());
+    EXPECT_EQ(panel().findChild<QComboBox*>("组合框2"), &panel().sizeBox());
+    EXPECT_EQ(panel().findChild<QPushButton*>("颜色选择器1"), &panel().colourButton());
+    EXPECT_EQ(panel().findChild<QPlainTextEdit*>("编辑框1"), &panel().textBox());
+    EXPECT_EQ(panel().findChild<QPushButton*>("按钮5"), &panel().okButton());
+
+    QStringList sizes;
+    for (int i = 0; i < panel().sizeBox().count(); ++i) {
+        sizes << panel().sizeBox().itemText(i);
+    }
+    EXPECT_EQ(sizes, QStringList({"4", "6", "8", "10"}));
+    EXPECT_EQ(panel().sizeBox().currentText(), QStringLiteral("4"));
+    EXPECT_EQ(panel().fontBox().count(), QFontDatabase::families().size());
+    if (QFontDatabase::families().contains(TextPanel::PreferredFont)) {
+        EXPECT_EQ(panel().fontBox().currentText(), TextPanel::PreferredFont);
+    }
+}
+
+TEST_F(TextPanelFixture, SizeThatIsNoNumberBecomesTwelveAtOnce) {
+    QLineEdit& edit = *panel().sizeBox().lineEdit();
+    edit.clear();
+    EXPECT_EQ(panel().sizeBox().currentText(), QStringLiteral("12"));
+    edit.selectAll();
+    QTest::keyClicks(&edit, "1x");
+    EXPECT_EQ(panel().sizeBox().currentText(), QStringLiteral("12"));
+
+    panel().sizeBox().setCurrentIndex(3);
+    EXPECT_EQ(panel().sizeBox().currentText(), QStringLiteral("10"));
+
+    const std::vector<std::pair<QString, bool>> cases{
+        {"4", true},   {"10", true},  {" 8 ", true},  {"123", true},   {"", false},    {"  ", false},
+        {"1x", false}, {"-3", false}, {"1.5", false}, {"1234", false}, {"１２", false}};
+    for (const auto& [text, accepted] : cases) {
+        EXPECT_EQ(isTextSize(text), accepted) << text.toStdString();
+    }
+}
+
+TEST_F(TextPanelFixture, SizeTenAtTheReferenceCalibrationIsATwentySixPointFont) {
+    session.geometry.fontCalibration = 2.6458;
+    panel().sizeBox().setEditText(QStringLiteral("10"));
+    EXPECT_EQ(panel().fontFromPanel().pointSize, 26);
+    panel().sizeBox().setEditText(QStringLiteral("4"));
+    EXPECT_EQ(panel().fontFromPanel().pointSize, 10);
+}
+
+TEST_F(TextPanelFixture, StyleButtonsToggleTheirFlagAndPicture) {
+    PictureButton& bold = panel().boldButton();
+    const QImage plain = textPanelPicture(TextPanelPicture::Bold, false);
+    EXPECT_EQ(bold.picture(), plain);
+
+    QTest::mouseClick(&bold, Qt::LeftButton);
+    EXPECT_TRUE(session.textPanel.bold);
+    EXPECT_EQ(bold.picture().pixelColor(0, 0), HighlightFrameColour);
+    EXPECT_EQ(bold.picture().pixelColor(23, 23), HighlightFrameColour);
+    EXPECT_EQ(bold.picture().copy(1, 1, 22, 22), plain.copy(1, 1, 22, 22));
+
+    QTest::mouseClick(&bold, Qt::LeftButton);
+    EXPECT_FALSE(session.textPanel.bold);
+    EXPECT_EQ(bold.picture(), plain);
+    EXPECT_FALSE(panel().italicButton().isHighlighted());
+}
+
+TEST_F(TextPanelFixture, ExactlyTheCurrentAlignmentIsHighlighted) {
+    for (std::int16_t clicked : {3, 2, 1}) {
+        QTest::mouseClick(&panel().alignmentButton(clicked), Qt::LeftButton);
+        EXPECT_EQ(session.textPanel.textAlignment, clicked);
+        for (std::int16_t a : {1, 2, 3}) {
+            EXPECT_EQ(panel().alignmentButton(a).isHighlighted(), a == clicked);
+        }
+    }
+}
+
+TEST_F(TextPanelFixture, ColourComesFromTheColourDialog) {
+    dialogs.colourAnswers = {QColor(0, 0, 255), std::nullopt};
+    QTest::mouseClick(&panel().colourButton(), Qt::LeftButton);
+    EXPECT_EQ(panel().colour(), 0xFF0000u);
+    QTest::mouseClick(&panel().colourButton(), Qt::LeftButton); // cancelled
+    EXPECT_EQ(panel().colour(), 0xFF0000u);
+    EXPECT_EQ(dialogs.textsOf("colour").size(), 2);
+}
+
+TEST_F(TextPanelFixture, InsertingMakesTheWorkedExampleDescriptor) {
+    fill(QStringLiteral("宋体"), QStringLiteral("10"), QStringLiteral("AB\n12"));
+    panel().setColour(255);
+    panel().toggleBold();
+    panel().setAlignment(2);
+    const std::int32_t id = insert();
+
+    ASSERT_GT(id, SelectionMarkerId);
+    const QString expected = QStringLiteral("w") + QChar(0x05) + QStringLiteral("1002") + QChar(0x03) +
+                             QStringLiteral("宋体") + QChar(0x03) + QStringLiteral("10") + QChar(0x03) +
+                             QStringLiteral("255") + QChar(0x06) + QStringLiteral("AB\r\n12");
+    EXPECT_EQ(session.surface.getTag(id), expected);
+    EXPECT_EQ(session.surface.objectLeft(id), 0);
+    EXPECT_EQ(session.surface.objectTop(id), 0);
+    EXPECT_TRUE(session.surface.isVisible(id));
+    EXPECT_EQ(session.surface.stackingOrder().back(), SelectionMarkerId);
+    EXPECT_FALSE(panel().isVisible());
+}
+
+TEST_F(TextPanelFixture, RightAlignmentDrawsLikeLeftAndOnlyTheDescriptorDiffers) {
+    fill(QStringLiteral("DejaVu Sans"), QStringLiteral("8"), QStringLiteral("短\n长一些的行"));
+    panel().setAlignment(1);
+    const std::int32_t left = insert();
+    panel().setAlignment(3);
+    const std::int32_t right = insert();
+
+    EXPECT_EQ(session.surface.picture(left), session.surface.picture(right));
+    QString leftTag = session.surface.getTag(left);
+    const QString rightTag = session.surface.getTag(right);
+    EXPECT_EQ(leftTag[5], QLatin1Char('1'));
+    EXPECT_EQ(rightTag[5], QLatin1Char('3'));
+    EXPECT_EQ(leftTag.replace(5, 1, QLatin1Char('3')), rightTag);
+}
+
+TEST_F(TextPanelFixture, EditingALongerTextGrowsToTheRightFromTheCorner) {
+    fill(QStringLiteral("DejaVu Sans"), QStringLiteral("8"), QStringLiteral("AB"));
+    const std::int32_t id = insert();
+    session.surface.moveObject(id, 120, 90);
+    const int width = session.surface.objectWidth(id);
+    const int height = session.surface.objectHeight(id);
+
+    click(QPoint(122, 92));
+    ASSERT_TRUE(panel().isEditing());
+    panel().textBox().setPlainText(QStringLiteral("ABABAB"));
+    const std::int32_t before = session.surface.objectCount();
+    QTest::mouseClick(&panel().okButton(), Qt::LeftButton);
+
+    EXPECT_EQ(session.surface.objectCount(), before);
+    EXPECT_EQ(session.surface.objectLeft(id), 120);
+    EXPECT_EQ(session.surface.objectTop(id), 90);
+    EXPECT_GT(session.surface.objectWidth(id), width);
+    EXPECT_EQ(session.surface.objectHeight(id), height);
+    EXPECT_TRUE(parseDescriptor(session.surface.getTag(id)).text == QStringLiteral("ABABAB"));
+}
+
+TEST_F(TextPanelFixture, EditingReplacesTheElementThePanelShowsNotALaterRightClickedOne) {
+    fill(QStringLiteral("DejaVu Sans"), QStringLiteral("8"), QStringLiteral("first"));
+    const std::int32_t first = insert();
+    session.surface.moveObject(first, 10, 10);
+    const std::int32_t other = addElement(200, 150);
+    const QString otherTag = session.surface.getTag(other);
+
+    click(QPoint(12, 12));
+    click(QPoint(210, 160), Qt::RightButton); // another element becomes current; the panel stays open
+    editor->popupMenu().hide();
+    ASSERT_EQ(session.editing.currentElement, other);
+    panel().textBox().setPlainText(QStringLiteral("changed"));
+    QTest::mouseClick(&panel().okButton(), Qt::LeftButton);
+
+    EXPECT_EQ(parseDescriptor(session.surface.getTag(first)).text, QStringLiteral("changed"));
+    EXPECT_EQ(session.surface.getTag(other), otherTag);
+}
+
+TEST_F(TextPanelFixture, ClickingATextElementFillsEveryField) {
+    QImage picture(50, 20, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString tag = composeTextDescriptor(false, true, true, 3, QStringLiteral("Nimbus Sans"),
+                                              QStringLiteral("6"), 0x00FF00, QStringLiteral("x\r\ny"));
+    const std::int32_t id = session.surface.createObject(picture, 30, 30, true, tag);
+    panel().toggleBold();
+
+    click(QPoint(35, 35));
+
+    EXPECT_EQ(panel().editedElement(), id);
+    EXPECT_EQ(panel().textBox().toPlainText(), QStringLiteral("x\ny"));
+    EXPECT_FALSE(session.textPanel.bold);
+    EXPECT_TRUE(session.textPanel.italic && session.textPanel.underline);
+    EXPECT_FALSE(panel().boldButton().isHighlighted());
+    EXPECT_TRUE(panel().italicButton().isHighlighted() && panel().underlineButton().isHighlighted());
+    EXPECT_EQ(session.textPanel.textAlignment, 3);
+    EXPECT_TRUE(panel().alignmentButton(3).isHighlighted());
+    EXPECT_FALSE(panel().alignmentButton(1).isHighlighted());
+    EXPECT_EQ(panel().fontBox().currentText(), QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(panel().sizeBox().currentText(), QStringLiteral("6"));
+    EXPECT_EQ(panel().colour(), 0x00FF00u);
+    EXPECT_EQ(panel().descriptor(), tag);
+}
+
+TEST_F(TextPanelFixture, NewTextEmptiesOnlyTheTextBox) {
+    fill(QStringLiteral("DejaVu Serif"), QStringLiteral("8"), QStringLiteral("old"));
+    panel().toggleItalic();
+    panel().showForEdit(5);
+
+    panel().openForNewElement();
+
+    EXPECT_EQ(panel().okButton().text(), QStringLiteral("确定"));
+    EXPECT_TRUE(panel().textBox().toPlainText().isEmpty());
+    EXPECT_EQ(panel().fontBox().currentText(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(panel().sizeBox().currentText(), QStringLiteral("8"));
+    EXPECT_TRUE(session.textPanel.italic);
+}
+
+TEST_F(TextPanelFixture, PreviewShowsTheTextAsOneLineUntilTheNextRendering) {
+    fill(QStringLiteral("DejaVu Sans"), QStringLiteral("10"), QStringLiteral("AB\nCD"));
+    panel().openForNewElement();
+    panel().textBox().setPlainText(QStringLiteral("AB\nCD"));
+    QTest::mouseClick(&panel().previewButton(), Qt::LeftButton);
+
+    QLabel* preview = panel().previewLabel();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->pos(), QPoint(25, 81));
+    EXPECT_EQ(preview->parentWidget(), clientArea.get());
+    const QImage shown = preview->pixmap().toImage();
+    EXPECT_EQ(
+        shown.size(),
+        renderTextPreview(session.canvas, QStringLiteral("AB\r\nCD"), panel().fontFromPanel(), 0).size());
+    EXPECT_TRUE(panel().isVisible());
+
+    QTest::mouseClick(&panel().okButton(), Qt::LeftButton);
+    EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(TextPanelFixture, TooLargeATextIsRefusedWithAnErrorAndNothingIsAdded) {
+    fill(QStringLiteral("DejaVu Sans"), QStringLiteral("999"), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+    const std::int32_t before = session.surface.objectCount();
+    insert();
+    EXPECT_EQ(session.surface.objectCount(), before);
+    EXPECT_EQ(dialogs.textsOf("error").size(), 1);
+}
