@@ -1,0 +1,276 @@
+#include "DocumentsFixture.h"
+
+#include "documents/BlobTextCodec.h"
+#include "documents/LabelFileFormat.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using DocumentCommandsTest = DocumentsTest;
+
+// Everything a saved surface has to bring back: order, ids, pictures, places, scales, layers, tags.
+void expectSameContent(const DesignSurface& actual, const DesignSurface& expected) {
+    ASSERT_EQ(actual.objectCount(), expected.objectCount());
+    for (int i = 0; i < expected.objectCount(); ++i) {
+        const auto id = expected.objectAt(i);
+        SCOPED_TRACE(id);
+        ASSERT_EQ(actual.objectAt(i), id);
+        EXPECT_EQ(actual.picture(id), expected.picture(id));
+        EXPECT_EQ(actual.objectLeft(id), expected.objectLeft(id));
+        EXPECT_EQ(actual.objectTop(id), expected.objectTop(id));
+        EXPECT_EQ(actual.objectScaleX(id), expected.objectScaleX(id));
+        EXPECT_EQ(actual.objectScaleY(id), expected.objectScaleY(id));
+        EXPECT_EQ(actual.getTag(id), expected.getTag(id));
+        if (id != SelectionMarkerId) {
+            EXPECT_EQ(actual.isVisible(id), expected.isVisible(id));
+        }
+    }
+    EXPECT_EQ(actual.stackingOrder(), expected.stackingOrder());
+}
+
+TEST_F(DocumentCommandsTest, DefaultLabelIsSavedAsSixLinesAndTheSurfaceLine) {
+    const QString path = pathInHome("label.hdat");
+    dialogs.fileAnswers = {path};
+    commands.saveDocumentAs();
+
+    const auto bytes = fileBytes(path);
+    ASSERT_TRUE(bytes);
+    const QByteArray head("57\r\n30\r\n5\r\n5\r\n0\r\n0\r\n");
+    ASSERT_TRUE(bytes->startsWith(head));
+    const QByteArray stateLine = bytes->mid(head.size());
+    EXPECT_FALSE(stateLine.contains('\r') || stateLine.contains('\n'));
+    EXPECT_EQ(decodeBlobText(QString::fromLatin1(stateLine)), session.surface.saveState());
+    EXPECT_EQ(dialogs.textsOf("save"), QStringList{"存档(*.hdat)|*.hdat"});
+}
+
+TEST_F(DocumentCommandsTest, EveryObjectPropertyAndAFractionalMarginSurviveSaveAndOpen) {
+    defineLabel(session, 60, 40.25, 2.5, 5, 1, 0);
+    auto& s = session.surface;
+    const auto text =
+        s.createObject(filled(40, 12, qRgb(200, 0, 0)), 3, 4, true,
+                       QStringLiteral("w\x05") + "1002\x03宋体\x03" + "10\x03" + "255\x06" + "AB\r\n12");
+    const auto gone = s.createObject(filled(5, 5, qRgb(0, 0, 0)), 0, 0, true,
+                                     "t\x05"
+                                     "1\x03"
+                                     "2\x03"
+                                     "3");
+    const auto hidden = s.createObject(filled(20, 20, qRgba(0, 0, 255, 128)), 100, 50, false,
+                                       "e\x05"
+                                       "ABC\x03"
+                                       "20\x03"
+                                       "1");
+    const auto scaled = s.createObject(filled(30, 10, qRgb(0, 128, 0)), -5, 200, true,
+                                       "p\x05/pics/logo.png\x03"
+                                       "3\x03"
+                                       "1");
+    const auto untagged = s.createObject(filled(2, 2, qRgb(1, 2, 3)), 7, 7, true, QString());
+    s.destroyObject(gone);
+    s.setScale(scaled, 1500, 750);
+    s.setLayer(scaled, 1);
+    s.setLayer(text, 99);
+    Q_UNUSED(hidden);
+    Q_UNUSED(untagged);
+
+    const QString path = pathInHome("every.hdat");
+    dialogs.fileAnswers = {path};
+    commands.saveDocumentAs();
+
+    LabelSession reopened;
+    reopened.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+    ScriptedDialogs openDialogs;
+    openDialogs.fileAnswers = {path};
+    DocumentCommands opener(reopened, openDialogs);
+    opener.openDocument();
+
+    EXPECT_TRUE(openDialogs.shown.size() == 1 && openDialogs.shown[0].kind == "open");
+    EXPECT_EQ(reopened.geometry.leftMargin, 2.5);
+    EXPECT_EQ(reopened.geometry.paperHeight, 40.25);
+    EXPECT_EQ(reopened.surface.size(), QSize(525, 392));
+    expectSameContent(reopened.surface, session.surface);
+    EXPECT_TRUE(reopened.document.labelDefined);
+    EXPECT_EQ(reopened.document.documentPath, path);
+    // Stored hidden, shown again by Open.
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+    EXPECT_TRUE(reopened.surface.isVisible(SelectionMarkerId));
+}
+
+TEST_F(DocumentCommandsTest, SaveOnAnUntitledLabelAsksForANameAndCancelWritesNothing) {
+    QSignalSpy pathChanges(&commands, &DocumentCommands::documentPathChanged);
+    commands.saveDocument(); // the empty answer queue cancels
+    EXPECT_EQ(dialogs.textsOf("save").size(), 1);
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
+    EXPECT_TRUE(session.document.documentPath.isEmpty());
+
+    const QString path = pathInHome("first.hdat");
+    dialogs.fileAnswers = {path};
+    commands.saveDocument();
+    EXPECT_EQ(session.document.documentPath, path);
+    ASSERT_EQ(pathChanges.count(), 1);
+    EXPECT_EQ(pathChanges.at(0).at(0).toString(), path);
+
+    // A titled label is written to its own path, without a dialog.
+    const auto firstBytes = fileBytes(path);
+    session.surface.createObject(filled(3, 3, qRgb(0, 0, 0)), 1, 1, true,
+                                 "t\x05"
+                                 "9\x03"
+                                 "1\x03"
+                                 "1");
+    commands.saveDocument();
+    EXPECT_EQ(dialogs.textsOf("save").size(), 2);
+    EXPECT_NE(fileBytes(path), firstBytes);
+    EXPECT_GE(panelClosings, 2);
+}
+
+TEST_F(DocumentCommandsTest, SaveLeavesTheMarkerHidden) {
+    session.surface.moveObject(SelectionMarkerId, 0, 0);
+    dialogs.fileAnswers = {pathInHome("m.hdat")};
+    commands.saveDocument();
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+    commands.saveDocument();
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+}
+
+TEST_F(DocumentCommandsTest, NothingIsSavedWhileNoLabelIsDefined) {
+    session.document.labelDefined = false;
+    session.document.documentPath = pathInHome("old.hdat");
+    dialogs.fileAnswers = {pathInHome("new.hdat")};
+    commands.saveDocument();
+    commands.saveDocumentAs();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
+    EXPECT_EQ(panelClosings, 0);
+}
+
+TEST_F(DocumentCommandsTest, OpenResizesTheSurfaceButDoesNotStartANewLabel) {
+    LabelSession other;
+    other.surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+    defineLabel(other, 100, 50, 0, 0, 0, 0);
+    const QString path = pathInHome("wide.hdat");
+    ASSERT_TRUE(writeBytes(path, formatLabelFile(other.geometry, other.surface.saveState())));
+
+    QSignalSpy newLabels(&commands, &DocumentCommands::newLabelDefined);
+    QSignalSpy pathChanges(&commands, &DocumentCommands::documentPathChanged);
+    dialogs.fileAnswers = {path};
+    commands.openDocument();
+    EXPECT_EQ(session.surface.size(), QSize(1000, 500));
+    EXPECT_EQ(newLabels.count(), 0);
+    EXPECT_EQ(pathChanges.count(), 1);
+}
+
+TEST_F(DocumentCommandsTest, CancelledOpenChangesNothing) {
+    const QByteArray before = session.surface.saveState();
+    commands.openDocument();
+    EXPECT_EQ(session.surface.saveState(), before);
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+}
+
+TEST_F(DocumentCommandsTest, ABadFileLeavesTheLabelAsItWas) {
+    const QByteArray head("57\r\n30\r\n5\r\n5\r\n0\r\n0\r\n");
+    const QByteArray goodLine = encodeBlobText(session.surface.saveState()).toLatin1();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"three lines", "57\r\n30\r\n5\r\n"},
+        {"six lines only", head},
+        {"not a number", "57\r\nabc\r\n5\r\n5\r\n0\r\n0\r\n" + goodLine},
+        {"empty number line", "57\r\n\r\n5\r\n5\r\n0\r\n0\r\n" + goodLine},
+        {"bad base64", head + "!!not*base64!!"},
+        {"base64 of a bad state", head + encodeBlobText("hello, not a surface").toLatin1()},
+        {"truncated state", head + goodLine.left(goodLine.size() / 2 / 4 * 4)},
+        {"paper too large for a picture", "9000\r\n30\r\n5\r\n5\r\n0\r\n0\r\n" + goodLine},
+        {"printable area negative", "57\r\n30\r\n30\r\n30\r\n0\r\n0\r\n" + goodLine},
+        {"absurd number", "1e308\r\n30\r\n5\r\n5\r\n0\r\n0\r\n" + goodLine},
+    };
+
+    // A state that is recognisably not the one on disk.
+    session.surface.createObject(filled(9, 9, qRgb(9, 9, 9)), 4, 4, true,
+                                 "t\x05"
+                                 "x\x03"
+                                 "1\x03"
+                                 "1");
+    session.document.labelDefined = false;
+    session.document.documentPath = "/labels/previous.hdat";
+    const QByteArray before = session.surface.saveState();
+    const LabelGeometry geometryBefore = session.geometry;
+
+    QStringList paths;
+    for (const auto& c : cases) {
+        paths << pathInHome(QString::fromLatin1(c.name) + ".hdat");
+        ASSERT_TRUE(writeBytes(paths.last(), c.bytes));
+    }
+    paths << pathInHome("does-not-exist.hdat");
+    ASSERT_TRUE(QDir(home.path()).mkdir("folder.hdat"));
+    paths << pathInHome("folder.hdat");
+
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.shown.clear();
+        dialogs.fileAnswers = {path};
+        commands.openDocument();
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件打开失败"});
+        EXPECT_EQ(session.surface.saveState(), before);
+        EXPECT_EQ(session.surface.size(), QSize(470, 300));
+        EXPECT_EQ(session.geometry.paperWidth, geometryBefore.paperWidth);
+        EXPECT_EQ(session.geometry.leftMargin, geometryBefore.leftMargin);
+        EXPECT_FALSE(session.document.labelDefined);
+        EXPECT_EQ(session.document.documentPath, "/labels/previous.hdat");
+    }
+}
+
+TEST_F(DocumentCommandsTest, AFailedWriteKeepsTheOldFileAndThePath) {
+    const QString path = pathInHome("kept.hdat");
+    dialogs.fileAnswers = {path};
+    commands.saveDocumentAs();
+    const auto oldBytes = fileBytes(path);
+    ASSERT_TRUE(oldBytes);
+    session.surface.createObject(filled(3, 3, qRgb(0, 0, 0)), 1, 1, true,
+                                 "t\x05"
+                                 "9\x03"
+                                 "1\x03"
+                                 "1");
+
+    ASSERT_TRUE(QDir(home.path()).mkdir("a-folder.hdat"));
+    const QString unwritable[] = {pathInHome("no-such-folder/x.hdat"), pathInHome("a-folder.hdat")};
+    for (const QString& target : unwritable) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.shown.clear();
+        dialogs.fileAnswers = {target};
+        commands.saveDocumentAs();
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件保存失败"});
+        EXPECT_EQ(session.document.documentPath, path);
+    }
+
+    // Saving to a document path that became unwritable: reported, old file untouched elsewhere.
+    session.document.documentPath = pathInHome("a-folder.hdat");
+    dialogs.shown.clear();
+    commands.saveDocument();
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件保存失败"});
+    EXPECT_EQ(session.document.documentPath, pathInHome("a-folder.hdat"));
+    EXPECT_EQ(fileBytes(path), oldBytes);
+}
+
+TEST_F(DocumentCommandsTest, NewLabelSizesTheSurfaceOnlyWhenTheGalleryMadeAChoice) {
+    QSignalSpy newLabels(&commands, &DocumentCommands::newLabelDefined);
+    session.surface.setShown(false);
+    commands.setGalleryRunner([] {}); // closed without a choice
+    commands.newLabel();
+    EXPECT_FALSE(session.document.labelDefined);
+    EXPECT_EQ(newLabels.count(), 0);
+    EXPECT_FALSE(session.surface.isShown());
+
+    commands.setGalleryRunner([this] {
+        session.geometry.paperWidth = 80;
+        session.geometry.leftMargin = 0;
+        session.geometry.rightMargin = 0;
+        session.document.labelDefined = true;
+    });
+    commands.newLabel();
+    EXPECT_EQ(newLabels.count(), 1);
+    EXPECT_EQ(session.surface.size(), QSize(800, 300));
+    EXPECT_TRUE(session.surface.isShown());
+}
+
+} // namespace
