@@ -1,0 +1,77 @@
+#include "DocumentsFixture.h"
+
+#include "documents/PictureExport.h"
+
+#include <QImageReader>
+
+namespace {
+
+using PictureExportTest = DocumentsTest;
+
+TEST_F(PictureExportTest, PngAndJpgFilesHoldTheWholeSurface) {
+    session.surface.createObject(filled(100, 40, qRgb(0, 0, 0)), 10, 10, true,
+                                 "t\x05"
+                                 "1\x03"
+                                 "4\x03"
+                                 "10");
+    const struct {
+        const char* name;
+        QByteArray format;
+    } cases[] = {{"label.png", "png"}, {"label.jpg", "jpeg"}, {"two.dots.png", "png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.fileAnswers = {pathInHome(c.name)};
+        commands.exportPicture();
+        QImageReader reader(pathInHome(c.name));
+        EXPECT_EQ(reader.format(), c.format);
+        const QImage picture = reader.read();
+        EXPECT_EQ(picture.size(), QSize(470, 300));
+        EXPECT_LT(qGray(picture.pixel(50, 20)), 32); // the element is in it
+    }
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+    EXPECT_EQ(dialogs.textsOf("save").first(), "PNG图片|*.png|JPG图片|*.jpg");
+}
+
+TEST_F(PictureExportTest, OnlyLowerCasePngAndJpgAreKnownFormats) {
+    for (const char* name : {"label.PNG", "label.jpeg", "label", "label.png.gif", "folder.png/label"}) {
+        SCOPED_TRACE(name);
+        dialogs.shown.clear();
+        dialogs.fileAnswers = {pathInHome(name)};
+        commands.exportPicture();
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{"图片格式保存失败"});
+    }
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
+}
+
+TEST_F(PictureExportTest, AnUnwritablePathIsReported) {
+    ASSERT_TRUE(QDir(home.path()).mkdir("folder.png"));
+    for (const QString& path : {pathInHome("missing/label.png"), pathInHome("folder.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.shown.clear();
+        dialogs.fileAnswers = {path};
+        commands.exportPicture();
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件保存失败"});
+    }
+}
+
+TEST_F(PictureExportTest, TheSelectionMarkerNeverShowsInThePicture) {
+    session.surface.moveObject(SelectionMarkerId, 20, 20);
+    session.surface.setLayer(SelectionMarkerId, session.surface.objectCount() + 1);
+    ASSERT_TRUE(session.surface.isVisible(SelectionMarkerId));
+    dialogs.fileAnswers = {pathInHome("marker.png")};
+    commands.exportPicture();
+
+    const QImage picture(pathInHome("marker.png"));
+    ASSERT_FALSE(picture.isNull());
+    for (int y = 18; y < 32; ++y)
+        for (int x = 18; x < 32; ++x)
+            ASSERT_EQ(picture.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+}
+
+TEST(EncodePicture, AnEmptyCaptureHasNoBytes) {
+    EXPECT_TRUE(encodePicture(QImage(), ExportFormat::Png).isEmpty());
+    EXPECT_TRUE(encodePicture(QImage(), ExportFormat::Jpeg).isEmpty());
+}
+
+} // namespace
