@@ -1,0 +1,290 @@
+#include "DocumentsFixture.h"
+
+#include "app/WebAddresses.h"
+#include "documents/LabelFileFormat.h"
+#include "documents/PaperSizeDialog.h"
+#include "documents/TemplateGallery.h"
+#include "documents/TemplateStore.h"
+#include "platform/UrlOpener.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+};
+
+class TemplateGalleryTest : public DocumentsTest {
+protected:
+    TemplateGalleryTest() {
+        addresses.banner1 = QUrl("https://one.example/");
+        addresses.banner2 = QUrl("https://two.example/");
+        addresses.banner3 = QUrl("https://three.example/");
+    }
+
+    QString templateFolder() const { return pathInHome("m"); }
+
+    // A template of paper width `width`, with a thumbnail unless told otherwise.
+    void writeTemplate(const QString& name, double width, bool withThumbnail = true) {
+        QDir().mkpath(templateFolder());
+        LabelSession t;
+        t.surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+        t.surface.createObject(filled(8, 8, qRgb(0, 0, 0)), 2, 2, true,
+                               "t\x05" + name +
+                                   "\x03"
+                                   "1\x03"
+                                   "1");
+        defineLabel(t, width, 30, 0, 0, 0, 0);
+        ASSERT_TRUE(writeBytes(templateFolder() + "/" + name + ".mdat",
+                               formatLabelFile(t.geometry, t.surface.saveState())));
+        if (withThumbnail) {
+            ASSERT_TRUE(filled(60, 30, qRgb(0, 0, 0)).save(templateFolder() + "/" + name + ".bmp"));
+        }
+    }
+
+    std::unique_ptr<TemplateGallery> openGallery() {
+        auto gallery = std::make_unique<TemplateGallery>(session, commands, dialogs, forms, urls, addresses);
+        gallery->show();
+        return gallery;
+    }
+
+    template <typename T> static T* child(QWidget& parent, const QString& name) {
+        T* found = parent.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static QString text(QWidget& gallery, const QString& name) {
+        return child<QLabel>(gallery, name)->text();
+    }
+    static void release(QWidget* widget) { QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(10, 10)); }
+
+    static QStringList captions(QWidget& gallery) {
+        QStringList texts;
+        for (int j = 1; j <= 5; ++j)
+            texts << text(gallery, QStringLiteral("slotCaption%1").arg(j));
+        return texts;
+    }
+
+    // Answers the paper size dialog that the blank-label box opens modally.
+    static void answerPaperDialog(TemplateGallery& gallery, const char* button) {
+        QTimer::singleShot(0, &gallery, [&gallery, button] {
+            auto* dialog = gallery.findChild<PaperSizeDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        });
+    }
+
+    ScriptedPaperForms forms;
+    RecordingUrlOpener urls;
+    WebAddresses addresses;
+};
+
+TEST_F(TemplateGalleryTest, TemplatesAreShownFiveToAPageInNameOrder) {
+    const struct {
+        int templates;
+        int pages;
+    } cases[] = {{0, 1}, {5, 1}, {6, 2}, {10, 2}, {11, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templates);
+        QDir(templateFolder()).removeRecursively();
+        QStringList names;
+        for (int i = c.templates; i >= 1; --i) { // written in reverse, listed by name
+            names.prepend(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')));
+            writeTemplate(names.first(), 40 + i);
+        }
+        auto gallery = openGallery();
+        EXPECT_EQ(text(*gallery, "pageCountLabel"), QString::number(c.pages));
+        auto* next = child<QPushButton>(*gallery, "nextPageButton");
+        auto* previous = child<QPushButton>(*gallery, "previousPageButton");
+
+        for (int page = 0; page < c.pages; ++page) {
+            EXPECT_EQ(text(*gallery, "pageNumberLabel"), QString::number(page + 1));
+            QStringList expected = names.mid(page * 5, 5);
+            const auto filledSlots = expected.size();
+            while (expected.size() < 5)
+                expected << QString();
+            EXPECT_EQ(captions(*gallery), expected);
+            for (int j = 1; j <= 5; ++j) {
+                const QLabel* slot = child<QLabel>(*gallery, QStringLiteral("templateSlot%1").arg(j));
+                EXPECT_EQ(!slot->pixmap().isNull(), j <= filledSlots) << j;
+            }
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        // Past the last page and before the first nothing changes.
+        EXPECT_EQ(text(*gallery, "pageNumberLabel"), QString::number(c.pages));
+        for (int page = 0; page < c.pages + 1; ++page)
+            QTest::mouseClick(previous, Qt::LeftButton);
+        EXPECT_EQ(text(*gallery, "pageNumberLabel"), "1");
+        EXPECT_EQ(captions(*gallery).first(), names.value(0));
+    }
+}
+
+TEST(GalleryLastPage, FollowsTheTemplateCount) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 2}, {15, 2}, {16, 3}};
+    for (const auto& [count, lastPage] : cases)
+        EXPECT_EQ(galleryLastPage(count), lastPage) << count;
+}
+
+TEST_F(TemplateGalleryTest, PickingATemplateGivesAnUntitledLabelEvenAfterOpen) {
+    writeTemplate("a.b", 66, /*withThumbnail=*/false);
+    session.document.labelDefined = false;
+    session.document.documentPath = pathInHome("opened.hdat");
+    auto gallery = openGallery();
+    EXPECT_EQ(captions(*gallery).first(), "a.b");
+    EXPECT_TRUE(child<QLabel>(*gallery, "templateSlot1")->pixmap().isNull());
+
+    release(child<QLabel>(*gallery, "templateSlot2")); // empty slot: nothing happens
+    EXPECT_TRUE(gallery->isVisible());
+
+    release(child<QLabel>(*gallery, "templateSlot1"));
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_EQ(gallery->result(), QDialog::Accepted);
+    EXPECT_TRUE(session.document.labelDefined);
+    EXPECT_TRUE(session.document.documentPath.isEmpty());
+    EXPECT_EQ(session.geometry.paperWidth, 66);
+    EXPECT_EQ(session.surface.getTag(2), QString("t\x05"
+                                                 "a.b\x03"
+                                                 "1\x03"
+                                                 "1"));
+    EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+
+    commands.saveDocument(); // untitled: asks for a name instead of writing over the opened file
+    EXPECT_EQ(dialogs.textsOf("save").size(), 1);
+}
+
+TEST_F(TemplateGalleryTest, ABrokenTemplateIsReportedAndTheGalleryStaysOpen) {
+    QDir().mkpath(templateFolder());
+    ASSERT_TRUE(writeBytes(templateFolder() + "/broken.mdat", "57\r\n30\r\n"));
+    session.document.labelDefined = false;
+    auto gallery = openGallery();
+    release(child<QLabel>(*gallery, "templateSlot1"));
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件打开失败"});
+    EXPECT_TRUE(gallery->isVisible());
+    EXPECT_FALSE(session.document.labelDefined);
+}
+
+TEST_F(TemplateGalleryTest, BlankLabelBoxOpensThePaperDialog) {
+    session.document.labelDefined = false;
+    session.surface.createObject(filled(8, 8, qRgb(0, 0, 0)), 2, 2, true,
+                                 "t\x05"
+                                 "x\x03"
+                                 "1\x03"
+                                 "1");
+    session.document.documentPath = pathInHome("old.hdat");
+    auto gallery = openGallery();
+    auto* box = child<QLabel>(*gallery, "blankLabelBox");
+
+    answerPaperDialog(*gallery, "cancelButton");
+    release(box);
+    EXPECT_TRUE(gallery->isVisible());
+    EXPECT_FALSE(session.document.labelDefined);
+    EXPECT_EQ(session.surface.objectCount(), 2);
+
+    answerPaperDialog(*gallery, "okButton");
+    release(box);
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_TRUE(session.document.labelDefined);
+    EXPECT_TRUE(session.document.documentPath.isEmpty());
+    EXPECT_EQ(session.surface.saveState(), session.emptySurfaceState);
+    EXPECT_EQ(session.geometry.paperWidth, 57);
+}
+
+TEST_F(TemplateGalleryTest, EscapeClosesWithoutAChoice) {
+    session.document.labelDefined = false;
+    auto gallery = openGallery();
+    QTest::keyClick(gallery.get(), Qt::Key_Escape);
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_EQ(gallery->result(), QDialog::Rejected);
+    EXPECT_FALSE(session.document.labelDefined);
+}
+
+TEST_F(TemplateGalleryTest, BannersRotateAndOpenTheirAddresses) {
+    auto gallery = openGallery();
+    auto* timer = child<QTimer>(*gallery, "bannerTimer");
+    auto dotColours = [&] {
+        QList<QRgb> colours;
+        for (int k = 1; k <= 3; ++k) {
+            const auto* dot = child<QLabel>(*gallery, QStringLiteral("bannerDot%1").arg(k));
+            colours << (dot->palette().color(QPalette::Window).rgb() & 0xFFFFFF);
+        }
+        return colours;
+    };
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 3000);
+    EXPECT_EQ(gallery->bannerIndex(), 1);
+    EXPECT_EQ(dotColours(), (QList<QRgb>{0xC0C0C0, 0x808080, 0x808080}));
+    EXPECT_FALSE(child<QLabel>(*gallery, "banner")->pixmap().isNull());
+
+    gallery->showNextBanner();
+    EXPECT_EQ(dotColours(), (QList<QRgb>{0x808080, 0xC0C0C0, 0x808080}));
+    gallery->showNextBanner();
+    gallery->showNextBanner();
+    EXPECT_EQ(gallery->bannerIndex(), 1);
+
+    auto* dot3 = child<QLabel>(*gallery, "bannerDot3");
+    QTest::mousePress(dot3, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseRelease(dot3, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(gallery->bannerIndex(), 3);
+    EXPECT_EQ(dotColours(), (QList<QRgb>{0x808080, 0x808080, 0xC0C0C0}));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_GT(timer->remainingTime(), 2500);
+    EXPECT_TRUE(urls.opened.isEmpty());
+
+    release(child<QLabel>(*gallery, "banner"));
+    EXPECT_EQ(urls.opened, QList<QUrl>{addresses.banner3});
+}
+
+TEST_F(TemplateGalleryTest, SaveTemplateRefusesTakenAndUnsafeNamesAndAsksAgain) {
+    writeTemplate("taken", 50);
+    session.document.documentPath = pathInHome("doc.hdat");
+    session.surface.moveObject(SelectionMarkerId, 0, 0);
+    dialogs.textAnswers = {QString(),        QString("."),
+                           QString(".."),    QString("../escape"),
+                           QString("a\\b"),  QString("a") + QChar(0) + "b",
+                           QString("taken"), QString("新模版.v2")};
+    commands.saveTemplate();
+
+    EXPECT_EQ(dialogs.textsOf("inputText").size(), 8);
+    EXPECT_EQ(dialogs.textsOf("inputText").first(), "请输入模版模板名称");
+    QStringList expectedErrors(6, "模版名称无效,请重新输入");
+    expectedErrors << "存档名称重复,请重新输入";
+    EXPECT_EQ(dialogs.textsOf("error"), expectedErrors);
+
+    const auto layout = fileBytes(templateFolder() + "/新模版.v2.mdat");
+    ASSERT_TRUE(layout);
+    const auto content = parseLabelFile(*layout);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->paperWidth, 57);
+    EXPECT_EQ(content->surfaceState, session.surface.saveState());
+    EXPECT_EQ(QImage(templateFolder() + "/新模版.v2.bmp").size(), QSize(470, 300));
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+    EXPECT_EQ(session.document.documentPath, pathInHome("doc.hdat"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{}); // nothing escaped
+    EXPECT_EQ(TemplateStore::templateNames(), (QStringList{"taken", "新模版.v2"}));
+}
+
+TEST_F(TemplateGalleryTest, CancellingAfterATakenNameSavesNothingAndAMissingFolderIsCreated) {
+    ASSERT_FALSE(QDir(templateFolder()).exists());
+    dialogs.textAnswers = {QString("first")};
+    commands.saveTemplate();
+    EXPECT_TRUE(QFile::exists(templateFolder() + "/first.mdat"));
+
+    const auto before = QDir(templateFolder()).entryList(QDir::Files);
+    dialogs.shown.clear();
+    dialogs.textAnswers = {QString("first")}; // then the empty queue cancels
+    commands.saveTemplate();
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{"存档名称重复,请重新输入"});
+    EXPECT_EQ(QDir(templateFolder()).entryList(QDir::Files), before);
+}
+
+} // namespace
