@@ -41,9 +41,11 @@ GifColorType colourOf(QRgb pixel) {
 // Every colour of the picture in its own palette entry; false when there are more than 256.
 bool indexExactly(const QImage& rgb, IndexedPicture& indexed) {
     std::unordered_map<QRgb, GifByteType> entries;
-    for (int y = 0; y < rgb.height(); ++y) {
+    const int width = rgb.width();
+    const int height = rgb.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb colour = row[x] & 0x00FFFFFFu;
             auto found = entries.find(colour);
             if (found == entries.end()) {
@@ -68,9 +70,11 @@ void indexOnColourCube(const QImage& rgb, IndexedPicture& indexed) {
                 indexed.palette.push_back({static_cast<GifByteType>(r * 51), static_cast<GifByteType>(g * 51),
                                            static_cast<GifByteType>(b * 51)});
     const auto level = [](int channel) { return (channel + 25) / 51; };
-    for (int y = 0; y < rgb.height(); ++y) {
+    const int width = rgb.width();
+    const int height = rgb.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb p = row[x];
             indexed.indices.push_back(
                 static_cast<GifByteType>(36 * level(qRed(p)) + 6 * level(qGreen(p)) + level(qBlue(p))));

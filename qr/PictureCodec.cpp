@@ -62,6 +62,39 @@ QImage decodePicture(const QByteArray& bytes) {
     return image;
 }
 
+// A picture of at most two colours (every QR symbol) as a 1-bit image with those colours, or
+// std::nullopt. Written as PNG it has the same pixels in a fraction of the bytes and the time.
+std::optional<QImage> asTwoColourImage(const QImage& rgb) {
+    if (rgb.format() != QImage::Format_RGB32)
+        return std::nullopt;
+    QRgb colours[2] = {rgb.pixel(0, 0), rgb.pixel(0, 0)};
+    bool secondSeen = false;
+    QImage mono(rgb.size(), QImage::Format_Mono);
+    if (mono.isNull())
+        return std::nullopt;
+    mono.fill(0);
+    const int width = rgb.width();
+    const int height = rgb.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        std::uint8_t* bits = mono.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = row[x];
+            if (pixel == colours[0])
+                continue;
+            if (!secondSeen) {
+                colours[1] = pixel;
+                secondSeen = true;
+            } else if (pixel != colours[1]) {
+                return std::nullopt;
+            }
+            bits[x >> 3] = static_cast<std::uint8_t>(bits[x >> 3] | (0x80u >> (x & 7)));
+        }
+    }
+    mono.setColorTable({colours[0], colours[1]});
+    return mono;
+}
+
 } // namespace
 
 bool pictureSizeAllowed(qint64 width, qint64 height) {
@@ -118,7 +151,9 @@ QByteArray encodePicture(const QImage& bitmap, PictureFormat format) {
     if (!buffer.open(QIODevice::WriteOnly))
         return {};
     QImageWriter writer(&buffer, name);
-    if (!writer.write(bitmap))
+    const std::optional<QImage> twoColours =
+        format == PictureFormat::Png ? asTwoColourImage(bitmap) : std::optional<QImage>();
+    if (!writer.write(twoColours ? *twoColours : bitmap))
         return {};
     buffer.close();
     return bytes;
