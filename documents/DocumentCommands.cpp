@@ -2,6 +2,7 @@
 
 #include "app/LabelSession.h"
 #include "designer/SelectionMarker.h"
+#include "designer/SurfaceState.h"
 #include "documents/LabelFileFormat.h"
 #include "documents/PictureBound.h"
 #include "documents/PictureExport.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,17 @@ QByteArray encodeBmp(const QImage& picture) {
     if (!writer.write(picture))
         return {};
     return bytes;
+}
+
+// A surface content that loads and keeps the selection marker as object 1, which editing, printing
+// and saving rely on; every file the program writes has it.
+bool holdsSelectionMarker(const QByteArray& state) {
+    const std::optional<SurfaceContent> content = readSurfaceState(state);
+    if (!content)
+        return false;
+    return std::any_of(content->objects.begin(), content->objects.end(), [](const SurfaceObject& object) {
+        return object.id == SelectionMarkerId && object.tag == SelectionMarkerTag;
+    });
 }
 
 } // namespace
@@ -204,7 +218,7 @@ std::optional<LabelFileContent> DocumentCommands::readCheckedLabelFile(const QSt
     if (!bytes)
         return std::nullopt;
     std::optional<LabelFileContent> content = parseLabelFile(*bytes);
-    if (!content || !DesignSurface::isValidState(content->surfaceState))
+    if (!content || !holdsSelectionMarker(content->surfaceState))
         return std::nullopt;
     // A paper whose printable area could not become a picture could not be shown or printed either.
     LabelGeometry geometry = session_.geometry;

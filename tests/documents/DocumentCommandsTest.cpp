@@ -168,6 +168,21 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothing) {
 TEST_F(DocumentCommandsTest, ABadFileLeavesTheLabelAsItWas) {
     const QByteArray head("57\r\n30\r\n5\r\n5\r\n0\r\n0\r\n");
     const QByteArray goodLine = encodeBlobText(session.surface.saveState()).toLatin1();
+    DesignSurface withoutMarker;
+    withoutMarker.createObject(filled(4, 4, qRgb(0, 0, 0)), 0, 0, true, SelectionMarkerTag);
+    withoutMarker.createObject(filled(4, 4, qRgb(0, 0, 0)), 0, 0, true,
+                               "t\x05"
+                               "1\x03"
+                               "1\x03"
+                               "1");
+    withoutMarker.destroyObject(1);
+    DesignSurface markerNotFirst;
+    markerNotFirst.createObject(filled(4, 4, qRgb(0, 0, 0)), 0, 0, true,
+                                "t\x05"
+                                "1\x03"
+                                "1\x03"
+                                "1");
+    markerNotFirst.createObject(selectionMarkerPicture(), 0, 0, true, SelectionMarkerTag);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -179,6 +194,8 @@ TEST_F(DocumentCommandsTest, ABadFileLeavesTheLabelAsItWas) {
         {"empty number line", "57\r\n\r\n5\r\n5\r\n0\r\n0\r\n" + goodLine},
         {"bad base64", head + "!!not*base64!!"},
         {"base64 of a bad state", head + encodeBlobText("hello, not a surface").toLatin1()},
+        {"no selection marker", head + encodeBlobText(withoutMarker.saveState()).toLatin1()},
+        {"marker is not object 1", head + encodeBlobText(markerNotFirst.saveState()).toLatin1()},
         {"truncated state", head + goodLine.left(goodLine.size() / 2 / 4 * 4)},
         {"paper too large for a picture", "9000\r\n30\r\n5\r\n5\r\n0\r\n0\r\n" + goodLine},
         {"printable area negative", "57\r\n30\r\n30\r\n30\r\n0\r\n0\r\n" + goodLine},
