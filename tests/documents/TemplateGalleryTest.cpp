@@ -230,13 +230,15 @@ TEST_F(TemplateGalleryTest, BannersRotateAndOpenTheirAddresses) {
     gallery->showNextBanner();
     EXPECT_EQ(gallery->bannerIndex(), 1);
 
+    // A press gives the chosen banner a full period, however long the previous one was shown.
+    QTest::qWait(700);
     auto* dot3 = child<QLabel>(*gallery, "bannerDot3");
     QTest::mousePress(dot3, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseRelease(dot3, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(gallery->bannerIndex(), 3);
     EXPECT_EQ(dotColours(), (QList<QRgb>{0x808080, 0x808080, 0xC0C0C0}));
     EXPECT_TRUE(timer->isActive());
-    EXPECT_GT(timer->remainingTime(), 2500);
+    EXPECT_GT(timer->remainingTime(), 2600);
     EXPECT_TRUE(urls.opened.isEmpty());
 
     release(child<QLabel>(*gallery, "banner"));
