@@ -30,6 +30,9 @@ DesignSurfaceView::DesignSurfaceView(DesignSurface& surface, QWidget* parent)
     setPalette(background);
     setAutoFillBackground(true);
     connect(&surface_, &DesignSurface::changed, this, &DesignSurfaceView::followSurface);
+    // Applied once here, so that a parent shown later does not show a surface that is not shown.
+    followedShown_ = surface_.isShown();
+    setVisible(followedShown_);
     followSurface();
 }
 
@@ -38,8 +41,11 @@ void DesignSurfaceView::followSurface() {
     if (this->size() != size || minimumSize() != size || maximumSize() != size) {
         setFixedSize(size);
     }
-    if (isHidden() == surface_.isShown()) {
-        setVisible(surface_.isShown());
+    // Only a change of the flag is followed: whoever hides the view for a while (to show something in
+    // its place) keeps it hidden while the content changes.
+    if (followedShown_ != surface_.isShown()) {
+        followedShown_ = surface_.isShown();
+        setVisible(followedShown_);
     }
     update();
 }

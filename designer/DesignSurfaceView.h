@@ -38,5 +38,6 @@ private:
 
     DesignSurface& surface_;
     std::int32_t pressedId_ = 0;
-    int wheelRemainder_ = 0; // angle delta not yet worth a whole notch
+    int wheelRemainder_ = 0;     // angle delta not yet worth a whole notch
+    bool followedShown_ = false; // the surface's shown flag last applied to the widget
 };

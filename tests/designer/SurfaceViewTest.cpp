@@ -133,6 +133,21 @@ TEST_F(SurfaceView, FollowsTheSurfaceSizeAndShownFlag) {
     EXPECT_EQ(view->size(), QSize(0, 300));
 }
 
+TEST(SurfaceViewAlone, StaysHiddenUntilTheSurfaceIsShown) {
+    DesignSurface surface;
+    surface.setSize(QSize(100, 50));
+    QWidget window;
+    auto* view = new DesignSurfaceView(surface, &window);
+    window.show();
+    EXPECT_FALSE(view->isVisible());
+    surface.setShown(true);
+    EXPECT_TRUE(view->isVisible());
+    // Hidden by hand, it stays hidden while the content changes.
+    view->hide();
+    surface.createObject(QImage(), 0, 0, true, QString());
+    EXPECT_FALSE(view->isVisible());
+}
+
 TEST_F(SurfaceView, ShowsWhatTheSurfaceCaptures) {
     surface.moveObject(marker, 99, 49);
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
