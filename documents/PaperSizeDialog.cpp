@@ -13,13 +13,13 @@
 
 namespace {
 
-struct FieldSpec {
+struct FieldLayout {
     const char* objectName;
     QString label;
     QString preset;
 };
 
-const std::array<FieldSpec, 7> FieldSpecs = {{
+const std::array<FieldLayout, 7> FieldLayouts = {{
     {"paperWidthEdit", QStringLiteral("纸张宽度:"), QStringLiteral("57")},
     {"paperHeightEdit", QStringLiteral("纸张高度:"), QStringLiteral("30")},
     {"leftMarginEdit", QStringLiteral("左 边 距:"), QStringLiteral("5")},
@@ -62,12 +62,12 @@ PaperSizeDialog::PaperSizeDialog(LabelSession& session, Dialogs& dialogs, PaperF
     setWindowTitle(QStringLiteral("尺寸设置"));
     setFixedSize(209, 269);
 
-    for (std::size_t i = 0; i < FieldSpecs.size(); ++i) {
+    for (std::size_t i = 0; i < FieldLayouts.size(); ++i) {
         const int top = FirstFieldTop + static_cast<int>(i) * FieldPitch;
-        auto* label = new QLabel(FieldSpecs[i].label, this);
+        auto* label = new QLabel(FieldLayouts[i].label, this);
         label->setGeometry(8, top, 56, 20);
-        auto* field = new QLineEdit(FieldSpecs[i].preset, this);
-        field->setObjectName(QString::fromLatin1(FieldSpecs[i].objectName));
+        auto* field = new QLineEdit(FieldLayouts[i].preset, this);
+        field->setObjectName(QString::fromLatin1(FieldLayouts[i].objectName));
         field->setGeometry(64, top, 96, 20);
         label->setBuddy(field);
         auto* unit = new QLabel(QStringLiteral("毫米"), this);
