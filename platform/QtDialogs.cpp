@@ -117,11 +117,8 @@ std::optional<QString> QtDialogs::saveFileName(const QString& filter) {
     // Saving replaces an existing file without a second question, as every save command does.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(toQtFileFilter(filter));
-    const auto useExtensionOf = [&dialog](const QString& nameFilter) {
-        dialog.setDefaultSuffix(filterExtension(nameFilter));
-    };
-    useExtensionOf(dialog.selectedNameFilter());
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useExtensionOf);
+    // The extension is added afterwards from the filter selected when the dialog closed, which holds
+    // however the filter was chosen.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();

@@ -18,8 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <optional>
 #include <sys/prctl.h>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,13 +43,20 @@ public:
     PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
 
     ~PrivateCupsServer() {
-        if (scheduler_.state() == QProcess::NotRunning)
-            return;
-        scheduler_.terminate();
-        if (!scheduler_.waitForFinished(5000)) {
-            scheduler_.kill();
-            scheduler_.waitForFinished(2000);
+        if (scheduler_.state() != QProcess::NotRunning) {
+            scheduler_.terminate();
+            if (!scheduler_.waitForFinished(5000)) {
+                scheduler_.kill();
+                scheduler_.waitForFinished(2000);
+            }
         }
+        for (const auto& [name, value] : savedEnvironment_) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        cupsSetServer(nullptr);
     }
 
     QString socketPath() const { return folder_.filePath(QStringLiteral("cups.sock")); }
@@ -69,11 +79,11 @@ public:
 
         // The client side: this socket, and neither the user's nor the system's lpoptions, whose
         // default printer would otherwise win over the scheduler's.
-        qputenv("CUPS_SERVER", socketPath().toUtf8());
-        qputenv("CUPS_SERVERROOT", folder_.filePath(QStringLiteral("client")).toUtf8());
-        qputenv("HOME", folder_.filePath(QStringLiteral("home")).toUtf8());
-        qunsetenv("LPDEST");
-        qunsetenv("PRINTER");
+        setEnvironment("CUPS_SERVER", socketPath().toUtf8());
+        setEnvironment("CUPS_SERVERROOT", folder_.filePath(QStringLiteral("client")).toUtf8());
+        setEnvironment("HOME", folder_.filePath(QStringLiteral("home")).toUtf8());
+        setEnvironment("LPDEST", std::nullopt);
+        setEnvironment("PRINTER", std::nullopt);
         cupsSetServer(socketPath().toUtf8().constData());
 
         scheduler_.setProgram(Scheduler);
@@ -121,6 +131,15 @@ public:
     }
 
 private:
+    void setEnvironment(const char* name, const std::optional<QByteArray>& value) {
+        savedEnvironment_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                             : std::nullopt);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+
     bool writeConfiguration() {
         const QString root = folder_.path();
         const QByteArray server =
@@ -160,6 +179,7 @@ private:
 
     QTemporaryDir folder_{QDir::tempPath() + QStringLiteral("/pinvaro-cups-XXXXXX")};
     QProcess scheduler_;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment_;
 };
 
 using Form = std::tuple<int, int, int, int, int, int>; // width, height, top, bottom, left, right

@@ -1,6 +1,19 @@
 #include "platform/QtDialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -41,6 +54,105 @@ TEST(FileDialogFilter, NamesTypedWithoutExtensionGetTheSelectedFiltersOne) {
         EXPECT_EQ(withFilterExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.filter)),
                   QString::fromUtf8(c.result))
             << c.name;
+}
+
+} // namespace
+
+namespace {
+
+// Acts on the next modal dialog once it is shown, as a user would.
+template <typename Dialog> void whenShown(std::function<void(Dialog*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+class QtDialogsTest : public ::testing::Test {
+protected:
+    QWidget window;
+    QtDialogs dialogs{&window};
+};
+
+TEST_F(QtDialogsTest, QuestionIsTrueForOkOnly) {
+    for (const auto button : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            icon = box->icon();
+            title = box->windowTitle();
+            box->button(button)->click();
+        });
+        EXPECT_EQ(dialogs.question("继续?"), button == QMessageBox::Ok);
+        EXPECT_EQ(icon, QMessageBox::Question);
+        EXPECT_EQ(title, "Pinvaro");
+    }
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_TRUE(dialogs.question("继续?", Dialogs::QuestionIcon::None));
+}
+
+TEST_F(QtDialogsTest, ErrorShowsAStopIcon) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        icon = box->icon();
+        text = box->text();
+        box->accept();
+    });
+    dialogs.error("保存失败");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(text, "保存失败");
+}
+
+TEST_F(QtDialogsTest, NumberInputTakesDecimalsAndCancelGivesNothing) {
+    whenShown<QInputDialog>([](QInputDialog* input) {
+        input->setDoubleValue(-12345.25);
+        input->accept();
+    });
+    EXPECT_EQ(dialogs.inputNumber("间距", "毫米"), -12345.25);
+    whenShown<QInputDialog>([](QInputDialog* input) { input->reject(); });
+    EXPECT_EQ(dialogs.inputNumber("间距", "毫米"), std::nullopt);
+}
+
+TEST_F(QtDialogsTest, SaveDialogAddsTheSelectedFiltersExtension) {
+    QTemporaryDir folder;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const struct {
+        const char* filter;
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"JPG", "label", "label.jpg"}, {"PNG", "label", "label.png"}, {"PNG", "label.bmp", "label.bmp"}};
+    for (const auto& c : cases) {
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectNameFilter(QString::fromUtf8(c.filter) + " (*." +
+                                     QString::fromUtf8(c.filter).toLower() + ")");
+            auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit"); // where the user types
+            if (!nameBox) {
+                ADD_FAILURE() << "the file dialog has no name box";
+                dialog->reject();
+                return;
+            }
+            nameBox->setText(QString::fromUtf8(c.typed));
+            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        });
+        const auto path = dialogs.saveFileName("PNG|*.png|JPG|*.jpg");
+        ASSERT_TRUE(path.has_value()) << c.typed;
+        EXPECT_EQ(QFileInfo(*path).fileName(), QString::fromUtf8(c.saved));
+    }
+    whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(dialogs.saveFileName("存档(*.hdat)|*.hdat"), std::nullopt);
+    QDir::setCurrent(oldCurrent);
 }
 
 } // namespace
