@@ -1,0 +1,313 @@
+#include "app/MainWindow.h"
+
+#include "app/LabelSession.h"
+#include "app/SettingsFile.h"
+#include "app/ToolbarIcons.h"
+#include "app/WebAddresses.h"
+#include "app/WorkArea.h"
+#include "app/WorkAreaLayout.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/SelectionMarker.h"
+#include "documents/TemplateGallery.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramDirectory.h"
+#include "platform/UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString WindowTitle = QStringLiteral("Veltrane - Pinvaro");
+constexpr QSize WindowSize(984, 723);
+constexpr QRect ToolBarPlace(0, 0, 738, 60);
+
+const QString MultiCopyKey = QStringLiteral("多份打印模式");
+const QString SpacingKey = QStringLiteral("间距");
+
+struct ToolbarEntry {
+    const char* caption; // nullptr for a separator
+    ToolbarPicture picture;
+};
+
+const ToolbarEntry ToolbarEntries[] = {
+    {"打开", ToolbarPicture::Open},
+    {"保存", ToolbarPicture::Save},
+    {"另存为", ToolbarPicture::SaveAs},
+    {nullptr, {}},
+    {"打印", ToolbarPicture::Print},
+    {"批量打印", ToolbarPicture::BatchPrint},
+    {nullptr, {}},
+    {"插入文本", ToolbarPicture::InsertText},
+    {"插入图片", ToolbarPicture::InsertPicture},
+    {"插入二维码", ToolbarPicture::InsertQrCode},
+    {"插入条形码", ToolbarPicture::InsertBarcode},
+    {nullptr, {}},
+    {"联系客服", ToolbarPicture::Support},
+    {"购买产品", ToolbarPicture::Shop},
+    {"帮助", ToolbarPicture::Help},
+    {"关于", ToolbarPicture::About},
+};
+
+} // namespace
+
+MainWindow::MainWindow(LabelSession& session, Dialogs& dialogs, UrlOpener& urls, PaperFormsSource& paperForms,
+                       const SettingsFile& settings, const WebAddresses& addresses, QWidget* parent)
+    : QMainWindow(parent), session_(session), dialogs_(dialogs), urls_(urls), paperForms_(paperForms),
+      settings_(settings), addresses_(addresses), commands_(session, dialogs),
+      exitProcess_([](int code) { QCoreApplication::exit(code); }), clientArea_(new QWidget(this)) {
+    setWindowTitle(WindowTitle);
+    resize(WindowSize);
+    clientArea_->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(clientArea_);
+    clientArea_->installEventFilter(this);
+
+    buildToolBar();
+    buildMenus();
+    workArea_ = new WorkArea(session_, *clientArea_);
+    buildStatusBar();
+
+    // The element panels and the canvas editor are created here, so that they float above the work
+    // area and the editor's handlers are connected to the surface view before the pointer readout.
+
+    connectSurfaceView();
+
+    commands_.setGalleryRunner([this] { runGallery(); });
+    commands_.setPanelCloser([this] { hideAllPanels(); });
+    connect(&commands_, &DocumentCommands::documentPathChanged, statusSections_[0], &QLabel::setText);
+    connect(&commands_, &DocumentCommands::newLabelDefined, workArea_, &WorkArea::resetScrollBars);
+    layOutClientArea();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolBar() {
+    toolBar_ = new QToolBar(clientArea_);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(28, 28));
+    // Thirteen captions share 738 pixels: the buttons sit side by side with narrow sides.
+    toolBar_->layout()->setSpacing(0);
+    toolBar_->layout()->setContentsMargins(0, 0, 0, 0);
+    toolBar_->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
+    toolBar_->setGeometry(ToolBarPlace);
+    int index = 0;
+    for (const ToolbarEntry& entry : ToolbarEntries) {
+        if (entry.caption == nullptr) {
+            toolBar_->addSeparator();
+        } else {
+            QAction* action =
+                toolBar_->addAction(toolbarIcon(entry.picture), QString::fromUtf8(entry.caption));
+            connect(action, &QAction::triggered, this, [this, index] { dispatchToolbarButton(index); });
+        }
+        ++index;
+    }
+}
+
+void MainWindow::buildMenus() {
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("菜单"));
+    fileMenu->addAction(QStringLiteral("新建"), QKeySequence(Qt::CTRL | Qt::Key_N), &commands_,
+                        &DocumentCommands::newLabel);
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), &commands_,
+                        &DocumentCommands::openDocument);
+    fileMenu->addAction(QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), &commands_,
+                        &DocumentCommands::saveDocument);
+    fileMenu->addAction(QStringLiteral("另存为"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &commands_,
+                        &DocumentCommands::saveDocumentAs);
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("保存模版"), &commands_, &DocumentCommands::saveTemplate);
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("导出图片"), &commands_, &DocumentCommands::exportPicture);
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+                        &MainWindow::confirmQuit);
+
+    QMenu* optionsMenu = menuBar()->addMenu(QStringLiteral("选项"));
+    barcodeEnlargedAction_ = optionsMenu->addAction(QStringLiteral("条形码放大"));
+    barcodeEnlargedAction_->setCheckable(true);
+    optionsMenu->addSeparator();
+    multiCopyAction_ = optionsMenu->addAction(QStringLiteral("多份打印模式"));
+    multiCopyAction_->setCheckable(true);
+    connect(multiCopyAction_, &QAction::triggered, this, &MainWindow::toggleMultiCopyPrintMode);
+
+    QMenu* aboutMenu = menuBar()->addMenu(QStringLiteral("关于"));
+    aboutMenu->addAction(QStringLiteral("官网"), this, [this] { openAddress(addresses_.site); });
+    aboutMenu->addAction(QStringLiteral("帮助"), this, [this] { openAddress(addresses_.help); });
+    aboutMenu->addSeparator();
+    aboutMenu->addAction(QStringLiteral("版本"), this, &MainWindow::showVersion);
+}
+
+void MainWindow::buildStatusBar() {
+    statusBar_ = new QStatusBar(clientArea_);
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    // Opaque, so that the vertical ruler reaching below it does not show through.
+    statusBar_->setAutoFillBackground(true);
+    const int stretches[] = {4, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        auto* section = new QLabel(statusBar_);
+        section->setObjectName(QStringLiteral("statusSection%1").arg(i + 1));
+        statusBar_->addWidget(section, stretches[i]);
+        statusSections_[static_cast<std::size_t>(i)] = section;
+    }
+}
+
+void MainWindow::connectSurfaceView() {
+    // Connected last, after the canvas editor's own handlers, so that a drag shows where the element
+    // has just been moved to.
+    connect(&surfaceView(), &DesignSurfaceView::pointerMoved, this, &MainWindow::showPointer);
+}
+
+void MainWindow::layOutClientArea() {
+    workArea_->layOut(clientArea_->size());
+    statusBar_->setGeometry(workAreaLayout(clientArea_->size()).statusBar);
+}
+
+DesignSurfaceView& MainWindow::surfaceView() const {
+    return workArea_->surfaceView();
+}
+
+QLabel& MainWindow::statusSection(int section) const {
+    return *statusSections_.at(static_cast<std::size_t>(section - 1));
+}
+
+void MainWindow::initialise() {
+    // The text panel's style buttons, font list and size list are set up here.
+
+    ProgramDirectory::ensureTemplateFolder();
+
+    // The first object of the surface, so it has id 1, outside the visible area until an element is
+    // chosen.
+    session_.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+
+    session_.geometry.fontCalibration = measureFontCalibration(session_.canvas);
+    drawRulers();
+
+    // The text panel's alignment and its position buttons are set here, and the element panels raised.
+
+    show();
+
+    session_.emptySurfaceState = session_.surface.saveState();
+    commands_.newLabel();
+
+    readStartupSettings();
+
+    // The update check's background work starts here.
+}
+
+void MainWindow::readStartupSettings() {
+    multiCopyAction_->setChecked(settings_.readSetting(MultiCopyKey) == QStringLiteral("1"));
+    session_.geometry.paperSpacing = settingAsInteger(settings_.readSetting(SpacingKey));
+}
+
+void MainWindow::setExitFunction(std::function<void(int)> exitProcess) {
+    exitProcess_ = std::move(exitProcess);
+}
+
+void MainWindow::runGallery() {
+    TemplateGallery gallery(session_, commands_, dialogs_, paperForms_, urls_, addresses_, this);
+    gallery.exec();
+}
+
+void MainWindow::dispatchToolbarButton(int index) {
+    hideAllPanels();
+    const bool labelShown = session_.surface.isShown();
+    switch (index) {
+    case OpenButton:
+        commands_.openDocument();
+        break;
+    case SaveButton:
+        if (labelShown)
+            commands_.saveDocument();
+        break;
+    case SaveAsButton:
+        if (labelShown)
+            commands_.saveDocumentAs();
+        break;
+    case SupportButton:
+        openAddress(addresses_.support);
+        break;
+    case ShopButton:
+        openAddress(addresses_.product);
+        break;
+    case HelpButton:
+        dialogs_.information(addresses_.supportContactText);
+        break;
+    case AboutButton:
+        showVersion();
+        break;
+    default:
+        // Printing, batch printing and the four insert buttons act only while the label is shown;
+        // their handlers are added with the printing and element windows.
+        break;
+    }
+}
+
+void MainWindow::hideAllPanels() {
+    // Hides the four element panels (text, picture, QR code, barcode) once they are part of the window.
+}
+
+void MainWindow::showPointer(int x, int y, int draggedId) {
+    statusSections_[2]->setText(QStringLiteral("%1,%2").arg(x).arg(y));
+    workArea_->showPointerMarkers(x, y, draggedId);
+}
+
+void MainWindow::showStatusMessage(const QString& text) {
+    statusSections_[0]->setText(text);
+}
+
+void MainWindow::drawRulers() {
+    workArea_->drawRulers();
+}
+
+bool MainWindow::multiCopyPrintMode() const {
+    return multiCopyAction_->isChecked();
+}
+
+bool MainWindow::barcodeEnlarged() const {
+    return barcodeEnlargedAction_->isChecked();
+}
+
+void MainWindow::confirmQuit() {
+    if (dialogs_.question(QuitQuestion))
+        exitProcess_(0);
+}
+
+void MainWindow::toggleMultiCopyPrintMode() {
+    // The action has already turned its check mark; the file follows it at once.
+    settings_.writeSetting(MultiCopyKey,
+                           multiCopyAction_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void MainWindow::showVersion() {
+    dialogs_.information(VersionText);
+}
+
+void MainWindow::openAddress(const QUrl& address) {
+    urls_.openUrl(address);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == clientArea_) {
+        if (event->type() == QEvent::Resize) {
+            layOutClientArea();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            // Only the bare background: a press on a ruler or the corner piece reaches here too.
+            if (press->button() == Qt::LeftButton &&
+                clientArea_->childAt(press->position().toPoint()) == nullptr) {
+                hideAllPanels();
+                surfaceView().setFocus(Qt::MouseFocusReason);
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

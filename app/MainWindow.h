@@ -1,0 +1,116 @@
+#pragma once
+
+#include "documents/DocumentCommands.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class DesignSurfaceView;
+class Dialogs;
+class PaperFormsSource;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class SettingsFile;
+class UrlOpener;
+class WorkArea;
+struct LabelSession;
+struct WebAddresses;
+
+// "Veltrane - Pinvaro": the toolbar, the three menus, the work area with the design surface and the
+// status bar, all at fixed places of the client area; the element panels float above them.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static inline const QString VersionText = QStringLiteral("Veltrane\r\n软件版本 V1.1");
+    static inline const QString QuitQuestion = QStringLiteral("是否退出程序?");
+
+    // Toolbar positions, separators counted.
+    enum ToolbarButton {
+        OpenButton = 0,
+        SaveButton = 1,
+        SaveAsButton = 2,
+        PrintButton = 4,
+        BatchPrintButton = 5,
+        InsertTextButton = 7,
+        InsertPictureButton = 8,
+        InsertQrCodeButton = 9,
+        InsertBarcodeButton = 10,
+        SupportButton = 12,
+        ShopButton = 13,
+        HelpButton = 14,
+        AboutButton = 15,
+    };
+
+    MainWindow(LabelSession& session, Dialogs& dialogs, UrlOpener& urls, PaperFormsSource& paperForms,
+               const SettingsFile& settings, const WebAddresses& addresses, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps: selection marker, font calibration and rulers, the window shown, the empty
+    // surface captured, the first new label through the gallery, then the settings read.
+    void initialise();
+
+    // Ends the process after "退出" was confirmed; tests put a recorder in its place.
+    void setExitFunction(std::function<void(int)> exitProcess);
+
+    void dispatchToolbarButton(int index);
+    void hideAllPanels();
+    // Status-bar section 3 and the ruler markers, in design pixels of the surface.
+    void showPointer(int x, int y, int draggedId);
+    // Section 1: a message, such as the update check's. The document path is not changed by it.
+    void showStatusMessage(const QString& text);
+    void drawRulers();
+
+    // Option "多份打印模式": printing asks for a number of copies.
+    bool multiCopyPrintMode() const;
+    // Option "条形码放大": barcodes are drawn enlarged.
+    bool barcodeEnlarged() const;
+
+    QWidget& clientArea() const { return *clientArea_; }
+    QToolBar& toolBar() const { return *toolBar_; }
+    QStatusBar& statusBarOfClientArea() const { return *statusBar_; }
+    QLabel& statusSection(int section) const; // 1 to 3
+    WorkArea& workArea() const { return *workArea_; }
+    DesignSurfaceView& surfaceView() const;
+    DocumentCommands& documentCommands() { return commands_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildMenus();
+    void buildStatusBar();
+    void connectSurfaceView();
+    void layOutClientArea();
+
+    void runGallery();
+    void confirmQuit();
+    void toggleMultiCopyPrintMode();
+    void showVersion();
+    void openAddress(const QUrl& address);
+    void readStartupSettings();
+
+    LabelSession& session_;
+    Dialogs& dialogs_;
+    UrlOpener& urls_;
+    PaperFormsSource& paperForms_;
+    const SettingsFile& settings_;
+    const WebAddresses& addresses_;
+    DocumentCommands commands_;
+    std::function<void(int)> exitProcess_;
+
+    QWidget* clientArea_;
+    QToolBar* toolBar_ = nullptr;
+    WorkArea* workArea_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QLabel*, 3> statusSections_{};
+    QAction* barcodeEnlargedAction_ = nullptr;
+    QAction* multiCopyAction_ = nullptr;
+};

@@ -1,0 +1,110 @@
+#include "app/WorkArea.h"
+
+#include "app/LabelSession.h"
+#include "app/Ruler.h"
+#include "app/WorkAreaLayout.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/SelectionMarker.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MarkerLength = 10;
+constexpr int MarkerInset = 14; // from the ruler's outer edge
+
+QWidget* makeMarker(QWidget* ruler, QSize size) {
+    auto* marker = new QWidget(ruler);
+    marker->setAutoFillBackground(true);
+    QPalette ink = marker->palette();
+    ink.setColor(QPalette::Window, Qt::black);
+    marker->setPalette(ink);
+    marker->resize(size);
+    return marker;
+}
+
+QLabel* makeRuler(QWidget& clientArea, const QString& name) {
+    auto* ruler = new QLabel(&clientArea);
+    ruler->setObjectName(name);
+    ruler->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return ruler;
+}
+
+} // namespace
+
+WorkArea::WorkArea(LabelSession& session, QWidget& clientArea)
+    : QObject(&clientArea), session_(session), view_(new DesignSurfaceView(session.surface, &clientArea)),
+      horizontalRuler_(makeRuler(clientArea, QStringLiteral("horizontalRuler"))),
+      verticalRuler_(makeRuler(clientArea, QStringLiteral("verticalRuler"))),
+      horizontalMarker_(makeMarker(horizontalRuler_, QSize(1, MarkerLength))),
+      verticalMarker_(makeMarker(verticalRuler_, QSize(MarkerLength, 1))),
+      cornerPiece_(new QLabel(&clientArea)), horizontalBar_(new QScrollBar(Qt::Horizontal, &clientArea)),
+      verticalBar_(new QScrollBar(Qt::Vertical, &clientArea)), cornerFiller_(new QWidget(&clientArea)) {
+    view_->setObjectName(QStringLiteral("designSurfaceView"));
+    view_->move(SurfaceOrigin);
+    horizontalMarker_->move(0, MarkerInset);
+    verticalMarker_->move(MarkerInset, 0);
+
+    cornerPiece_->setObjectName(QStringLiteral("cornerPiece"));
+    cornerPiece_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    cornerFiller_->setObjectName(QStringLiteral("cornerFiller"));
+    cornerFiller_->setAutoFillBackground(true);
+
+    horizontalBar_->setObjectName(QStringLiteral("horizontalScrollBar"));
+    verticalBar_->setObjectName(QStringLiteral("verticalScrollBar"));
+    for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
+        bar->setRange(0, 0);
+        bar->setSingleStep(1);
+        connect(bar, &QScrollBar::valueChanged, this, &WorkArea::scrolled);
+    }
+    view_->lower();
+}
+
+void WorkArea::drawRulers() {
+    horizontalRuler_->setPixmap(
+        QPixmap::fromImage(drawHorizontalRuler(horizontalRuler_->width(), horizontalBar_->value())));
+    verticalRuler_->setPixmap(
+        QPixmap::fromImage(drawVerticalRuler(verticalRuler_->height(), verticalBar_->value())));
+}
+
+void WorkArea::layOut(QSize clientSize) {
+    const WorkAreaLayout layout = workAreaLayout(clientSize);
+    horizontalRuler_->setGeometry(layout.horizontalRuler);
+    verticalRuler_->setGeometry(layout.verticalRuler);
+    cornerPiece_->setGeometry(layout.cornerPiece);
+    horizontalBar_->setGeometry(layout.horizontalScrollBar);
+    verticalBar_->setGeometry(layout.verticalScrollBar);
+    cornerFiller_->setGeometry(layout.cornerFiller);
+    drawRulers();
+}
+
+void WorkArea::resetScrollBars() {
+    // Blocked, so that the surface moves and the rulers are drawn once rather than for every change.
+    const QSignalBlocker blockHorizontal(horizontalBar_);
+    const QSignalBlocker blockVertical(verticalBar_);
+    horizontalBar_->setRange(0, std::max(0, horizontalScrollMaximum(session_.geometry)));
+    verticalBar_->setRange(0, std::max(0, verticalScrollMaximum(session_.geometry)));
+    horizontalBar_->setValue(0);
+    verticalBar_->setValue(0);
+    scrolled();
+}
+
+void WorkArea::scrolled() {
+    view_->move(surfacePosition(horizontalBar_->value(), verticalBar_->value()));
+    drawRulers();
+    view_->lower();
+}
+
+void WorkArea::showPointerMarkers(int x, int y, int draggedId) {
+    const int markerX = x - horizontalBar_->value() * PixelsPerMm + session_.editing.rulerOffset;
+    // While an element is dragged the marker follows its top edge, which the selection marker hugs
+    // from one pixel outside.
+    const int shownY = draggedId > 1 ? session_.surface.objectTop(SelectionMarkerId) + 1 : y;
+    const int markerY = shownY - verticalBar_->value() * PixelsPerMm;
+    horizontalMarker_->move(markerX, MarkerInset);
+    verticalMarker_->move(MarkerInset, markerY);
+}

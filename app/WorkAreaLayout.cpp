@@ -1,0 +1,47 @@
+#include "app/WorkAreaLayout.h"
+
+#include "app/Ruler.h"
+#include "designer/LabelGeometry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int RulerTop = 56;
+constexpr int ScrollBarThickness = 16;
+constexpr int ScrollBarTop = 57;
+// Below the vertical scroll bar: the horizontal scroll bar, and the status bar under it.
+constexpr int SpaceBelowVerticalBar = 37;
+constexpr int StatusBarHeight = 20;
+
+int atLeastZero(int length) {
+    return std::max(0, length);
+}
+
+} // namespace
+
+WorkAreaLayout workAreaLayout(QSize clientSize) {
+    const int w = clientSize.width();
+    const int h = clientSize.height();
+    const int verticalBarHeight = atLeastZero(h - ScrollBarTop - SpaceBelowVerticalBar);
+    const int verticalBarX = w - ScrollBarThickness;
+    const int horizontalBarY = verticalBarHeight + ScrollBarTop;
+
+    WorkAreaLayout layout;
+    layout.horizontalRuler = QRect(RulerThickness, RulerTop, atLeastZero(w - RulerThickness), RulerThickness);
+    // The vertical ruler reaches below the client area's bottom; the scroll bar and the status bar,
+    // stacked above it, cover what lies under them.
+    layout.verticalRuler = QRect(0, SurfaceOrigin.y(), RulerThickness, atLeastZero(h - 44));
+    layout.cornerPiece = QRect(0, RulerTop, RulerThickness, RulerThickness);
+    layout.verticalScrollBar = QRect(verticalBarX, ScrollBarTop, ScrollBarThickness, verticalBarHeight);
+    layout.horizontalScrollBar =
+        QRect(0, horizontalBarY, atLeastZero(w - ScrollBarThickness), ScrollBarThickness);
+    layout.cornerFiller = QRect(verticalBarX, horizontalBarY, ScrollBarThickness, ScrollBarThickness);
+    layout.statusBar = QRect(0, h - StatusBarHeight, atLeastZero(w), StatusBarHeight);
+    return layout;
+}
+
+QPoint surfacePosition(int horizontalPosition, int verticalPosition) {
+    return QPoint(SurfaceOrigin.x() - horizontalPosition * PixelsPerMm,
+                  SurfaceOrigin.y() - verticalPosition * PixelsPerMm);
+}

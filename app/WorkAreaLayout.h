@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the design surface sits in the client area while the work area is not scrolled: right of the
+// vertical ruler and below the horizontal one.
+inline constexpr QPoint SurfaceOrigin(24, 80);
+
+// The places of the work area's parts in client-area coordinates, a pure function of the client size so
+// that every resize lays them out the same way.
+struct WorkAreaLayout {
+    QRect horizontalRuler;
+    QRect verticalRuler;
+    QRect cornerPiece;
+    QRect verticalScrollBar;
+    QRect horizontalScrollBar;
+    QRect cornerFiller; // covers the square between the two scroll bars
+    QRect statusBar;
+};
+
+// A client area too small for the fixed parts gives empty sizes, never negative ones.
+WorkAreaLayout workAreaLayout(QSize clientSize);
+
+// The surface's top-left corner for scroll positions in whole millimetres.
+QPoint surfacePosition(int horizontalPosition, int verticalPosition);

@@ -1,0 +1,53 @@
+#include "app/LabelSession.h"
+#include "app/MainWindow.h"
+#include "app/SettingsFile.h"
+#include "app/StartupWindow.h"
+#include "app/WebAddresses.h"
+#include "platform/CupsPaperForms.h"
+#include "platform/DesktopUrlOpener.h"
+#include "platform/ProgramDirectory.h"
+#include "platform/QtDialogs.h"
+#include "qr/QrGenerator.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own dialogs (file dialogs, message box buttons) speak the interface's language.
+void installQtTranslations(QApplication& application, QTranslator& translator) {
+    if (translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QTranslator qtTranslator;
+    installQtTranslations(application, qtTranslator);
+
+    // The one QR engine of the run, built before any window that draws QR codes.
+    QrGenerator qrGenerator;
+
+    StartupWindow startup;
+    startup.show();
+    QApplication::processEvents();
+
+    // The records and services of the whole run, destroyed when the process ends.
+    const SettingsFile settings(ProgramDirectory::settingsFilePath());
+    const WebAddresses addresses = loadWebAddresses(settings);
+    LabelSession session;
+    QtDialogs dialogs(nullptr);
+    DesktopUrlOpener urls;
+    CupsPaperForms paperForms;
+
+    MainWindow window(session, dialogs, urls, paperForms, settings, addresses);
+    startup.hide();
+    // Returns once the first new label has been chosen or the gallery was closed.
+    window.initialise();
+    startup.close();
+
+    return QApplication::exec();
+}

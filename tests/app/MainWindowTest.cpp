@@ -1,0 +1,233 @@
+#include "ShellFixture.h"
+
+#include "app/WorkArea.h"
+#include "app/WorkAreaLayout.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/SelectionMarker.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+QStringList captionsOf(const QList<QAction*>& actions) {
+    QStringList captions;
+    for (const QAction* action : actions)
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+QAction* menuItem(MainWindow& window, const QString& menu, const QString& item) {
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == menu && top->menu())
+            for (QAction* action : top->menu()->actions())
+                if (action->text() == item)
+                    return action;
+    return nullptr;
+}
+
+// The 57 × 30 mm preset label with 5 mm left and right margins, shown.
+void defineDefaultLabel(LabelSession& session) {
+    session.geometry.paperWidth = 57;
+    session.geometry.paperHeight = 30;
+    session.geometry.leftMargin = 5;
+    session.geometry.rightMargin = 5;
+    session.document.labelDefined = true;
+    session.surface.setSize(QSize(470, 300));
+    session.surface.setShown(true);
+}
+
+} // namespace
+
+TEST_F(ShellTest, WindowHasItsTitleSizeAndToolbarPlace) {
+    MainWindow& w = window();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrane - Pinvaro"));
+    EXPECT_EQ(w.size(), QSize(984, 723));
+    EXPECT_EQ(w.toolBar().parentWidget(), &w.clientArea());
+    EXPECT_EQ(w.toolBar().geometry(), QRect(0, 0, 738, 60));
+    EXPECT_EQ(w.toolBar().toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(w.surfaceView().pos(), QPoint(24, 80));
+}
+
+TEST_F(ShellTest, ToolbarHasSixteenPositionsWithIcons) {
+    const QList<QAction*> actions = window().toolBar().actions();
+    EXPECT_EQ(captionsOf(actions),
+              QStringList({"打开", "保存", "另存为", "-", "打印", "批量打印", "-", "插入文本", "插入图片",
+                           "插入二维码", "插入条形码", "-", "联系客服", "购买产品", "帮助", "关于"}));
+    for (const QAction* action : actions) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
+}
+
+TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
+    MainWindow& w = window();
+    const QList<QAction*> menus = w.menuBar()->actions();
+    ASSERT_EQ(captionsOf(menus), QStringList({"菜单", "选项", "关于"}));
+    EXPECT_EQ(
+        captionsOf(menus[0]->menu()->actions()),
+        QStringList({"新建", "-", "打开", "保存", "另存为", "-", "保存模版", "-", "导出图片", "-", "退出"}));
+    EXPECT_EQ(captionsOf(menus[1]->menu()->actions()), QStringList({"条形码放大", "-", "多份打印模式"}));
+    EXPECT_EQ(captionsOf(menus[2]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
+    EXPECT_TRUE(menuItem(w, "选项", "条形码放大")->isCheckable());
+    EXPECT_TRUE(menuItem(w, "选项", "多份打印模式")->isCheckable());
+    EXPECT_EQ(menuItem(w, "菜单", "另存为")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(menuItem(w, "菜单", "退出")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST_F(ShellTest, SaveButtonsWaitForTheLabelToBeShownWhileTheMenuDoesNot) {
+    MainWindow& w = window();
+    // A label counts as defined, but nothing is shown yet: only the menu item may ask for a name.
+    session.document.labelDefined = true;
+    w.dispatchToolbarButton(MainWindow::SaveButton);
+    w.dispatchToolbarButton(MainWindow::SaveAsButton);
+    for (int index : {3, 4, 5, 6, 7, 8, 9, 10, 11, 16, -1})
+        w.dispatchToolbarButton(index);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(urls.opened.empty());
+
+    menuItem(w, "菜单", "另存为")->trigger();
+    EXPECT_EQ(dialogs.textsOf("save").size(), 1);
+}
+
+TEST_F(ShellTest, OpenSupportShopHelpAndAboutAlwaysAct) {
+    MainWindow& w = window();
+    w.dispatchToolbarButton(MainWindow::OpenButton);
+    EXPECT_EQ(dialogs.textsOf("open").size(), 1);
+
+    w.dispatchToolbarButton(MainWindow::SupportButton);
+    w.dispatchToolbarButton(MainWindow::ShopButton);
+    EXPECT_EQ(urls.opened, std::vector<QUrl>({addresses().support, addresses().product}));
+
+    w.dispatchToolbarButton(MainWindow::HelpButton);
+    w.dispatchToolbarButton(MainWindow::AboutButton);
+    EXPECT_EQ(dialogs.textsOf("information"),
+              QStringList({addresses().supportContactText, QStringLiteral("Veltrane\r\n软件版本 V1.1")}));
+}
+
+TEST_F(ShellTest, ToolbarButtonsAreDispatchedByTheirPosition) {
+    MainWindow& w = window();
+    w.show();
+    QToolBar& bar = w.toolBar();
+    QTest::mouseClick(bar.widgetForAction(bar.actions().at(MainWindow::ShopButton)), Qt::LeftButton);
+    EXPECT_EQ(urls.opened, std::vector<QUrl>({addresses().product}));
+}
+
+TEST_F(ShellTest, AboutMenuOpensTheSiteAndHelpAndShowsTheVersion) {
+    MainWindow& w = window();
+    menuItem(w, "关于", "官网")->trigger();
+    menuItem(w, "关于", "帮助")->trigger();
+    menuItem(w, "关于", "版本")->trigger();
+    EXPECT_EQ(urls.opened, std::vector<QUrl>({addresses().site, addresses().help}));
+    EXPECT_EQ(dialogs.textsOf("information"), QStringList({QStringLiteral("Veltrane\r\n软件版本 V1.1")}));
+}
+
+TEST_F(ShellTest, QuitAsksAndEndsOnlyOnOk) {
+    MainWindow& w = window();
+    QAction* quit = menuItem(w, "菜单", "退出");
+    dialogs.questionAnswers = {false};
+    quit->trigger();
+    EXPECT_EQ(dialogs.textsOf("question"), QStringList({QStringLiteral("是否退出程序?")}));
+    EXPECT_TRUE(exitCodes.empty());
+
+    dialogs.questionAnswers = {true};
+    quit->trigger();
+    EXPECT_EQ(exitCodes, std::vector<int>({0}));
+}
+
+TEST_F(ShellTest, MultiCopyModeIsStoredAtEveryToggle) {
+    MainWindow& w = window();
+    QAction* multiCopy = menuItem(w, "选项", "多份打印模式");
+    const SettingsFile file(settingsPath());
+    multiCopy->trigger();
+    EXPECT_TRUE(w.multiCopyPrintMode());
+    EXPECT_EQ(file.readSetting("多份打印模式"), QStringLiteral("1"));
+    multiCopy->trigger();
+    EXPECT_FALSE(w.multiCopyPrintMode());
+    EXPECT_EQ(file.readSetting("多份打印模式"), QStringLiteral("0"));
+
+    // The barcode option only toggles.
+    menuItem(w, "选项", "条形码放大")->trigger();
+    EXPECT_TRUE(w.barcodeEnlarged());
+    EXPECT_EQ(file.readSetting("条形码放大"), QString());
+}
+
+TEST_F(ShellTest, ScrollingMovesTheSurfaceAndRelabelsTheRuler) {
+    MainWindow& w = window();
+    w.show();
+    defineDefaultLabel(session);
+    emit w.documentCommands().newLabelDefined();
+    WorkArea& area = w.workArea();
+    EXPECT_EQ(area.horizontalScrollBar().maximum(), 46);
+    EXPECT_EQ(area.verticalScrollBar().maximum(), 29);
+
+    const QImage unscrolled = area.verticalRuler().pixmap().toImage();
+    area.verticalScrollBar().setValue(2);
+    EXPECT_EQ(w.surfaceView().pos(), QPoint(24, 60));
+    EXPECT_NE(area.verticalRuler().pixmap().toImage(), unscrolled);
+    area.horizontalScrollBar().setValue(3);
+    EXPECT_EQ(w.surfaceView().pos(), QPoint(-6, 60));
+    // Beneath everything else of the client area.
+    EXPECT_EQ(w.clientArea().children().indexOf(&w.surfaceView()), 0);
+
+    // A new label brings both bars back to the start.
+    emit w.documentCommands().newLabelDefined();
+    EXPECT_EQ(area.horizontalScrollBar().value(), 0);
+    EXPECT_EQ(area.verticalScrollBar().value(), 0);
+    EXPECT_EQ(w.surfaceView().pos(), QPoint(24, 80));
+}
+
+TEST_F(ShellTest, ResizingLaysTheWorkAreaOut) {
+    MainWindow& w = window();
+    w.show();
+    w.resize(820, 640);
+    QCoreApplication::processEvents();
+    const WorkAreaLayout expected = workAreaLayout(w.clientArea().size());
+    WorkArea& area = w.workArea();
+    EXPECT_EQ(area.horizontalRuler().geometry(), expected.horizontalRuler);
+    EXPECT_EQ(area.verticalRuler().geometry(), expected.verticalRuler);
+    EXPECT_EQ(area.verticalScrollBar().geometry(), expected.verticalScrollBar);
+    EXPECT_EQ(area.horizontalScrollBar().geometry(), expected.horizontalScrollBar);
+    EXPECT_EQ(w.statusBarOfClientArea().geometry(), expected.statusBar);
+    EXPECT_EQ(area.horizontalRuler().pixmap().width(), expected.horizontalRuler.width());
+}
+
+TEST_F(ShellTest, PointerShowsInTheStatusBarAndOnTheRulers) {
+    MainWindow& w = window();
+    defineDefaultLabel(session);
+    emit w.documentCommands().newLabelDefined();
+    WorkArea& area = w.workArea();
+    area.horizontalScrollBar().setValue(3);
+    area.verticalScrollBar().setValue(1);
+
+    emit w.surfaceView().pointerMoved(123, 45, 0);
+    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("123,45"));
+    EXPECT_EQ(area.horizontalMarker().geometry(), QRect(93, 14, 1, 10));
+    EXPECT_EQ(area.verticalMarker().geometry(), QRect(14, 35, 10, 1));
+
+    // Dragging: the horizontal marker keeps its distance to the pointer, the vertical one follows the
+    // element's top edge, one pixel inside the selection marker's corner.
+    session.surface.createObject(selectionMarkerPicture(), 69, 39, true, SelectionMarkerTag);
+    session.editing.rulerOffset = 7;
+    emit w.surfaceView().pointerMoved(80, 50, 5);
+    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("80,50"));
+    EXPECT_EQ(area.horizontalMarker().x(), 80 - 30 + 7);
+    EXPECT_EQ(area.verticalMarker().y(), 40 - 10);
+}
+
+TEST_F(ShellTest, ClickOnTheBackgroundFocusesTheSurface) {
+    MainWindow& w = window();
+    defineDefaultLabel(session);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.toolBar().setFocus();
+    const QPoint background(900, 30);
+    ASSERT_EQ(w.clientArea().childAt(background), nullptr);
+    QTest::mouseClick(&w.clientArea(), Qt::LeftButton, {}, background);
+    EXPECT_TRUE(w.surfaceView().hasFocus());
+}

@@ -1,0 +1,97 @@
+#include "app/Ruler.h"
+#include "app/WorkAreaLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<RulerTick> longTicks(int length, int scrollPosition) {
+    std::vector<RulerTick> result;
+    for (const RulerTick& tick : rulerTicks(length, scrollPosition))
+        if (tick.isLong)
+            result.push_back(tick);
+    return result;
+}
+
+} // namespace
+
+TEST(Ruler, TicksEveryMillimetreAndOnePastTheEnd) {
+    const std::vector<RulerTick> ticks = rulerTicks(470, 0);
+    ASSERT_EQ(ticks.size(), 48u);
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        EXPECT_EQ(ticks[i].position, static_cast<int>(i + 1) * 10);
+    EXPECT_EQ(ticks.back().position, 480);
+    // A length between two ticks still gets the next one.
+    EXPECT_EQ(rulerTicks(475, 0).back().position, 480);
+    EXPECT_EQ(rulerTicks(0, 0).size(), 1u);
+}
+
+TEST(Ruler, EveryFifthLabelMillimetreIsLongAndLabelled) {
+    const std::vector<RulerTick> unscrolled = longTicks(470, 0);
+    ASSERT_EQ(unscrolled.size(), 9u);
+    EXPECT_EQ(unscrolled[0].position, 50);
+    EXPECT_EQ(unscrolled[0].label, QStringLiteral("5"));
+    EXPECT_EQ(unscrolled[1].position, 100);
+    EXPECT_EQ(unscrolled[1].label, QStringLiteral("10"));
+    for (const RulerTick& tick : rulerTicks(470, 0))
+        EXPECT_EQ(tick.label.isEmpty(), !tick.isLong);
+
+    // Scrolled by 3 mm, tick i stands over label millimetre i + 3.
+    const std::vector<RulerTick> scrolled = longTicks(470, 3);
+    EXPECT_EQ(scrolled[0].index, 2);
+    EXPECT_EQ(scrolled[0].position, 20);
+    EXPECT_EQ(scrolled[0].label, QStringLiteral("5"));
+    EXPECT_EQ(scrolled[1].position, 70);
+    EXPECT_EQ(scrolled[1].label, QStringLiteral("10"));
+}
+
+TEST(Ruler, LabelsAreCentredOnTheirTicks) {
+    const RulerTick fifth{5, 50, true, QStringLiteral("5")};
+    const RulerTick tenth{10, 100, true, QStringLiteral("10")};
+    EXPECT_EQ(horizontalLabelLeft(fifth, 7), 46); // trunc(50 - 3.5)
+    EXPECT_EQ(horizontalLabelLeft(tenth, 12), 94);
+    // Vertically the fifth tick's label starts 7 below its centre line, the others 12.
+    EXPECT_EQ(verticalLabelStart(fifth, 7), 53);   // trunc(50 - 3.5 + 7)
+    EXPECT_EQ(verticalLabelStart(tenth, 13), 105); // trunc(100 - 6.5 + 12)
+}
+
+TEST(Ruler, DrawnTicksHaveTheirLengths) {
+    const QImage ruler = drawHorizontalRuler(470, 0);
+    ASSERT_EQ(ruler.size(), QSize(470, 24));
+    const QRgb background = ruler.pixel(15, 20);
+    EXPECT_NE(ruler.pixel(10, 18), background); // short tick from y 18
+    EXPECT_EQ(ruler.pixel(10, 17), background);
+    EXPECT_NE(ruler.pixel(50, 13), background); // long tick from y 13
+    EXPECT_NE(ruler.pixel(50, 23), background);
+
+    const QImage vertical = drawVerticalRuler(300, 0);
+    ASSERT_EQ(vertical.size(), QSize(24, 300));
+    EXPECT_NE(vertical.pixel(18, 10), background);
+    EXPECT_EQ(vertical.pixel(17, 10), background);
+    EXPECT_NE(vertical.pixel(13, 50), background);
+}
+
+TEST(WorkAreaLayout, PartsFollowTheClientSize) {
+    const WorkAreaLayout layout = workAreaLayout(QSize(800, 600));
+    EXPECT_EQ(layout.horizontalRuler, QRect(24, 56, 776, 24));
+    EXPECT_EQ(layout.verticalRuler, QRect(0, 80, 24, 556));
+    EXPECT_EQ(layout.cornerPiece, QRect(0, 56, 24, 24));
+    EXPECT_EQ(layout.verticalScrollBar, QRect(784, 57, 16, 506));
+    EXPECT_EQ(layout.horizontalScrollBar, QRect(0, 563, 784, 16));
+    EXPECT_EQ(layout.cornerFiller, QRect(784, 563, 16, 16));
+    EXPECT_EQ(layout.statusBar, QRect(0, 580, 800, 20));
+}
+
+TEST(WorkAreaLayout, TinyClientAreaGivesNoNegativeSizes) {
+    const WorkAreaLayout layout = workAreaLayout(QSize(10, 20));
+    for (const QRect& part : {layout.horizontalRuler, layout.verticalRuler, layout.verticalScrollBar,
+                              layout.horizontalScrollBar, layout.statusBar}) {
+        EXPECT_GE(part.width(), 0);
+        EXPECT_GE(part.height(), 0);
+    }
+}
+
+TEST(WorkAreaLayout, SurfaceMovesTenPixelsPerScrolledMillimetre) {
+    EXPECT_EQ(surfacePosition(0, 0), QPoint(24, 80));
+    EXPECT_EQ(surfacePosition(3, 2), QPoint(-6, 60));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/LabelSession.h"
+#include "app/MainWindow.h"
+#include "app/SettingsFile.h"
+#include "app/WebAddresses.h"
+#include "platform/PaperFormsSource.h"
+#include "platform/UrlOpener.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    std::vector<QUrl> opened;
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return true;
+    }
+};
+
+// A printer that knows no paper forms, as on a machine without one.
+class NoPaperForms : public PaperFormsSource {
+public:
+    std::vector<PaperForm> paperForms() override { return {}; }
+};
+
+// Runs action on the next modal dialog once it is open; gives up after a few seconds so that a dialog
+// that never comes fails the test instead of hanging it.
+inline void whenModalDialogOpens(std::function<void(QWidget&)> action, int attemptsLeft = 300) {
+    QTimer::singleShot(10, [action = std::move(action), attemptsLeft]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            action(*modal);
+        } else if (attemptsLeft > 0) {
+            whenModalDialogOpens(std::move(action), attemptsLeft - 1);
+        }
+    });
+}
+
+// A main window with scripted services; the program directory is a fresh folder of its own.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("PINVARO_HOME", home.path().toUtf8());
+    }
+    void TearDown() override { qunsetenv("PINVARO_HOME"); }
+
+    QString settingsPath() const { return home.filePath(QStringLiteral("boot.ini")); }
+
+    void writeSettings(const QByteArray& text) {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    MainWindow& window() {
+        if (!window_) {
+            settings_.emplace(settingsPath());
+            addresses_ = loadWebAddresses(*settings_);
+            window_ =
+                std::make_unique<MainWindow>(session, dialogs, urls, paperForms, *settings_, addresses_);
+            window_->setExitFunction([this](int code) { exitCodes.push_back(code); });
+        }
+        return *window_;
+    }
+    const WebAddresses& addresses() {
+        window();
+        return addresses_;
+    }
+
+    // Start-up with the first gallery closed without a choice.
+    void initialiseClosingGallery() {
+        QString galleryClass;
+        whenModalDialogOpens([&galleryClass](QWidget& gallery) {
+            galleryClass = QString::fromLatin1(gallery.metaObject()->className());
+            gallery.close();
+        });
+        window().initialise();
+        EXPECT_EQ(galleryClass, QStringLiteral("TemplateGallery"));
+    }
+
+    QTemporaryDir home;
+    LabelSession session;
+    ScriptedDialogs dialogs;
+    RecordingUrlOpener urls;
+    NoPaperForms paperForms;
+    std::vector<int> exitCodes;
+
+private:
+    std::optional<SettingsFile> settings_;
+    WebAddresses addresses_;
+    std::unique_ptr<MainWindow> window_;
+};

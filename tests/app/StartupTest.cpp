@@ -1,0 +1,113 @@
+#include "ShellFixture.h"
+
+#include "app/StartupWindow.h"
+#include "app/WorkArea.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/SelectionMarker.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+
+namespace {
+
+// Picks the blank label in the gallery and confirms the preset paper in the paper size dialog.
+void chooseBlankPresetLabel() {
+    whenModalDialogOpens([](QWidget& gallery) {
+        auto* blankBox = gallery.findChild<QWidget*>(QStringLiteral("blankLabelBox"));
+        ASSERT_NE(blankBox, nullptr);
+        whenModalDialogOpens([](QWidget& paperDialog) {
+            auto* ok = paperDialog.findChild<QPushButton*>(QStringLiteral("okButton"));
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(blankBox, Qt::LeftButton);
+        if (gallery.isVisible())
+            gallery.close(); // the paper size dialog failed; never leave the gallery hanging
+    });
+}
+
+} // namespace
+
+TEST(StartupWindow, ShowsItsCaptionAndMessage) {
+    StartupWindow startup;
+    EXPECT_EQ(startup.windowTitle(), QStringLiteral("正在启动"));
+    EXPECT_EQ(startup.size(), QSize(160, 66));
+    auto* message = startup.findChild<QLabel*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("正在检测组件,请稍等...\r\n"));
+}
+
+TEST_F(ShellTest, StartupPreparesTheSurfaceAndLeavesItHiddenWithoutAChoice) {
+    initialiseClosingGallery();
+    MainWindow& w = window();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(QDir(home.filePath("m")).exists());
+
+    ASSERT_EQ(session.surface.objectCount(), 1);
+    EXPECT_EQ(session.surface.objectAt(0), SelectionMarkerId);
+    EXPECT_EQ(session.surface.getTag(SelectionMarkerId), SelectionMarkerTag);
+    EXPECT_EQ(session.surface.objectLeft(SelectionMarkerId), -20);
+    EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+    EXPECT_GT(session.geometry.fontCalibration, 0);
+    EXPECT_EQ(session.emptySurfaceState, session.surface.saveState());
+
+    EXPECT_FALSE(session.document.labelDefined);
+    EXPECT_FALSE(w.surfaceView().isVisible());
+    EXPECT_FALSE(w.workArea().horizontalRuler().pixmap().isNull());
+}
+
+TEST_F(ShellTest, BlankLabelFromTheGalleryShowsAWhiteSurface) {
+    chooseBlankPresetLabel();
+    window().initialise();
+    MainWindow& w = window();
+
+    ASSERT_TRUE(session.document.labelDefined);
+    DesignSurfaceView& view = w.surfaceView();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.geometry(), QRect(24, 80, 470, 300));
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixel(235, 150) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(w.workArea().horizontalScrollBar().maximum(), 46);
+    EXPECT_EQ(w.workArea().verticalScrollBar().maximum(), 29);
+
+    // With a label shown, the save buttons act.
+    const QString path = home.filePath("label.hdat");
+    dialogs.fileAnswers = {path};
+    w.dispatchToolbarButton(MainWindow::SaveAsButton);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(w.statusSection(1).text(), path);
+
+    // Another message in section 1 is not where the next save goes.
+    w.showStatusMessage(QStringLiteral("已更新到最新版本"));
+    EXPECT_EQ(w.statusSection(1).text(), QStringLiteral("已更新到最新版本"));
+    EXPECT_EQ(session.document.documentPath, path);
+}
+
+TEST_F(ShellTest, SettingsAreReadAtStartup) {
+    struct Case {
+        QByteArray file;
+        bool multiCopy;
+        int spacing;
+    };
+    const Case cases[] = {
+        {"[Pinvaro]\r\n多份打印模式=1\r\n间距=12.7\r\n", true, 12},
+        {"[Pinvaro]\r\n多份打印模式=2\r\n间距=abc\r\n", false, 0},
+        {"[Pinvaro]\r\n多份打印模式=true\r\n", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        writeSettings(c.file);
+        LabelSession runSession;
+        const SettingsFile settings(settingsPath());
+        const WebAddresses addresses = loadWebAddresses(settings);
+        MainWindow w(runSession, dialogs, urls, paperForms, settings, addresses);
+        whenModalDialogOpens([](QWidget& gallery) { gallery.close(); });
+        w.initialise();
+        EXPECT_EQ(w.multiCopyPrintMode(), c.multiCopy);
+        EXPECT_EQ(runSession.geometry.paperSpacing, c.spacing);
+    }
+}
