@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class SettingsFileTest : public ::testing::Test {
@@ -118,6 +120,14 @@ TEST_F(SettingsFileTest, OversizedFileReadsEmptyAndIsNotRewritten) {
 TEST_F(SettingsFileTest, UnwritableFolderFailsTheWrite) {
     SettingsFile nowhere(folder.filePath("missing/folder/boot.ini"));
     EXPECT_FALSE(nowhere.writeSetting("快捷方式", "0"));
+}
+
+TEST_F(SettingsFileTest, SpacingEditedInTheFileIsReadAsAWholeNumber) {
+    for (const auto& [line, spacing] :
+         {std::pair{"间距=abc", 0}, {"间距=12.7", 12}, {"间距=", 0}, {"间距 = 4\t", 4}}) {
+        writeFile(QByteArray("[Pinvaro]\r\n") + line + "\r\n");
+        EXPECT_EQ(settingAsInteger(settings.readSetting("间距")), spacing) << line;
+    }
 }
 
 TEST(SettingAsInteger, TruncatesTheLeadingNumber) {
