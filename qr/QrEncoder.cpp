@@ -263,7 +263,7 @@ int QrEncoder::segment(const std::uint8_t* data, int length, int t, KanjiSegment
 }
 
 // Back-traces the path table filled by segment() and writes the segments and the terminator.
-int QrEncoder::emit(BitBuffer& bits, const std::uint8_t* data, int length, int t) {
+int QrEncoder::writeSegments(BitBuffer& bits, const std::uint8_t* data, int length, int t) {
     const PathCell* path = work_.path.data();
     auto& modes = work_.modes;
     modes.resize(static_cast<std::size_t>(length));
@@ -361,7 +361,7 @@ int QrEncoder::buildBitStream(BitBuffer& bits, const std::uint8_t* data, int len
         return -1;
     if (onlyCount)
         return cost + 4;
-    return emit(bits, data, length, t);
+    return writeSegments(bits, data, length, t);
 }
 
 void QrEncoder::addErrorCorrection(int version, int level, const BitBuffer& dataBits,
@@ -445,7 +445,7 @@ bool QrEncoder::makeCodewords(const std::uint8_t* data, int length, int version,
     const int capacityBits = 8 * dataCodewordCount(version, level);
     int bits = 0;
     if (segmentedGroup != 0 && segmentedGroup == work_.segmentedGroup)
-        bits = emit(dataBits, data, length, segmentedGroup);
+        bits = writeSegments(dataBits, data, length, segmentedGroup);
     else
         bits = buildBitStream(dataBits, data, length, version, false, kanji);
     if (bits < 0 || bits - 4 > capacityBits)

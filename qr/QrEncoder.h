@@ -137,7 +137,7 @@ private:
     bool makeCodewords(const std::uint8_t* data, int length, int version, int level, KanjiSegments kanji,
                        int segmentedGroup);
     int segment(const std::uint8_t* data, int length, int groupIncrement, KanjiSegments kanji);
-    int emit(BitBuffer& bits, const std::uint8_t* data, int length, int groupIncrement);
+    int writeSegments(BitBuffer& bits, const std::uint8_t* data, int length, int groupIncrement);
     void addErrorCorrection(int version, int level, const BitBuffer& dataBits, BitBuffer& codewordBits);
     void writeVersionInformation(ModuleMatrix& matrix, int version) const;
     void writeFormatInformation(ModuleMatrix& matrix, int level, int mask) const;
