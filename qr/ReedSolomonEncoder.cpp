@@ -13,6 +13,28 @@ int ReedSolomonEncoder::fieldMultiply(int a, int b) const {
     return field_.isPowerOfTwo() ? field_.multiply(a, b) : field_.multiplyDirect(a, b);
 }
 
+void ReedSolomonEncoder::setField(const GaloisField& field) {
+    field_ = field;
+    prepareFastPath();
+}
+
+// The fast division needs a GF(2^m) field and a generator without zero coefficients (whose
+// logarithms are then defined); anything else takes the general path.
+void ReedSolomonEncoder::prepareFastPath() {
+    const int q = field_.size();
+    const int n = parityLength_;
+    fastPath_ = n >= 1 && field_.isPowerOfTwo() && q > 2 &&
+                std::all_of(generator_.begin(), generator_.begin() + n, [](int g) { return g != 0; });
+    if (!fastPath_)
+        return;
+    for (int i = 0; i < n; ++i)
+        generatorLog_[static_cast<std::size_t>(i)] =
+            field_.log(generator_[static_cast<std::size_t>(i)] & (GaloisField::TableCapacity - 1));
+    doubledExp_.resize(2 * GaloisField::TableCapacity);
+    for (int i = 0; i < 2 * (q - 1); ++i)
+        doubledExp_[static_cast<std::size_t>(i)] = field_.exp(i);
+}
+
 bool ReedSolomonEncoder::setUp(int k, int n, const GaloisField& field, std::optional<int> rootBase,
                                std::optional<int> firstRoot) {
     const int c = firstRoot.value_or(0);
@@ -65,16 +87,7 @@ bool ReedSolomonEncoder::setUp(int k, int n, const GaloisField& field, std::opti
         generator_[0] = fieldMultiply(generator_[0], e);
     }
 
-    const int q = field_.size();
-    fastPath_ = field_.isPowerOfTwo() && q > 2 &&
-                std::all_of(generator_.begin(), generator_.begin() + n, [](int g) { return g != 0; });
-    if (fastPath_) {
-        for (int i = 0; i < n; ++i)
-            generatorLog_[static_cast<std::size_t>(i)] = field_.log(generator_[static_cast<std::size_t>(i)]);
-        doubledExp_.resize(2 * GaloisField::TableCapacity);
-        for (int i = 0; i < 2 * (q - 1); ++i)
-            doubledExp_[static_cast<std::size_t>(i)] = field_.exp(i);
-    }
+    prepareFastPath();
     return true;
 }
 

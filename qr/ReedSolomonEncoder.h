@@ -19,7 +19,7 @@ public:
     ReedSolomonEncoder();
 
     GaloisField field() const { return field_; }
-    void setField(const GaloisField& field) { field_ = field; }
+    void setField(const GaloisField& field);
     int rootBase() const { return rootBase_; }
     void setRootBase(int rootBase) { rootBase_ = rootBase; }
     int dataLength() const { return dataLength_; }
@@ -40,6 +40,7 @@ public:
 
 private:
     int fieldMultiply(int a, int b) const;
+    void prepareFastPath();
     void encodeGeneric(std::span<std::int32_t> block) const;
 
     GaloisField field_;

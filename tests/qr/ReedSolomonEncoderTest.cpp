@@ -145,6 +145,24 @@ TEST(ReedSolomonEncoder, primeFieldParity) {
     }
 }
 
+TEST(ReedSolomonEncoder, encodingUsesTheFieldSetLast) {
+    ReedSolomonEncoder rs;
+    ASSERT_TRUE(rs.setUp(6, 4, qrField()));
+    GaloisField other;
+    ASSERT_TRUE(other.setUp(256, 0x12D, 2)); // another primitive polynomial of degree 8
+    rs.setField(other);
+    EXPECT_EQ(rs.field().modulus(), 0x12D);
+    std::vector<std::int32_t> block = {0, 0, 0, 0, 11, 22, 33, 44, 55, 66};
+    std::vector<std::int32_t> r = block;
+    for (int p = 5; p >= 0; --p) {
+        const int lead = r[static_cast<std::size_t>(p + 4)];
+        for (int i = 0; i < 4; ++i)
+            r[static_cast<std::size_t>(p + i)] ^= other.multiply(lead, rs.generatorCoefficient(i));
+    }
+    rs.encode(block);
+    EXPECT_TRUE(std::equal(block.begin(), block.begin() + 4, r.begin()));
+}
+
 TEST(ReedSolomonEncoder, shortArrayIsLeftAlone) {
     ReedSolomonEncoder rs;
     ASSERT_TRUE(rs.setUp(16, 10, qrField()));
