@@ -74,6 +74,7 @@ public:
     const QByteArray& keptSymbolPicture() const { return symbolPicture; }
 
 private:
+    // The parameters of the last encodeText, as they were before its first call.
     struct Parameters {
         QByteArray text;
         std::int32_t textMode = 0;
@@ -83,10 +84,10 @@ private:
         std::int32_t darkColour = 0;
         std::int32_t lightColour = 0xFFFFFF;
         QByteArray overlay;
-        std::int32_t marginLeft = 1;
-        std::int32_t marginBottom = 1;
-        std::int32_t marginTop = 1;
-        std::int32_t marginRight = 1;
+        std::int32_t marginLeft = 0;
+        std::int32_t marginBottom = 0;
+        std::int32_t marginTop = 0;
+        std::int32_t marginRight = 0;
     };
 
     bool encode(const std::optional<QByteArray>& data, std::int32_t textMode, KanjiSegments kanji,
