@@ -1,12 +1,7 @@
 #pragma once
 
-// Qt defines emit as a keyword macro; the plain C++ core may use the word as a name.
-#pragma push_macro("emit")
-#undef emit
-#include "qr/QrEncoder.h"
-#pragma pop_macro("emit")
-
 #include "qr/PictureCodec.h"
+#include "qr/QrEncoder.h"
 
 #include <QByteArray>
 #include <QImage>
