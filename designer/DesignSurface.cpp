@@ -23,6 +23,41 @@ std::int32_t displayedLength(std::int32_t pictureLength, std::int32_t scale) {
         std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The part of a scaled picture that shows in a window of the surface, each surface pixel taking the
+// picture pixel under its centre: pixels are repeated or dropped, never blended, so bars and modules
+// keep hard edges. Only the window is built, however far and wide the scaled picture reaches.
+QImage scaledPart(const QImage& picture, std::int64_t left, std::int64_t top, std::int64_t width,
+                  std::int64_t height, std::int64_t x, std::int64_t y, int partWidth, int partHeight) {
+    QImage source = picture;
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32 &&
+        source.format() != QImage::Format_ARGB32_Premultiplied) {
+        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage part(partWidth, partHeight, source.format());
+    if (part.isNull()) {
+        return part;
+    }
+    const std::int64_t pictureWidth = source.width();
+    const std::int64_t pictureHeight = source.height();
+    std::vector<int> column(static_cast<std::size_t>(partWidth));
+    for (int dx = 0; dx < partWidth; ++dx) {
+        const std::int64_t offset = x - left + dx;
+        column[static_cast<std::size_t>(dx)] =
+            static_cast<int>(std::min((2 * offset + 1) * pictureWidth / (2 * width), pictureWidth - 1));
+    }
+    for (int dy = 0; dy < partHeight; ++dy) {
+        const std::int64_t offset = y - top + dy;
+        const int row =
+            static_cast<int>(std::min((2 * offset + 1) * pictureHeight / (2 * height), pictureHeight - 1));
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        auto* to = reinterpret_cast<QRgb*>(part.scanLine(dy));
+        for (int dx = 0; dx < partWidth; ++dx) {
+            to[dx] = from[column[static_cast<std::size_t>(dx)]];
+        }
+    }
+    return part;
+}
+
 // A capture is a picture like any other: it may not grow past what a picture may be.
 constexpr std::int64_t MaxCaptureSide = 16384;
 constexpr std::int64_t MaxCapturePixels = 64LL * 1000 * 1000;
@@ -42,9 +77,19 @@ struct DesignSurface::Private {
     }
     const SurfaceObject* find(std::int32_t id) const { return const_cast<Private*>(this)->find(id); }
 
-    static QRect displayedRect(const SurfaceObject& o) {
-        return QRect(o.left, o.top, displayedLength(o.picture.width(), o.scaleX),
-                     displayedLength(o.picture.height(), o.scaleY));
+    // Where an object shows, in wide numbers: a far position with a huge scale may reach past the
+    // range of int, and only the part inside a painted region is ever drawn.
+    struct Extent {
+        std::int64_t left, top, width, height;
+        bool isEmpty() const { return width <= 0 || height <= 0; }
+        bool contains(std::int64_t x, std::int64_t y) const {
+            return x >= left && x < left + width && y >= top && y < top + height;
+        }
+    };
+
+    static Extent displayedExtent(const SurfaceObject& o) {
+        return {o.left, o.top, displayedLength(o.picture.width(), o.scaleX),
+                displayedLength(o.picture.height(), o.scaleY)};
     }
 
     void adoptContent(SurfaceContent&& loaded) {
@@ -59,6 +104,7 @@ struct DesignSurface::Private {
     // The one paint routine of the surface: background, then the visible objects bottom first, each
     // scaled without smoothing so that bars and modules keep hard edges.
     void paint(QPainter& painter, const QRect& region, const QColor& background) const {
+        painter.save();
         painter.fillRect(region, background);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         for (std::int32_t id : content.stacking) {
@@ -66,12 +112,28 @@ struct DesignSurface::Private {
             if (o == nullptr || !o->visible) {
                 continue;
             }
-            const QRect target = displayedRect(*o);
-            if (target.isEmpty() || !target.intersects(region)) {
+            const Extent target = displayedExtent(*o);
+            if (target.isEmpty()) {
                 continue;
             }
-            painter.drawImage(target, o->picture);
+            const std::int64_t x1 = std::max<std::int64_t>(target.left, region.left());
+            const std::int64_t y1 = std::max<std::int64_t>(target.top, region.top());
+            const std::int64_t x2 = std::min<std::int64_t>(
+                target.left + target.width, static_cast<std::int64_t>(region.left()) + region.width());
+            const std::int64_t y2 = std::min<std::int64_t>(
+                target.top + target.height, static_cast<std::int64_t>(region.top()) + region.height());
+            if (x1 >= x2 || y1 >= y2) {
+                continue;
+            }
+            if (target.width == o->picture.width() && target.height == o->picture.height()) {
+                painter.drawImage(QPoint(o->left, o->top), o->picture);
+            } else {
+                painter.drawImage(QPoint(static_cast<int>(x1), static_cast<int>(y1)),
+                                  scaledPart(o->picture, target.left, target.top, target.width, target.height,
+                                             x1, y1, static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)));
+            }
         }
+        painter.restore();
     }
 };
 
@@ -276,17 +338,15 @@ std::int32_t DesignSurface::objectAtPoint(std::int32_t x, std::int32_t y) const 
         if (o == nullptr || !o->visible) {
             continue;
         }
-        const QRect rect = Private::displayedRect(*o);
-        if (!rect.contains(x, y)) {
+        const Private::Extent extent = Private::displayedExtent(*o);
+        if (!extent.contains(x, y)) {
             continue;
         }
         // The marker is drawn above everything at the corner of the element it marks; its transparent
         // part must not take the press meant for that element.
         if (o->id == SelectionMarkerId && o->tag == SelectionMarkerTag) {
-            const int px = static_cast<int>(static_cast<std::int64_t>(x - rect.left()) * o->picture.width() /
-                                            rect.width());
-            const int py = static_cast<int>(static_cast<std::int64_t>(y - rect.top()) * o->picture.height() /
-                                            rect.height());
+            const int px = static_cast<int>((x - extent.left) * o->picture.width() / extent.width);
+            const int py = static_cast<int>((y - extent.top) * o->picture.height() / extent.height);
             const QRgb pixel = o->picture.pixel(px, py);
             if (qAlpha(pixel) < 128 || qGray(pixel) >= 128) {
                 continue;

@@ -134,6 +134,49 @@ TEST(DesignSurface, ScalingRepeatsPixelsWithoutBlending) {
     }
 }
 
+TEST(DesignSurface, EveryPartOfACaptureIsTheSameAsTheWhole) {
+    QImage pattern(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            pattern.setPixel(x, y, qRgb(x * 36, y * 60, 128));
+        }
+    }
+    DesignSurface surface;
+    const auto id = surface.createObject(pattern, 3, 2, true, QString());
+    const std::int32_t scales[][2] = {{1000, 1000}, {1500, 700}, {3333, 2900}, {999, 1001}};
+    for (const auto& scale : scales) {
+        surface.setScale(id, scale[0], scale[1]);
+        const QImage whole = surface.captureRegion(0, 0, 40, 30);
+        const QRect parts[] = {{5, 4, 9, 7}, {0, 0, 1, 1}, {10, 3, 30, 2}, {17, 11, 13, 19}};
+        for (const QRect& part : parts) {
+            EXPECT_EQ(surface.captureRegion(part.x(), part.y(), part.width(), part.height()),
+                      whole.copy(part))
+                << scale[0] << "/" << scale[1] << " at " << part.x() << "," << part.y();
+        }
+    }
+}
+
+TEST(DesignSurface, HugeScalesAtFarPositionsStayExact) {
+    QImage bars(2, 1, QImage::Format_RGB32);
+    bars.setPixel(0, 0, 0xFF000000);
+    bars.setPixel(1, 0, Red);
+    DesignSurface surface;
+    const auto id = surface.createObject(bars, -1999995, -5, true, QString());
+    surface.setScale(id, 2000000000, 20000); // each picture pixel 2 000 000 wide, 20 high
+    EXPECT_EQ(surface.objectWidth(id), 4000000);
+    const QImage capture = surface.captureRegion(0, 0, 10, 2);
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(capture.pixel(x, 1), x < 5 ? 0xFF000000 : Red) << x;
+    }
+    EXPECT_EQ(surface.objectAtPoint(2000000, 14), id);
+    EXPECT_EQ(surface.objectAtPoint(2000005, 14), 0);
+
+    surface.moveObject(id, 2147483647, 2147483647);
+    surface.setScale(id, 2147483647, 2147483647);
+    EXPECT_EQ(surface.captureRegion(0, 0, 10, 2).pixel(0, 0), White);
+    EXPECT_EQ(surface.objectAtPoint(2147483647, 2147483647), id);
+}
+
 TEST(DesignSurface, CaptureFillColourOnlyWhenTopByteIsZero) {
     DesignSurface surface;
     surface.createObject(solid(5, 5, Red), 0, 0, true, QString());
