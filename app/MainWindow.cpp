@@ -1,13 +1,16 @@
 #include "app/MainWindow.h"
 
+#include "app/ElementPanels.h"
 #include "app/LabelSession.h"
 #include "app/SettingsFile.h"
 #include "app/ToolbarIcons.h"
 #include "app/WebAddresses.h"
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
+#include "designer/CanvasEditor.h"
 #include "designer/DesignSurfaceView.h"
 #include "designer/SelectionMarker.h"
+#include "designer/TextPanel.h"
 #include "documents/TemplateGallery.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
@@ -74,6 +77,9 @@ MainWindow::MainWindow(LabelSession& session, Dialogs& dialogs, UrlOpener& urls,
 
     // The element panels and the canvas editor are created here, so that they float above the work
     // area and the editor's handlers are connected to the surface view before the pointer readout.
+    panels_ = std::make_unique<ElementPanels>(session_, dialogs_, *clientArea_);
+    editor_ = new CanvasEditor(session_, surfaceView(), *panels_, dialogs_, *clientArea_);
+    connect(editor_, &CanvasEditor::elementMovedByKey, this, &MainWindow::showPointer);
 
     connectSurfaceView();
 
@@ -180,7 +186,8 @@ QLabel& MainWindow::statusSection(int section) const {
 }
 
 void MainWindow::initialise() {
-    // The text panel's style buttons, font list and size list are set up here.
+    // The text panel's font list and size list are filled when it is made.
+    panels_->text().resetStyles();
 
     ProgramDirectory::ensureTemplateFolder();
 
@@ -191,7 +198,8 @@ void MainWindow::initialise() {
     session_.geometry.fontCalibration = measureFontCalibration(session_.canvas);
     drawRulers();
 
-    // The text panel's alignment and its position buttons are set here, and the element panels raised.
+    panels_->text().setAlignment(1);
+    panels_->raise();
 
     show();
 
@@ -244,6 +252,10 @@ void MainWindow::dispatchToolbarButton(int index) {
     case AboutButton:
         showVersion();
         break;
+    case InsertTextButton:
+        if (labelShown)
+            panels_->text().openForNewElement();
+        break;
     default:
         // Printing, batch printing and the four insert buttons act only while the label is shown;
         // their handlers are added with the printing and element windows.
@@ -252,7 +264,7 @@ void MainWindow::dispatchToolbarButton(int index) {
 }
 
 void MainWindow::hideAllPanels() {
-    // Hides the four element panels (text, picture, QR code, barcode) once they are part of the window.
+    panels_->hideAll();
 }
 
 void MainWindow::showPointer(int x, int y, int draggedId) {

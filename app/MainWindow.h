@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class CanvasEditor;
 class DesignSurfaceView;
 class Dialogs;
+class ElementPanels;
 class PaperFormsSource;
 class QAction;
 class QLabel;
@@ -79,6 +82,8 @@ public:
     WorkArea& workArea() const { return *workArea_; }
     DesignSurfaceView& surfaceView() const;
     DocumentCommands& documentCommands() { return commands_; }
+    ElementPanels& elementPanels() const { return *panels_; }
+    CanvasEditor& canvasEditor() const { return *editor_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +114,8 @@ private:
     QWidget* clientArea_;
     QToolBar* toolBar_ = nullptr;
     WorkArea* workArea_ = nullptr;
+    std::unique_ptr<ElementPanels> panels_; // the panels' widgets belong to the client area
+    CanvasEditor* editor_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 3> statusSections_{};
     QAction* barcodeEnlargedAction_ = nullptr;

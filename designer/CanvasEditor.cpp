@@ -105,7 +105,7 @@ void CanvasEditor::objectLeftPressed(int id) {
 }
 
 void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
-    if (draggedId <= SelectionMarkerId) {
+    if (draggedId <= SelectionMarkerId || !session_.surface.contains(draggedId)) {
         return;
     }
     const EditingState& editing = session_.editing;

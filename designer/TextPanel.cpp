@@ -143,6 +143,11 @@ void TextPanel::showStyles() {
     }
 }
 
+void TextPanel::resetStyles() {
+    session_.textPanel = TextPanelState{};
+    showStyles();
+}
+
 void TextPanel::toggleBold() {
     session_.textPanel.bold = !session_.textPanel.bold;
     showStyles();

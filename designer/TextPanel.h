@@ -37,6 +37,8 @@ public:
     void openForEditing(std::int32_t id, const ElementDescriptor& descriptor);
     void fillFrom(const ElementDescriptor& descriptor);
 
+    // Start-up: no style set, left alignment, every button showing that.
+    void resetStyles();
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();

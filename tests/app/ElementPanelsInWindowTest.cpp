@@ -1,0 +1,124 @@
+#include "ShellFixture.h"
+
+#include "app/ElementPanel.h"
+#include "app/ElementPanels.h"
+#include "app/WorkArea.h"
+#include "designer/CanvasEditor.h"
+#include "designer/DesignSurfaceView.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/SelectionMarker.h"
+#include "designer/TextPanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// The preset label shown, with the marker as start-up creates it.
+void showLabel(LabelSession& session) {
+    session.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+    session.geometry.paperWidth = 57;
+    session.geometry.paperHeight = 30;
+    session.geometry.leftMargin = 5;
+    session.geometry.rightMargin = 5;
+    session.document.labelDefined = true;
+    session.surface.setSize(QSize(470, 300));
+    session.surface.setShown(true);
+}
+
+std::int32_t addBlock(LabelSession& session, int left, int top) {
+    QImage picture(80, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    return session.surface.createObject(
+        picture, left, top, true, composeTextDescriptor(false, false, false, 1, "DejaVu Sans", "8", 0, "x"));
+}
+
+std::vector<ElementPanel*> allPanels(ElementPanels& panels) {
+    return {&panels.text(), &panels.picture(), &panels.qr(), &panels.barcode()};
+}
+
+} // namespace
+
+TEST_F(ShellTest, PanelsFloatOverTheWorkAreaOfTheClientArea) {
+    MainWindow& w = window();
+    for (ElementPanel* panel : allPanels(w.elementPanels())) {
+        EXPECT_EQ(panel->parentWidget(), &w.clientArea());
+        EXPECT_EQ(panel->geometry(), QRect(352, 56, 200, 200));
+        EXPECT_TRUE(panel->isHidden());
+    }
+    showLabel(session);
+    w.show();
+    w.elementPanels().text().show();
+    QWidget* atPanel = w.clientArea().childAt(QPoint(452, 236));
+    EXPECT_TRUE(w.elementPanels().text().isAncestorOf(atPanel));
+}
+
+TEST_F(ShellTest, InsertTextOpensTheTextPanelForANewElementOnceALabelIsShown) {
+    MainWindow& w = window();
+    TextPanel& panel = w.elementPanels().text();
+    w.dispatchToolbarButton(MainWindow::InsertTextButton);
+    EXPECT_TRUE(panel.isHidden());
+
+    showLabel(session);
+    w.show();
+    panel.sizeBox().setEditText(QStringLiteral("8"));
+    panel.textBox().setPlainText(QStringLiteral("old"));
+    panel.showForEdit(2);
+    w.dispatchToolbarButton(MainWindow::InsertTextButton);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.okButton().text(), QStringLiteral("确定"));
+    EXPECT_TRUE(panel.textBox().toPlainText().isEmpty());
+    EXPECT_EQ(panel.sizeBox().currentText(), QStringLiteral("8"));
+
+    // The other insert buttons, like every button, only close the open panels for now.
+    for (int button :
+         {MainWindow::InsertPictureButton, MainWindow::InsertQrCodeButton, MainWindow::InsertBarcodeButton}) {
+        w.elementPanels().qr().showForInsert();
+        panel.showForInsert();
+        w.dispatchToolbarButton(button);
+        for (ElementPanel* each : allPanels(w.elementPanels())) {
+            EXPECT_FALSE(each->isVisible()) << button;
+        }
+    }
+}
+
+TEST_F(ShellTest, DraggingShowsWhereTheElementWasJustMovedTo) {
+    MainWindow& w = window();
+    showLabel(session);
+    emit w.documentCommands().newLabelDefined();
+    w.show();
+    const std::int32_t id = addBlock(session, 100, 50);
+    DesignSurfaceView& view = w.surfaceView();
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(130, 60));
+    QTest::mouseMove(&view, QPoint(200, 200));
+    EXPECT_EQ(session.surface.objectTop(id), 190);
+    // The vertical marker stands at the element's new top, not where the marker was before the move.
+    EXPECT_EQ(w.workArea().verticalMarker().y(), 190);
+    EXPECT_EQ(w.workArea().horizontalMarker().x(), 200 - 30);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_TRUE(w.elementPanels().text().isVisible());
+
+    // Nudged with the keyboard, the readouts follow the element as well.
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("170,200"));
+    EXPECT_EQ(w.workArea().verticalMarker().y(), 200);
+}
+
+TEST_F(ShellTest, AClickOnTheBackgroundClosesEveryPanel) {
+    MainWindow& w = window();
+    showLabel(session);
+    w.show();
+    for (ElementPanel* panel : allPanels(w.elementPanels())) {
+        panel->showForInsert();
+    }
+    const QPoint background(900, 30);
+    ASSERT_EQ(w.clientArea().childAt(background), nullptr);
+    QTest::mouseClick(&w.clientArea(), Qt::LeftButton, {}, background);
+    for (ElementPanel* panel : allPanels(w.elementPanels())) {
+        EXPECT_FALSE(panel->isVisible()) << panel->title().toStdString();
+    }
+}
