@@ -146,6 +146,17 @@ TEST(QrGeneratorSymbol, ColoursArriveAsBlueGreenRedValues) {
     const QImage symbol = symbolOf(generator);
     EXPECT_EQ(symbol.pixel(1, 1), qRgb(0xFF, 0, 0));
     EXPECT_EQ(symbol.pixel(0, 0), qRgb(0xDD, 0xEE, 0xFF));
+    // The lossless formats keep both colours exactly, pixel for pixel.
+    const QImage stretched = QImage::fromData(generator.renderPicture(92, 0), "BMP");
+    const struct {
+        std::int16_t number;
+        const char* name;
+    } lossless[] = {{4, "PNG"}, {2, "GIF"}, {3, "TIFF"}};
+    for (const auto& format : lossless) {
+        const QImage picture = QImage::fromData(generator.renderPicture(92, format.number), format.name)
+                                   .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(picture, stretched) << format.name;
+    }
 }
 
 TEST(QrGeneratorSymbol, OutOfRangeParametersFailAndDropTheEarlierSymbol) {
