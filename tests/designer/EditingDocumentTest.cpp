@@ -28,7 +28,7 @@ TEST_F(EditingFixture, TextElementsOfAnOpenedDocumentAreEditableAgain) {
     session.geometry.leftMargin = 5;
     session.geometry.rightMargin = 5;
     session.document.labelDefined = true;
-    const QByteArray emptyState = [this] {
+    const QByteArray emptyState = [] {
         LabelSession fresh;
         fresh.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
         return fresh.surface.saveState();
