@@ -205,6 +205,13 @@ TEST_F(EditingFixture, ResizeSliderScalesFromItsPositionAndHidesOnKeyRelease) {
 
     QTest::keyRelease(&slider, Qt::Key_Up);
     EXPECT_FALSE(slider.isVisible());
+
+    // Losing the focus ends resizing as well.
+    editor->resizeAction().trigger();
+    ASSERT_TRUE(slider.isVisible());
+    QFocusEvent focusLost(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(&slider, &focusLost);
+    EXPECT_FALSE(slider.isVisible());
 }
 
 TEST_F(EditingFixture, AStaleCurrentElementIsIgnored) {
