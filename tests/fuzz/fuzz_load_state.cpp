@@ -3,6 +3,7 @@
 #include "designer/DesignSurface.h"
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstdlib>
 
@@ -33,6 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         return 0;
+    }
+    // Whatever positions and scales came in, showing and hit-testing stay in bounds.
+    const QImage shown = surface.captureRegion(-40, -40, 120, 80);
+    if (shown.size() != QSize(120, 80)) {
+        std::abort();
+    }
+    for (std::int32_t i = 0; i < surface.objectCount(); ++i) {
+        const auto id = surface.objectAt(i);
+        const auto hit = surface.objectAtPoint(surface.objectLeft(id), surface.objectTop(id));
+        if (hit != 0 && !surface.contains(hit)) {
+            std::abort();
+        }
     }
     const QByteArray saved = surface.saveState();
     DesignSurface again;
