@@ -26,6 +26,8 @@ public:
     RenderCanvas();
 
     void clear();
+    // Keeps what is drawn; a size over 16 384 pixels a side or 64 million pixels is refused and the
+    // canvas keeps its size.
     void setSize(std::int32_t width, std::int32_t height);
     std::int32_t width() const;
     std::int32_t height() const;
