@@ -63,6 +63,7 @@ QrEncoder::QrEncoder() {
 
 void QrEncoder::initTables() {
     field_.setUp(256, 285, 2);
+    work_.rsDataLength = 0; // the Reed-Solomon encoder must take the field again
     for (int v = 1; v <= 40; ++v) {
         int step = 255;
         if (v >= 35)
@@ -375,7 +376,12 @@ void QrEncoder::addErrorCorrection(int version, int level, const BitBuffer& data
 
     auto& codewords = work_.codewords;
     codewords.resize(static_cast<std::size_t>(total));
-    rs_.setUp(longLength, e, field_);
+    // The generator depends only on the block shape; consecutive symbols of one shape share it.
+    if (work_.rsDataLength != longLength || work_.rsParityLength != e) {
+        rs_.setUp(longLength, e, field_);
+        work_.rsDataLength = longLength;
+        work_.rsParityLength = e;
+    }
 
     std::array<std::int32_t, 256> block{};
     int next = 0; // the next data codeword to deal out
@@ -423,6 +429,10 @@ int QrEncoder::chooseVersion(const std::uint8_t* data, int length, int version, 
     ensureBitBuffers();
     static constexpr std::array<std::pair<int, int>, 3> Groups = {{{1, 9}, {10, 26}, {27, 40}}};
     for (const auto& [first, lastVersion] : Groups) {
+        // No stream spends less than 10 bits on 3 bytes (Numeric); a group whose largest version
+        // cannot hold that many is not worth segmenting for.
+        if (10LL * length > 3LL * 8 * dataCodewordCount(lastVersion, level))
+            continue;
         const int bits = buildBitStream(*work_.dataBits, data, length, first, true, kanji);
         if (bits < 0)
             continue;

@@ -129,6 +129,8 @@ private:
         std::vector<std::uint8_t> grid;
         ModuleMatrix matrix;
         int segmentedGroup = 0; // group increment of the segmentation in path, 0 for none
+        int rsDataLength = 0;   // the block shape the Reed-Solomon encoder is set up for
+        int rsParityLength = 0;
     };
 
     void ensureBitBuffers();

@@ -1,6 +1,7 @@
 #include "qr/ReedSolomonEncoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 ReedSolomonEncoder::ReedSolomonEncoder() = default;
 
@@ -23,6 +24,7 @@ void ReedSolomonEncoder::setField(const GaloisField& field) {
 void ReedSolomonEncoder::prepareFastPath() {
     const int q = field_.size();
     const int n = parityLength_;
+    products_.clear();
     fastPath_ = n >= 1 && field_.isPowerOfTwo() && q > 2 &&
                 std::all_of(generator_.begin(), generator_.begin() + n, [](int g) { return g != 0; });
     if (!fastPath_)
@@ -30,9 +32,27 @@ void ReedSolomonEncoder::prepareFastPath() {
     for (int i = 0; i < n; ++i)
         generatorLog_[static_cast<std::size_t>(i)] =
             field_.log(generator_[static_cast<std::size_t>(i)] & (GaloisField::TableCapacity - 1));
-    doubledExp_.resize(2 * GaloisField::TableCapacity);
-    for (int i = 0; i < 2 * (q - 1); ++i)
-        doubledExp_[static_cast<std::size_t>(i)] = field_.exp(i);
+    // A GF(2^m) field's tables follow from its size, polynomial and element alone.
+    const std::array<int, 3> fieldKey = {q, field_.modulus(), field_.primitiveElement()};
+    if (doubledExp_.empty() || doubledExpField_ != fieldKey) {
+        doubledExp_.resize(2 * GaloisField::TableCapacity);
+        for (int i = 0; i < 2 * (q - 1); ++i)
+            doubledExp_[static_cast<std::size_t>(i)] = field_.exp(i);
+        doubledExpField_ = fieldKey;
+    }
+    // The product table costs q x n products once and pays off from blocks of about 64 symbols on.
+    if (q <= 256 && dataLength_ >= 64) {
+        productStride_ = (n + 7) / 8 * 8;
+        products_.assign(static_cast<std::size_t>(q) * static_cast<std::size_t>(productStride_), 0);
+        for (int lead = 1; lead < q; ++lead) {
+            const int leadLog = field_.log(lead);
+            std::uint8_t* row =
+                products_.data() + static_cast<std::size_t>(lead) * static_cast<std::size_t>(productStride_);
+            for (int i = 0; i < n; ++i)
+                row[i] = static_cast<std::uint8_t>(doubledExp_[static_cast<std::size_t>(
+                    leadLog + generatorLog_[static_cast<std::size_t>(i)])]);
+        }
+    }
 }
 
 bool ReedSolomonEncoder::setUp(int k, int n, const GaloisField& field, std::optional<int> rootBase,
@@ -105,6 +125,10 @@ void ReedSolomonEncoder::encode(std::span<std::int32_t> block) const {
     std::array<std::int32_t, MaxBlockLength> r;
     std::fill_n(r.begin(), n, 0);
     std::copy_n(block.begin() + n, k, r.begin() + n);
+    if (!products_.empty()) {
+        encodeBytes(block);
+        return;
+    }
     const std::int32_t* logs = generatorLog_.data();
     const std::int32_t* exps = doubledExp_.data();
     for (int p = k - 1; p >= 0; --p) {
@@ -118,6 +142,34 @@ void ReedSolomonEncoder::encode(std::span<std::int32_t> block) const {
             row[i] ^= exps[leadLog + logs[i]];
     }
     std::copy_n(r.begin(), n, block.begin());
+}
+
+// Elements of a field of up to 256 fit a byte: the remainder is kept as bytes and each division
+// step XORs one product row into it a machine word at a time. The rows are zero beyond n, so the
+// word-wise XOR changes nothing past the n entries of the step.
+void ReedSolomonEncoder::encodeBytes(std::span<std::int32_t> block) const {
+    const int n = parityLength_;
+    const int k = dataLength_;
+    const int q = field_.size();
+    std::array<std::uint8_t, MaxBlockLength + 32> r{};
+    for (int i = 0; i < k; ++i)
+        r[static_cast<std::size_t>(n + i)] =
+            static_cast<std::uint8_t>(block[static_cast<std::size_t>(n + i)] & (q - 1));
+    const auto stride = static_cast<std::size_t>(productStride_);
+    for (int p = k - 1; p >= 0; --p) {
+        const std::uint8_t* product = products_.data() + r[static_cast<std::size_t>(p + n)] * stride;
+        std::uint8_t* row = r.data() + p;
+        for (std::size_t w = 0; w < stride; w += 8) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, row + w, 8);
+            std::memcpy(&b, product + w, 8);
+            a ^= b;
+            std::memcpy(row + w, &a, 8);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        block[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i)];
 }
 
 void ReedSolomonEncoder::encodeGeneric(std::span<std::int32_t> block) const {

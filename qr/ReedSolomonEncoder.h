@@ -42,6 +42,7 @@ private:
     int fieldMultiply(int a, int b) const;
     void prepareFastPath();
     void encodeGeneric(std::span<std::int32_t> block) const;
+    void encodeBytes(std::span<std::int32_t> block) const;
 
     GaloisField field_;
     int dataLength_ = 0;
@@ -54,4 +55,9 @@ private:
     bool fastPath_ = false;
     std::array<std::int32_t, MaxBlockLength> generatorLog_{};
     std::vector<std::int32_t> doubledExp_;
+    std::array<int, 3> doubledExpField_{}; // size, modulus and primitive element doubledExp_ was built for
+    // For long blocks in fields of up to 256 elements: every product lead x generator[i], row by
+    // lead, so that a division step is one contiguous XOR of n entries.
+    std::vector<std::uint8_t> products_;
+    int productStride_ = 0; // parityLength rounded up to whole 64-bit words
 };
