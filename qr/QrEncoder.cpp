@@ -3,6 +3,7 @@
 #include "qr/QrVersionTables.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -42,6 +43,13 @@ class BitWriter {
 public:
     BitWriter(BitBuffer& bits, int position) : bits_(bits), position_(position) {}
     void write(std::uint32_t value, int count) {
+        if (position_ + count <= MaxBitStreamLength) {
+            std::uint8_t* out = bits_.data() + position_;
+            for (int i = 0; i < count; ++i)
+                out[i] = static_cast<std::uint8_t>((value >> (count - 1 - i)) & 1u);
+            position_ += count;
+            return;
+        }
         for (int i = count - 1; i >= 0; --i) {
             if (position_ < MaxBitStreamLength)
                 bits_[static_cast<std::size_t>(position_)] = static_cast<std::uint8_t>((value >> i) & 1u);
@@ -54,6 +62,37 @@ private:
     BitBuffer& bits_;
     int position_;
 };
+
+struct Candidate {
+    std::int32_t previous = -1;
+    std::int32_t cost = Unreachable;
+    std::int32_t run = 0;
+};
+
+// The cheapest way into mode M from the four cells of an earlier position: continuing M's run
+// (while it is below the count limit) costs continueBits, starting a new segment newBits. A
+// candidate replaces the best so far only when strictly cheaper, so ties go to the lower mode.
+// Without Kanji its cell is unreachable and is not looked at.
+template <int M, bool WithKanji, typename Cell>
+Cell cheapestInto(const Cell* from, int limit, int continueBits, int newBits) {
+    Candidate best;
+    auto consider = [&](auto previous) {
+        constexpr int prev = decltype(previous)::value;
+        const Cell& c = from[prev];
+        const bool continuing = prev == M && c.run < limit;
+        const int candidate = c.cost + (continuing ? continueBits : newBits);
+        const bool better = candidate < best.cost;
+        best.cost = better ? candidate : best.cost;
+        best.previous = better ? prev : best.previous;
+        best.run = better ? (continuing ? c.run + 1 : 1) : best.run;
+    };
+    consider(std::integral_constant<int, 0>{});
+    consider(std::integral_constant<int, 1>{});
+    consider(std::integral_constant<int, 2>{});
+    if constexpr (WithKanji)
+        consider(std::integral_constant<int, 3>{});
+    return Cell{best.previous, best.cost, best.run};
+}
 
 } // namespace
 
@@ -207,23 +246,17 @@ int QrEncoder::segment(const std::uint8_t* data, int length, int t, KanjiSegment
 
         // Cheapest way into mode m from the cells `from`: extra bits for continuing the run of m,
         // header bits plus extra for starting a new segment.
-        auto best = [&](const PathCell* from, int m, int continueBits, int newBits) {
-            PathCell result{-1, Unreachable, 0};
-            for (int prev = 0; prev < ModeCount; ++prev) {
-                const PathCell& c = from[prev];
-                const bool continuing = prev == m && c.run < counts.limit[static_cast<std::size_t>(m)];
-                const int candidate = c.cost + (continuing ? continueBits : newBits);
-                if (candidate < result.cost)
-                    result = PathCell{prev, candidate, continuing ? c.run + 1 : 1};
-            }
-            return result;
+        auto best = [&](const PathCell* from, auto mode, int continueBits, int newBits) {
+            constexpr int m = decltype(mode)::value;
+            return kanjiAllowed ? cheapestInto<m, true>(from, counts.limit[m], continueBits, newBits)
+                                : cheapestInto<m, false>(from, counts.limit[m], continueBits, newBits);
         };
 
         // Byte: always possible.
         if (!before)
             cell[0] = PathCell{-1, byteHeader + 8, 1};
         else
-            cell[0] = best(before, 0, 8, byteHeader + 8);
+            cell[0] = best(before, std::integral_constant<int, 0>{}, 8, byteHeader + 8);
 
         // Numeric: 10 bits per three digits, so a digit costs 4 when it opens a group and 3 after.
         if (cls != 1) {
@@ -232,7 +265,7 @@ int QrEncoder::segment(const std::uint8_t* data, int length, int t, KanjiSegment
             cell[1] = PathCell{-1, t + 16, 1};
         } else {
             const int opensGroup = before[1].run % 3 == 0 ? 1 : 0;
-            cell[1] = best(before, 1, 3 + opensGroup, t + 16);
+            cell[1] = best(before, std::integral_constant<int, 1>{}, 3 + opensGroup, t + 16);
         }
 
         // Alphanumeric: 11 bits per pair, so a character costs 6 when it opens a pair and 5 after.
@@ -242,7 +275,7 @@ int QrEncoder::segment(const std::uint8_t* data, int length, int t, KanjiSegment
             cell[2] = PathCell{-1, t + 17, 1};
         } else {
             const int opensPair = before[2].run % 2 == 0 ? 1 : 0;
-            cell[2] = best(before, 2, 5 + opensPair, t + 17);
+            cell[2] = best(before, std::integral_constant<int, 2>{}, 5 + opensPair, t + 17);
         }
 
         // Kanji: the double-byte character ending at p, 13 bits, reached from position p - 2.
@@ -251,7 +284,7 @@ int QrEncoder::segment(const std::uint8_t* data, int length, int t, KanjiSegment
         } else if (p == 1) {
             cell[3] = PathCell{-1, t + 23, 1};
         } else {
-            cell[3] = best(cell - 2 * ModeCount, 3, 13, t + 23);
+            cell[3] = best(cell - 2 * ModeCount, std::integral_constant<int, 3>{}, 13, t + 23);
         }
     }
 
@@ -530,16 +563,7 @@ QrEncoder::encodeSymbol(const std::uint8_t* data, int length, std::optional<int>
     auto& grid = work_.grid;
     grid.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
     placeBits(matrix, grid, codewordBits, codewordCount(v) * 8);
-    const int maskUsed = applyMask(grid, size, requestedMask);
-
-    // Function modules win over the masked data; light function modules (2) become 0.
-    for (int r = 0; r < size; ++r) {
-        std::uint8_t* row = &matrix.at(r, 0);
-        const std::uint8_t* dataRow =
-            grid.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(size);
-        for (int c = 0; c < size; ++c)
-            row[c] = static_cast<std::uint8_t>((row[c] != 0 ? row[c] : dataRow[c]) & 1u);
-    }
+    const int maskUsed = applyMaskAndMerge(matrix, grid, size, requestedMask);
     writeVersionInformation(matrix, v);
     writeFormatInformation(matrix, lvl, maskUsed);
 

@@ -141,6 +141,9 @@ private:
     int segment(const std::uint8_t* data, int length, int groupIncrement, KanjiSegments kanji);
     int writeSegments(BitBuffer& bits, const std::uint8_t* data, int length, int groupIncrement);
     void addErrorCorrection(int version, int level, const BitBuffer& dataBits, BitBuffer& codewordBits);
+    // applyMask followed by the merge of the masked grid into the function map, in one pass.
+    static int applyMaskAndMerge(ModuleMatrix& matrix, std::span<std::uint8_t> grid, int size,
+                                 std::optional<int> mask);
     void writeVersionInformation(ModuleMatrix& matrix, int version) const;
     void writeFormatInformation(ModuleMatrix& matrix, int level, int mask) const;
 

@@ -131,9 +131,12 @@ constexpr std::array<std::array<std::uint8_t, 3>, 3> ProductMod3 = {{{0, 0, 0}, 
 
 // The conditions run on remainders kept up to date along the row instead of divisions per module;
 // the pattern is a template argument so that each pattern gets its own tight loop.
-template <int Pattern> void maskRows(std::uint8_t* grid, int size) {
+// Merge also folds the masked data into the function map: function modules win over data, light
+// function modules (2) become 0, all in the same pass.
+template <int Pattern, bool Merge> void maskRows(std::uint8_t* grid, int size, ModuleMatrix* matrix) {
     for (int i = 0; i < size; ++i) {
         std::uint8_t* row = grid + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
+        std::uint8_t* functionRow = Merge ? &matrix->at(i, 0) : nullptr;
         const int i2 = i & 1;
         const int i3 = i % 3;
         const int iHalf = (i / 2) & 1;
@@ -160,7 +163,14 @@ template <int Pattern> void maskRows(std::uint8_t* grid, int size) {
                 invert = (product2 + product3) % 2 == 0;
             else
                 invert = ((i2 ^ j2) + product3) % 2 == 0;
-            row[j] ^= static_cast<std::uint8_t>(invert);
+            const unsigned masked = row[j] ^ static_cast<unsigned>(invert);
+            if constexpr (Merge) {
+                const unsigned function = functionRow[j];
+                const unsigned dataCell = 0u - static_cast<unsigned>(function == 0);
+                functionRow[j] = static_cast<std::uint8_t>(((function & 1u) | (masked & dataCell)) & 1u);
+            } else {
+                row[j] = static_cast<std::uint8_t>(masked);
+            }
             if (++j3 == 3) {
                 j3 = 0;
                 jThird ^= 1;
@@ -169,19 +179,32 @@ template <int Pattern> void maskRows(std::uint8_t* grid, int size) {
     }
 }
 
+int normalMask(std::optional<int> mask) {
+    const int pattern = mask.value_or(-1);
+    return pattern < 0 || pattern > 7 ? 0 : pattern;
+}
+
+template <bool Merge> using MaskFunction = void (*)(std::uint8_t*, int, ModuleMatrix*);
+
+template <bool Merge>
+constexpr std::array<MaskFunction<Merge>, 8> MaskPatterns = {
+    maskRows<0, Merge>, maskRows<1, Merge>, maskRows<2, Merge>, maskRows<3, Merge>,
+    maskRows<4, Merge>, maskRows<5, Merge>, maskRows<6, Merge>, maskRows<7, Merge>};
+
 } // namespace
 
 int QrEncoder::applyMask(std::span<std::uint8_t> grid, int size, std::optional<int> mask) {
-    int pattern = mask.value_or(-1);
-    if (pattern < 0 || pattern > 7)
-        pattern = 0;
+    const int pattern = normalMask(mask);
     if (size <= 0 || grid.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
         return pattern;
-    using MaskFunction = void (*)(std::uint8_t*, int);
-    static constexpr std::array<MaskFunction, 8> Patterns = {maskRows<0>, maskRows<1>, maskRows<2>,
-                                                             maskRows<3>, maskRows<4>, maskRows<5>,
-                                                             maskRows<6>, maskRows<7>};
-    Patterns[static_cast<std::size_t>(pattern)](grid.data(), size);
+    MaskPatterns<false>[static_cast<std::size_t>(pattern)](grid.data(), size, nullptr);
+    return pattern;
+}
+
+int QrEncoder::applyMaskAndMerge(ModuleMatrix& matrix, std::span<std::uint8_t> grid, int size,
+                                 std::optional<int> mask) {
+    const int pattern = normalMask(mask);
+    MaskPatterns<true>[static_cast<std::size_t>(pattern)](grid.data(), size, &matrix);
     return pattern;
 }
 
