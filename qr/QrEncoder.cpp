@@ -398,8 +398,7 @@ int QrEncoder::buildBitStream(BitBuffer& bits, const std::uint8_t* data, int len
     return writeSegments(bits, data, length, t);
 }
 
-void QrEncoder::addErrorCorrection(int version, int level, const BitBuffer& dataBits,
-                                   BitBuffer& codewordBits) {
+void QrEncoder::addErrorCorrection(int version, int level, const BitBuffer& dataBits) {
     const int total = codewordCount(version);
     const int k = dataCodewordCount(version, level);
     const int b = blockCount(version, level);
@@ -435,19 +434,11 @@ void QrEncoder::addErrorCorrection(int version, int level, const BitBuffer& data
             codewords[static_cast<std::size_t>(k + x * b + i)] =
                 static_cast<std::uint8_t>(block[static_cast<std::size_t>(e - 1 - x)]);
     }
-
-    for (int c = 0; c < total; ++c) {
-        std::uint8_t* bit = codewordBits.data() + static_cast<std::size_t>(c) * 8;
-        const unsigned value = codewords[static_cast<std::size_t>(c)];
-        for (int x = 0; x < 8; ++x)
-            bit[x] = static_cast<std::uint8_t>((value >> (7 - x)) & 1u);
-    }
 }
 
 void QrEncoder::ensureBitBuffers() {
     if (!work_.dataBits) {
         work_.dataBits = std::make_unique<BitBuffer>();
-        work_.codewordBits = std::make_unique<BitBuffer>();
     }
 }
 
@@ -502,7 +493,7 @@ bool QrEncoder::makeCodewords(const std::uint8_t* data, int length, int version,
         for (bool first = true; pad.position() < capacityBits; first = !first)
             pad.write(first ? 0xECu : 0x11u, 8);
     }
-    addErrorCorrection(version, level, dataBits, *work_.codewordBits);
+    addErrorCorrection(version, level, dataBits);
     return true;
 }
 
@@ -555,14 +546,13 @@ QrEncoder::encodeSymbol(const std::uint8_t* data, int length, std::optional<int>
         return std::nullopt;
     if (!makeCodewords(data, length, v, lvl, kanji, segmentedGroup))
         return std::nullopt;
-    const BitBuffer& codewordBits = *work_.codewordBits;
 
     ModuleMatrix& matrix = work_.matrix;
     matrix.reset(size);
     drawFunctionPatterns(matrix, v);
     auto& grid = work_.grid;
     grid.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
-    placeBits(matrix, grid, codewordBits, codewordCount(v) * 8);
+    placeCodewords(matrix, v, grid);
     const int maskUsed = applyMaskAndMerge(matrix, grid, size, requestedMask);
     writeVersionInformation(matrix, v);
     writeFormatInformation(matrix, lvl, maskUsed);

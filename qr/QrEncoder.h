@@ -122,14 +122,15 @@ private:
         Workspace& operator=(const Workspace&) { return *this; }
 
         std::unique_ptr<BitBuffer> dataBits;
-        std::unique_ptr<BitBuffer> codewordBits;
         std::vector<PathCell> path;
         std::vector<std::uint8_t> modes;
         std::vector<std::uint8_t> codewords;
         std::vector<std::uint8_t> grid;
         ModuleMatrix matrix;
-        int segmentedGroup = 0; // group increment of the segmentation in path, 0 for none
-        int rsDataLength = 0;   // the block shape the Reed-Solomon encoder is set up for
+        int segmentedGroup = 0;                   // group increment of the segmentation in path, 0 for none
+        std::vector<std::int32_t> placementOrder; // grid cell of each codeword bit
+        int placementVersion = 0;
+        int rsDataLength = 0; // the block shape the Reed-Solomon encoder is set up for
         int rsParityLength = 0;
     };
 
@@ -140,7 +141,8 @@ private:
                        int segmentedGroup);
     int segment(const std::uint8_t* data, int length, int groupIncrement, KanjiSegments kanji);
     int writeSegments(BitBuffer& bits, const std::uint8_t* data, int length, int groupIncrement);
-    void addErrorCorrection(int version, int level, const BitBuffer& dataBits, BitBuffer& codewordBits);
+    void addErrorCorrection(int version, int level, const BitBuffer& dataBits);
+    void placeCodewords(const ModuleMatrix& map, int version, std::span<std::uint8_t> grid);
     // applyMask followed by the merge of the masked grid into the function map, in one pass.
     static int applyMaskAndMerge(ModuleMatrix& matrix, std::span<std::uint8_t> grid, int size,
                                  std::optional<int> mask);

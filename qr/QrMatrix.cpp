@@ -2,6 +2,7 @@
 // data masks, the format and version information, and reading the last symbol back.
 #include "qr/QrEncoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -90,91 +91,139 @@ bool QrEncoder::drawFunctionPatterns(ModuleMatrix& matrix, int version) const {
     return true;
 }
 
-int QrEncoder::placeBits(const ModuleMatrix& map, std::span<std::uint8_t> grid, const BitBuffer& bits,
-                         int totalBits) {
+namespace {
+
+// Visits the data cells (map value 0) in the zigzag order of the codeword bits, until limit cells
+// have been visited; returns how many were.
+template <typename Visit> int forEachDataCell(const ModuleMatrix& map, int limit, Visit visit) {
     const int size = map.symbolSize();
-    if (grid.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
-        return 0;
-    if (totalBits > MaxBitStreamLength)
-        totalBits = MaxBitStreamLength;
-    int placed = 0;
-    auto visit = [&](int row, int column) {
-        if (placed < totalBits && map.at(row, column) == 0)
-            grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
-                 static_cast<std::size_t>(column)] = bits[static_cast<std::size_t>(placed++)];
+    int visited = 0;
+    auto step = [&](int row, int column) {
+        if (visited < limit && map.at(row, column) == 0) {
+            visit(row * size + column, visited);
+            ++visited;
+        }
     };
     // Column pairs from the right edge, alternately upwards and downwards; the vertical timing
     // column 6 is never part of a pair.
-    for (int z = size; z > 4 && placed < totalBits; z -= 4) {
+    for (int z = size; z > 4 && visited < limit; z -= 4) {
         int x = z - 2;
         if (x < 6)
             --x;
         for (int row = size - 1; row >= 0; --row) {
-            visit(row, x + 1);
-            visit(row, x);
+            step(row, x + 1);
+            step(row, x);
         }
         x = z - 4;
         if (x < 6)
             --x;
         for (int row = 0; row < size; ++row) {
-            visit(row, x + 1);
-            visit(row, x);
+            step(row, x + 1);
+            step(row, x);
         }
     }
-    return placed;
+    return visited;
+}
+
+} // namespace
+
+int QrEncoder::placeBits(const ModuleMatrix& map, std::span<std::uint8_t> grid, const BitBuffer& bits,
+                         int totalBits) {
+    const int size = map.symbolSize();
+    if (grid.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
+        return 0;
+    return forEachDataCell(map, std::min(totalBits, MaxBitStreamLength), [&](int cell, int index) {
+        grid[static_cast<std::size_t>(cell)] = bits[static_cast<std::size_t>(index)];
+    });
+}
+
+// The placement order depends on the version alone; it is worked out once and kept for the
+// following symbols of the same version.
+void QrEncoder::placeCodewords(const ModuleMatrix& map, int version, std::span<std::uint8_t> grid) {
+    const int totalBits = codewordCount(version) * 8;
+    auto& order = work_.placementOrder;
+    if (work_.placementVersion != version) {
+        order.resize(static_cast<std::size_t>(totalBits));
+        forEachDataCell(map, totalBits,
+                        [&](int cell, int index) { order[static_cast<std::size_t>(index)] = cell; });
+        work_.placementVersion = version;
+    }
+    const std::int32_t* cell = order.data();
+    for (const std::uint8_t codeword : work_.codewords) {
+        for (int b = 7; b >= 0; --b)
+            grid[static_cast<std::size_t>(*cell++)] = static_cast<std::uint8_t>((codeword >> b) & 1u);
+    }
 }
 
 namespace {
 
-// (i * j) mod 3 depends only on i mod 3 and j mod 3.
-constexpr std::array<std::array<std::uint8_t, 3>, 3> ProductMod3 = {{{0, 0, 0}, {0, 1, 2}, {0, 2, 1}}};
+// Every mask condition repeats with a period dividing 12 in both directions (2, 3, 4 and 6 are
+// the periods involved), so one 12 x 12 tile per pattern answers for the whole grid.
+bool maskCondition(int pattern, int i, int j) {
+    switch (pattern) {
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
 
-// The conditions run on remainders kept up to date along the row instead of divisions per module;
-// the pattern is a template argument so that each pattern gets its own tight loop.
+constexpr int TilePeriod = 12;
+using MaskTile = std::array<std::array<std::uint8_t, TilePeriod>, TilePeriod>;
+
+const std::array<MaskTile, 8>& maskTiles() {
+    static const std::array<MaskTile, 8> tiles = [] {
+        std::array<MaskTile, 8> t{};
+        for (int pattern = 0; pattern < 8; ++pattern)
+            for (int i = 0; i < TilePeriod; ++i)
+                for (int j = 0; j < TilePeriod; ++j)
+                    t[static_cast<std::size_t>(pattern)][static_cast<std::size_t>(i)]
+                     [static_cast<std::size_t>(j)] = maskCondition(pattern, i, j) ? 1 : 0;
+        return t;
+    }();
+    return tiles;
+}
+
+// One row of the pattern, as long as the grid is wide.
+void maskRow(const MaskTile& tile, int i, int size, std::uint8_t* out) {
+    const auto& tileRow = tile[static_cast<std::size_t>(i % TilePeriod)];
+    for (int j = 0; j < size; j += TilePeriod) {
+        const int count = std::min(TilePeriod, size - j);
+        std::copy_n(tileRow.begin(), count, out + j);
+    }
+}
+
 // Merge also folds the masked data into the function map: function modules win over data, light
 // function modules (2) become 0, all in the same pass.
-template <int Pattern, bool Merge> void maskRows(std::uint8_t* grid, int size, ModuleMatrix* matrix) {
+template <bool Merge> void maskGrid(int pattern, std::uint8_t* grid, int size, ModuleMatrix* matrix) {
+    const MaskTile& tile = maskTiles()[static_cast<std::size_t>(pattern)];
+    std::array<std::uint8_t, 180> rowMask{}; // the widest symbol has 177 modules
     for (int i = 0; i < size; ++i) {
+        maskRow(tile, i, size, rowMask.data());
         std::uint8_t* row = grid + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
-        std::uint8_t* functionRow = Merge ? &matrix->at(i, 0) : nullptr;
-        const int i2 = i & 1;
-        const int i3 = i % 3;
-        const int iHalf = (i / 2) & 1;
-        int j3 = 0;     // j mod 3
-        int jThird = 0; // (j div 3) mod 2
-        for (int j = 0; j < size; ++j) {
-            const int j2 = j & 1;
-            const int product2 = i2 & j2;
-            const int product3 = ProductMod3[static_cast<std::size_t>(i3)][static_cast<std::size_t>(j3)];
-            bool invert = false;
-            if constexpr (Pattern == 0)
-                invert = (i2 ^ j2) == 0;
-            else if constexpr (Pattern == 1)
-                invert = i2 == 0;
-            else if constexpr (Pattern == 2)
-                invert = j3 == 0;
-            else if constexpr (Pattern == 3)
-                invert = (i3 + j3) % 3 == 0;
-            else if constexpr (Pattern == 4)
-                invert = (iHalf ^ jThird) == 0;
-            else if constexpr (Pattern == 5)
-                invert = product2 + product3 == 0;
-            else if constexpr (Pattern == 6)
-                invert = (product2 + product3) % 2 == 0;
-            else
-                invert = ((i2 ^ j2) + product3) % 2 == 0;
-            const unsigned masked = row[j] ^ static_cast<unsigned>(invert);
-            if constexpr (Merge) {
+        if constexpr (Merge) {
+            std::uint8_t* functionRow = &matrix->at(i, 0);
+            for (int j = 0; j < size; ++j) {
                 const unsigned function = functionRow[j];
                 const unsigned dataCell = 0u - static_cast<unsigned>(function == 0);
+                const unsigned masked = row[j] ^ rowMask[static_cast<std::size_t>(j)];
                 functionRow[j] = static_cast<std::uint8_t>(((function & 1u) | (masked & dataCell)) & 1u);
-            } else {
-                row[j] = static_cast<std::uint8_t>(masked);
             }
-            if (++j3 == 3) {
-                j3 = 0;
-                jThird ^= 1;
-            }
+        } else {
+            for (int j = 0; j < size; ++j)
+                row[j] ^= rowMask[static_cast<std::size_t>(j)];
         }
     }
 }
@@ -184,27 +233,20 @@ int normalMask(std::optional<int> mask) {
     return pattern < 0 || pattern > 7 ? 0 : pattern;
 }
 
-template <bool Merge> using MaskFunction = void (*)(std::uint8_t*, int, ModuleMatrix*);
-
-template <bool Merge>
-constexpr std::array<MaskFunction<Merge>, 8> MaskPatterns = {
-    maskRows<0, Merge>, maskRows<1, Merge>, maskRows<2, Merge>, maskRows<3, Merge>,
-    maskRows<4, Merge>, maskRows<5, Merge>, maskRows<6, Merge>, maskRows<7, Merge>};
-
 } // namespace
 
 int QrEncoder::applyMask(std::span<std::uint8_t> grid, int size, std::optional<int> mask) {
     const int pattern = normalMask(mask);
     if (size <= 0 || grid.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
         return pattern;
-    MaskPatterns<false>[static_cast<std::size_t>(pattern)](grid.data(), size, nullptr);
+    maskGrid<false>(pattern, grid.data(), size, nullptr);
     return pattern;
 }
 
 int QrEncoder::applyMaskAndMerge(ModuleMatrix& matrix, std::span<std::uint8_t> grid, int size,
                                  std::optional<int> mask) {
     const int pattern = normalMask(mask);
-    MaskPatterns<true>[static_cast<std::size_t>(pattern)](grid.data(), size, &matrix);
+    maskGrid<true>(pattern, grid.data(), size, &matrix);
     return pattern;
 }
 

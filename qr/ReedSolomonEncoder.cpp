@@ -25,6 +25,7 @@ void ReedSolomonEncoder::prepareFastPath() {
     const int q = field_.size();
     const int n = parityLength_;
     products_.clear();
+    symbolsSinceSetUp_ = 0;
     fastPath_ = n >= 1 && field_.isPowerOfTwo() && q > 2 &&
                 std::all_of(generator_.begin(), generator_.begin() + n, [](int g) { return g != 0; });
     if (!fastPath_)
@@ -40,18 +41,20 @@ void ReedSolomonEncoder::prepareFastPath() {
             doubledExp_[static_cast<std::size_t>(i)] = field_.exp(i);
         doubledExpField_ = fieldKey;
     }
-    // The product table costs q x n products once and pays off from blocks of about 64 symbols on.
-    if (q <= 256 && dataLength_ >= 64) {
-        productStride_ = (n + 7) / 8 * 8;
-        products_.assign(static_cast<std::size_t>(q) * static_cast<std::size_t>(productStride_), 0);
-        for (int lead = 1; lead < q; ++lead) {
-            const int leadLog = field_.log(lead);
-            std::uint8_t* row =
-                products_.data() + static_cast<std::size_t>(lead) * static_cast<std::size_t>(productStride_);
-            for (int i = 0; i < n; ++i)
-                row[i] = static_cast<std::uint8_t>(doubledExp_[static_cast<std::size_t>(
-                    leadLog + generatorLog_[static_cast<std::size_t>(i)])]);
-        }
+}
+
+void ReedSolomonEncoder::buildProducts() const {
+    const int q = field_.size();
+    const int n = parityLength_;
+    productStride_ = (n + 7) / 8 * 8;
+    products_.assign(static_cast<std::size_t>(q) * static_cast<std::size_t>(productStride_), 0);
+    for (int lead = 1; lead < q; ++lead) {
+        const int leadLog = field_.log(lead);
+        std::uint8_t* row =
+            products_.data() + static_cast<std::size_t>(lead) * static_cast<std::size_t>(productStride_);
+        for (int i = 0; i < n; ++i)
+            row[i] = static_cast<std::uint8_t>(
+                doubledExp_[static_cast<std::size_t>(leadLog + generatorLog_[static_cast<std::size_t>(i)])]);
     }
 }
 
@@ -120,15 +123,21 @@ void ReedSolomonEncoder::encode(std::span<std::int32_t> block) const {
         encodeGeneric(block);
         return;
     }
+    // The product table costs q x n products once; it pays off after about 2q message symbols.
+    if (products_.empty() && field_.size() <= 256) {
+        symbolsSinceSetUp_ += k;
+        if (symbolsSinceSetUp_ >= 2 * field_.size())
+            buildProducts();
+    }
+    if (!products_.empty()) {
+        encodeBytes(block);
+        return;
+    }
     // In GF(2^m) subtraction and negation are XOR and identity, so the remainder is the parity.
     // Only the n + k entries the division touches are worked on.
     std::array<std::int32_t, MaxBlockLength> r;
     std::fill_n(r.begin(), n, 0);
     std::copy_n(block.begin() + n, k, r.begin() + n);
-    if (!products_.empty()) {
-        encodeBytes(block);
-        return;
-    }
     const std::int32_t* logs = generatorLog_.data();
     const std::int32_t* exps = doubledExp_.data();
     for (int p = k - 1; p >= 0; --p) {
@@ -151,7 +160,9 @@ void ReedSolomonEncoder::encodeBytes(std::span<std::int32_t> block) const {
     const int n = parityLength_;
     const int k = dataLength_;
     const int q = field_.size();
-    std::array<std::uint8_t, MaxBlockLength + 32> r{};
+    std::array<std::uint8_t, MaxBlockLength + 32> r;
+    std::fill_n(r.begin(), n, 0);
+    std::fill_n(r.begin() + n + k, productStride_, 0); // reached by the last word of a step
     for (int i = 0; i < k; ++i)
         r[static_cast<std::size_t>(n + i)] =
             static_cast<std::uint8_t>(block[static_cast<std::size_t>(n + i)] & (q - 1));

@@ -43,6 +43,7 @@ private:
     void prepareFastPath();
     void encodeGeneric(std::span<std::int32_t> block) const;
     void encodeBytes(std::span<std::int32_t> block) const;
+    void buildProducts() const;
 
     GaloisField field_;
     int dataLength_ = 0;
@@ -58,6 +59,8 @@ private:
     std::array<int, 3> doubledExpField_{}; // size, modulus and primitive element doubledExp_ was built for
     // For long blocks in fields of up to 256 elements: every product lead x generator[i], row by
     // lead, so that a division step is one contiguous XOR of n entries.
-    std::vector<std::uint8_t> products_;
-    int productStride_ = 0; // parityLength rounded up to whole 64-bit words
+    // Built once the set-up has divided about 2q message symbols, when it starts to pay off.
+    mutable std::vector<std::uint8_t> products_;
+    mutable int productStride_ = 0; // parityLength rounded up to whole 64-bit words
+    mutable std::int64_t symbolsSinceSetUp_ = 0;
 };
