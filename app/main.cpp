@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     CupsPaperForms paperForms;
 
     MainWindow window(session, dialogs, urls, paperForms, settings, addresses);
+    dialogs.setParentWidget(&window);
     startup.hide();
     // Returns once the first new label has been chosen or the gallery was closed.
     window.initialise();

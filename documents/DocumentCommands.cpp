@@ -221,26 +221,14 @@ std::optional<LabelFileContent> DocumentCommands::readCheckedLabelFile(const QSt
     if (!content || !holdsSelectionMarker(content->surfaceState))
         return std::nullopt;
     // A paper whose printable area could not become a picture could not be shown or printed either.
-    LabelGeometry geometry = session_.geometry;
-    geometry.paperWidth = content->paperWidth;
-    geometry.paperHeight = content->paperHeight;
-    geometry.leftMargin = content->leftMargin;
-    geometry.rightMargin = content->rightMargin;
-    geometry.topMargin = content->topMargin;
-    geometry.bottomMargin = content->bottomMargin;
-    if (!printableAreaFitsPictureBound(geometry))
+    if (!printableAreaFitsPictureBound(content->appliedTo(session_.geometry)))
         return std::nullopt;
     return content;
 }
 
 void DocumentCommands::applyLabelFile(const LabelFileContent& content) {
     LabelGeometry& geometry = session_.geometry;
-    geometry.paperWidth = content.paperWidth;
-    geometry.paperHeight = content.paperHeight;
-    geometry.leftMargin = content.leftMargin;
-    geometry.rightMargin = content.rightMargin;
-    geometry.topMargin = content.topMargin;
-    geometry.bottomMargin = content.bottomMargin;
+    geometry = content.appliedTo(geometry);
     DesignSurface& surface = session_.surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
     surface.loadState(content.surfaceState);

@@ -16,6 +16,18 @@ struct LabelFileContent {
     double topMargin = 0;
     double bottomMargin = 0;
     QByteArray surfaceState; // decoded bytes of line 7
+
+    // geometry with this file's paper and margins; spacing, calibration and first margin are not
+    // part of a file and stay as they are.
+    LabelGeometry appliedTo(LabelGeometry geometry) const {
+        geometry.paperWidth = paperWidth;
+        geometry.paperHeight = paperHeight;
+        geometry.leftMargin = leftMargin;
+        geometry.rightMargin = rightMargin;
+        geometry.topMargin = topMargin;
+        geometry.bottomMargin = bottomMargin;
+        return geometry;
+    }
 };
 
 // The whole file checked: six numbers and a decodable seventh line, else std::nullopt.

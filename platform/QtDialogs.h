@@ -11,6 +11,9 @@ class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent);
 
+    // The window the boxes are centred on and modal to; the dialogs exist before the main window does.
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+
     void information(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text, QuestionIcon icon = QuestionIcon::Question) override;

@@ -17,14 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto content = parseLabelFile(bytes);
     if (!content)
         return 0;
-    LabelGeometry geometry;
-    geometry.paperWidth = content->paperWidth;
-    geometry.paperHeight = content->paperHeight;
-    geometry.leftMargin = content->leftMargin;
-    geometry.rightMargin = content->rightMargin;
-    geometry.topMargin = content->topMargin;
-    geometry.bottomMargin = content->bottomMargin;
-    const auto again = parseLabelFile(formatLabelFile(geometry, content->surfaceState));
+    const auto again = parseLabelFile(formatLabelFile(content->appliedTo({}), content->surfaceState));
     if (!again || again->paperWidth != content->paperWidth || again->paperHeight != content->paperHeight ||
         again->leftMargin != content->leftMargin || again->rightMargin != content->rightMargin ||
         again->topMargin != content->topMargin || again->bottomMargin != content->bottomMargin ||
