@@ -119,7 +119,13 @@ private:
     struct Workspace {
         Workspace() = default;
         Workspace(const Workspace&) {}
-        Workspace& operator=(const Workspace&) { return *this; }
+        // The buffers stay; what they know of the encoder's Reed-Solomon set-up does not, since
+        // that set-up is replaced along with the rest of the encoder.
+        Workspace& operator=(const Workspace&) {
+            rsDataLength = 0;
+            rsParityLength = 0;
+            return *this;
+        }
 
         std::unique_ptr<BitBuffer> dataBits;
         std::vector<PathCell> path;

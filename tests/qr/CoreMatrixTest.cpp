@@ -286,6 +286,19 @@ TEST(CoreMatrix, copiesAreIndependent) {
     EXPECT_EQ(fromCopy->pixels, fromOriginal->pixels);
     second = encoder;
     EXPECT_EQ(second.lastSymbol().cells, encoder.lastSymbol().cells);
+
+    // An encoder assigned from one that last made other block shapes still computes its own
+    // error correction right.
+    QrEncoder small;
+    QrEncoder large;
+    const std::string text(300, 'q');
+    ASSERT_TRUE(small.encodeSymbol(bytesOf("tiny"), 4, 1, 1, 0));
+    ASSERT_TRUE(large.encodeSymbol(bytesOf(text), 300, 12, 1, 0));
+    small = large;
+    const auto afterAssignment = small.encodeSymbol(bytesOf("tiny"), 4, 1, 1, 0);
+    const auto fresh = QrEncoder().encodeSymbol(bytesOf("tiny"), 4, 1, 1, 0);
+    ASSERT_TRUE(afterAssignment && fresh);
+    EXPECT_EQ(afterAssignment->pixels, fresh->pixels);
 }
 
 } // namespace
