@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -75,20 +76,27 @@ std::optional<QImage> asTwoColourImage(const QImage& rgb) {
     mono.fill(0);
     const int width = rgb.width();
     const int height = rgb.height();
+    const qsizetype stride = mono.bytesPerLine();
+    std::uint8_t* monoBits = mono.bits();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        std::uint8_t* bits = mono.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = row[x];
-            if (pixel == colours[0])
-                continue;
-            if (!secondSeen) {
-                colours[1] = pixel;
-                secondSeen = true;
-            } else if (pixel != colours[1]) {
-                return std::nullopt;
+        std::uint8_t* bits = monoBits + stride * y;
+        for (int x0 = 0; x0 < width; x0 += 8) {
+            std::uint8_t byte = 0;
+            const int end = std::min(x0 + 8, width);
+            for (int x = x0; x < end; ++x) {
+                const QRgb pixel = row[x];
+                if (pixel == colours[0])
+                    continue;
+                if (!secondSeen) {
+                    colours[1] = pixel;
+                    secondSeen = true;
+                } else if (pixel != colours[1]) {
+                    return std::nullopt;
+                }
+                byte = static_cast<std::uint8_t>(byte | (0x80u >> (x - x0)));
             }
-            bits[x >> 3] = static_cast<std::uint8_t>(bits[x >> 3] | (0x80u >> (x & 7)));
+            bits[x0 >> 3] = byte;
         }
     }
     mono.setColorTable({colours[0], colours[1]});

@@ -39,12 +39,20 @@ QImage stretchBitmap(const QImage& source, int width, int height) {
     const std::vector<Span> columns = spansFor(rgb.width(), width);
     const std::vector<Span> rows = spansFor(rgb.height(), height);
 
+    const int sourceHeight = rgb.height();
+    std::vector<const std::uint32_t*> sourceRows(static_cast<std::size_t>(sourceHeight));
+    for (int sy = 0; sy < sourceHeight; ++sy)
+        sourceRows[static_cast<std::size_t>(sy)] =
+            reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(sy));
+    const qsizetype targetStride = target.bytesPerLine();
+    std::uint8_t* targetBits = target.bits();
+
     const Span* previousRow = nullptr;
     for (int y = 0; y < height; ++y) {
         const Span& row = rows[static_cast<std::size_t>(y)];
-        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        auto* out = reinterpret_cast<std::uint32_t*>(targetBits + targetStride * y);
         if (previousRow != nullptr && previousRow->first == row.first && previousRow->last == row.last) {
-            std::memcpy(out, target.constScanLine(y - 1), static_cast<std::size_t>(width) * 4);
+            std::memcpy(out, targetBits + targetStride * (y - 1), static_cast<std::size_t>(width) * 4);
             continue;
         }
         previousRow = &row;
@@ -52,7 +60,7 @@ QImage stretchBitmap(const QImage& source, int width, int height) {
             const Span& column = columns[static_cast<std::size_t>(x)];
             std::uint32_t merged = 0xFFFFFFFFu;
             for (int sy = row.first; sy < row.last; ++sy) {
-                const auto* in = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(sy));
+                const std::uint32_t* in = sourceRows[static_cast<std::size_t>(sy)];
                 for (int sx = column.first; sx < column.last; ++sx)
                     merged &= in[sx];
             }
