@@ -69,7 +69,7 @@ public:
     const QByteArray& keptSymbolPicture() const { return symbolPicture; }
 
 private:
-    // The parameters of the last encodeText, as they were before its first call.
+    // The parameters of the last encodeText; before the first call, these initial values.
     struct Parameters {
         QByteArray text;
         std::int32_t textMode = 0;
