@@ -146,7 +146,7 @@ QByteArray bitmapToBmp(const QImage& bitmap) {
     return file;
 }
 
-QByteArray encodePicture(const QImage& bitmap, PictureFormat format) {
+QByteArray encodeBitmap(const QImage& bitmap, PictureFormat format) {
     if (bitmap.isNull())
         return {};
     if (format == PictureFormat::Gif)
@@ -171,7 +171,7 @@ std::optional<QByteArray> convertPicture(const QByteArray& bytes, PictureFormat 
     const QImage image = decodePicture(bytes);
     if (image.isNull())
         return std::nullopt;
-    QByteArray converted = encodePicture(image, format);
+    QByteArray converted = encodeBitmap(image, format);
     if (converted.isEmpty())
         return std::nullopt;
     return converted;

@@ -25,7 +25,7 @@ QByteArray bitmapToBmp(const QImage& bitmap);
 std::optional<QByteArray> convertPicture(const QByteArray& bytes, PictureFormat format);
 
 // Encodes a bitmap as format; empty bytes when the encoder fails.
-QByteArray encodePicture(const QImage& bitmap, PictureFormat format);
+QByteArray encodeBitmap(const QImage& bitmap, PictureFormat format);
 
 // Decodes a picture file into a 32-bit bitmap (QImage::Format_RGB32) of width x height pixels, a
 // dimension of 0 or less keeping the picture's own. A null image for empty, undecodable or oversized

@@ -224,7 +224,7 @@ QByteArray QrGenerator::renderPicture(std::optional<std::int32_t> size, std::opt
     }
     const auto pictureFormat = static_cast<PictureFormat>(chosenFormat);
     if (pictureFormat != PictureFormat::Bmp) {
-        QByteArray converted = encodePicture(picture, pictureFormat);
+        QByteArray converted = encodeBitmap(picture, pictureFormat);
         if (!converted.isEmpty())
             return converted;
     }
