@@ -162,7 +162,8 @@ void ReedSolomonEncoder::encodeBytes(std::span<std::int32_t> block) const {
     const int q = field_.size();
     std::array<std::uint8_t, MaxBlockLength + 32> r;
     std::fill_n(r.begin(), n, 0);
-    std::fill_n(r.begin() + n + k, productStride_, 0); // reached by the last word of a step
+    // A step XORs whole words from its lowest entry, so it reaches at most 7 entries past n + k.
+    std::fill_n(r.begin() + n + k, 8, 0);
     for (int i = 0; i < k; ++i)
         r[static_cast<std::size_t>(n + i)] =
             static_cast<std::uint8_t>(block[static_cast<std::size_t>(n + i)] & (q - 1));

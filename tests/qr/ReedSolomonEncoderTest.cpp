@@ -49,20 +49,32 @@ TEST(ReedSolomonEncoder, helloWorldParity) {
 }
 
 TEST(ReedSolomonEncoder, blocksBecomeMultiplesOfTheGenerator) {
-    ReedSolomonEncoder rs;
     const GaloisField field = qrField();
-    ASSERT_TRUE(rs.setUp(40, 22, field));
-    std::vector<std::int32_t> block(62);
-    for (int i = 22; i < 62; ++i)
-        block[static_cast<std::size_t>(i)] = (i * 37 + 11) % 256;
-    rs.encode(block);
-    // A codeword polynomial vanishes at every root 2^0 .. 2^21.
-    for (int root = 0; root < 22; ++root) {
-        int value = 0;
-        const int x = field.exp(root);
-        for (int i = 61; i >= 0; --i)
-            value = field.add(field.multiply(value, x), block[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(value, 0) << root;
+    // A QR block shape and a long block with long parity; each shape is encoded often enough for the
+    // encoder to switch to its product table part way.
+    const struct {
+        int dataLength;
+        int parityLength;
+    } shapes[] = {{40, 22}, {800, 200}};
+    for (const auto& shape : shapes) {
+        const int k = shape.dataLength;
+        const int n = shape.parityLength;
+        ReedSolomonEncoder rs;
+        ASSERT_TRUE(rs.setUp(k, n, field));
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::int32_t> block(static_cast<std::size_t>(n + k));
+            for (int i = n; i < n + k; ++i)
+                block[static_cast<std::size_t>(i)] = (i * 37 + 11 + round) % 256;
+            rs.encode(block);
+            // A codeword polynomial vanishes at every root 2^0 .. 2^(n-1).
+            for (int root = 0; root < n; ++root) {
+                int value = 0;
+                const int x = field.exp(root);
+                for (int i = n + k - 1; i >= 0; --i)
+                    value = field.add(field.multiply(value, x), block[static_cast<std::size_t>(i)]);
+                ASSERT_EQ(value, 0) << n << " parity, round " << round << ", root " << root;
+            }
+        }
     }
 }
 
