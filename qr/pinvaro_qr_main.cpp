@@ -13,8 +13,12 @@
 
 namespace {
 
-// Bounds that keep every picture the tool makes within the engine's picture bound.
-constexpr int MaxMargin = 4000;
+// Bounds that keep every picture the tool makes within the engine's picture bound: a square that
+// large still has no more pixels than the bound allows, and so does the largest symbol (177 modules)
+// with the widest margin on both sides. Larger values are refused as options, not as failed pictures.
+constexpr int MaxSize = 8000;
+static_assert(qint64(MaxSize) * MaxSize <= MaxPicturePixels && MaxSize <= MaxPictureSide);
+constexpr int MaxMargin = (MaxSize - 177) / 2;
 constexpr int MaxInputBytes = 7089; // more than any symbol holds
 
 enum class OutputFormat { Png, Bmp, Jpeg, Gif, Tiff, Text };
@@ -107,9 +111,9 @@ std::optional<Failure> applyOption(Options& options, int argc, char** argv, int&
             return Failure{"-m takes a mask pattern from 0 to 7, or -1 for the default"};
         options.mask = *mask;
     } else if (option == "-s") {
-        const std::optional<int> size = wholeNumber(value, 1, MaxPictureSide);
+        const std::optional<int> size = wholeNumber(value, 1, MaxSize);
         if (!size)
-            return Failure{"-s takes a size from 1 to " + std::to_string(MaxPictureSide) + " pixels"};
+            return Failure{"-s takes a size from 1 to " + std::to_string(MaxSize) + " pixels"};
         options.size = *size;
     } else if (option == "-f") {
         const std::optional<OutputFormat> format = formatFromName(value);

@@ -1,7 +1,9 @@
 // pinvaro-qr as scripts use it: the built program, its output, exit status and one-line errors.
 #include "DecodeHelpers.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -53,6 +55,14 @@ QImage pictureOfText(const QByteArray& text) {
                     for (int dx = 0; dx < 8; ++dx)
                         image.setPixel(x * 8 + dx, y * 8 + dy, qRgb(0, 0, 0));
     return image;
+}
+
+// The size a PNG file announces, read without decoding its pixels.
+QSize pngSize(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "PNG").size();
 }
 
 struct TextCase {
@@ -116,6 +126,17 @@ TEST(PinvaroQrTool, WritesPicturesToStandardOutputOrAFile) {
     EXPECT_EQ(gif.size(), QSize(230, 230));
     EXPECT_EQ(decodeQr(gif), QByteArray("https://pinvaro.example/"));
 
+    // The largest size and the widest margin the options take still make a picture.
+    const struct {
+        QStringList arguments;
+        int side;
+    } largest[] = {{{"-s", "8000", "x"}, 8000}, {{"--margin", "3911", "-v", "40", "x"}, 177 + 2 * 3911}};
+    for (const auto& c : largest) {
+        run = runTool(c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(pngSize(run.out), QSize(c.side, c.side));
+    }
+
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("label.bmp"));
     run = runTool({"-s", "100", "-f", "bmp", "-o", file, "ABC"});
@@ -137,9 +158,10 @@ TEST(PinvaroQrTool, InvalidOptionsAndDataThatDoNotFitGiveOneLineAndExit1) {
         {"level", {"-l", "X", "x"}, "-l"},
         {"mask8", {"-m", "8", "x"}, "-m"},
         {"sizeZero", {"-s", "0", "x"}, "-s"},
-        {"sizeBeyondBound", {"-s", "16385", "x"}, "-s"},
+        {"sizeBeyondBound", {"-s", "8001", "x"}, "-s"},
         {"format", {"-f", "webp", "x"}, "-f"},
         {"margin", {"--margin", "-1", "x"}, "--margin"},
+        {"marginBeyondBound", {"--margin", "3912", "x"}, "--margin"},
         {"unknownOption", {"--bogus", "x"}, "--bogus"},
         {"missingValue", {"x", "-o"}, "-o"},
         {"kanjiWithoutRaw", {"--kanji", "x"}, "--raw"},
