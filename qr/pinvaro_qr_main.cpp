@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <optional>
@@ -166,7 +167,7 @@ std::optional<QByteArray> readStandardInput() {
     return input;
 }
 
-bool encode(QrGenerator& generator, const Options& options, const QByteArray& input, bool fromCommandLine) {
+bool encode(QrGenerator& generator, const Options& options, const QByteArray& input) {
     const auto version = static_cast<std::int16_t>(options.version);
     const auto level = static_cast<std::int16_t>(options.level);
     const auto mask = static_cast<std::int16_t>(options.mask);
@@ -176,7 +177,9 @@ bool encode(QrGenerator& generator, const Options& options, const QByteArray& in
                                      version, level, mask, 0, 0xFFFFFF, std::nullopt, margin, margin, margin,
                                      margin);
     }
-    const QString text = fromCommandLine ? QString::fromLocal8Bit(input) : QString::fromUtf8(input);
+    // A byte-order mark at the start is part of the text and is encoded like any other character.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(input);
     return generator.encodeText(text, 0, version, level, mask, 0, 0xFFFFFF, std::nullopt, margin, margin,
                                 margin, margin);
 }
@@ -247,10 +250,9 @@ int main(int argc, char** argv) {
     if (std::optional<Failure> failure = parseArguments(options, argc, argv))
         return fail(failure->message);
 
-    const bool fromCommandLine = options.text.has_value();
-    const std::optional<QByteArray> input = fromCommandLine ? options.text : readStandardInput();
+    const std::optional<QByteArray> input = options.text ? options.text : readStandardInput();
     QrGenerator generator;
-    if (!input || !encode(generator, options, *input, fromCommandLine))
+    if (!input || !encode(generator, options, *input))
         return fail(doesNotFitMessage(options));
 
     const QByteArray output = render(generator, options);

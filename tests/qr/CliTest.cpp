@@ -79,6 +79,7 @@ TEST(PinvaroQrTool, WritesTheSymbolAsTextThatDecodes) {
         {"standardInput", {"-f", "txt"}, "from stdin\n", "from stdin\n", 23},
         {"dashAfterDoubleDash", {"-f", "txt", "--", "-v"}, {}, "-v", 23},
         {"utf8ByDefault", {"-f", "txt", "中"}, {}, "\xE4\xB8\xAD", 23},
+        {"byteOrderMarkKeptInInput", {"-f", "txt"}, "\xEF\xBB\xBFx", "\xEF\xBB\xBFx", 23},
         {"rawBytes",
          {"-f", "txt", "--raw"},
          QByteArray("\xD6\xD0\x00\xFF", 4),
