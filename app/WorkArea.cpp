@@ -51,6 +51,8 @@ WorkArea::WorkArea(LabelSession& session, QWidget& clientArea)
 
     cornerPiece_->setObjectName(QStringLiteral("cornerPiece"));
     cornerPiece_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // Opaque, like the rulers beside it: a scrolled label passes beneath it.
+    cornerPiece_->setAutoFillBackground(true);
     cornerFiller_->setObjectName(QStringLiteral("cornerFiller"));
     cornerFiller_->setAutoFillBackground(true);
 

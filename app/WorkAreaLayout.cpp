@@ -12,7 +12,6 @@ constexpr int ScrollBarThickness = 16;
 constexpr int ScrollBarTop = 57;
 // Below the vertical scroll bar: the horizontal scroll bar, and the status bar under it.
 constexpr int SpaceBelowVerticalBar = 37;
-constexpr int StatusBarHeight = 20;
 
 int atLeastZero(int length) {
     return std::max(0, length);
@@ -37,7 +36,10 @@ WorkAreaLayout workAreaLayout(QSize clientSize) {
     layout.horizontalScrollBar =
         QRect(0, horizontalBarY, atLeastZero(w - ScrollBarThickness), ScrollBarThickness);
     layout.cornerFiller = QRect(verticalBarX, horizontalBarY, ScrollBarThickness, ScrollBarThickness);
-    layout.statusBar = QRect(0, h - StatusBarHeight, atLeastZero(w), StatusBarHeight);
+    // The status bar takes every row below the horizontal scroll bar, so that no row of a large label
+    // shows between the two.
+    const int statusBarY = horizontalBarY + ScrollBarThickness;
+    layout.statusBar = QRect(0, statusBarY, atLeastZero(w), atLeastZero(h - statusBarY));
     return layout;
 }
 

@@ -181,6 +181,39 @@ TEST_F(ShellTest, ScrollingMovesTheSurfaceAndRelabelsTheRuler) {
     EXPECT_EQ(w.surfaceView().pos(), QPoint(24, 80));
 }
 
+// A label larger than the window, scrolled, reaches under every fixed part of the work area; none of
+// them may let it show through.
+TEST_F(ShellTest, AScrolledLabelShowsOnlyBetweenTheRulersAndTheScrollBars) {
+    MainWindow& w = window();
+    w.show();
+    w.resize(800, 600);
+    QCoreApplication::processEvents();
+    session.geometry.paperWidth = 200;
+    session.geometry.paperHeight = 150;
+    session.document.labelDefined = true;
+    session.surface.setSize(QSize(2000, 1500));
+    session.surface.setShown(true);
+    const QRgb ink = qRgb(1, 2, 3); // a colour no part of the window uses
+    QImage cover(2000, 1500, QImage::Format_RGB32);
+    cover.fill(ink);
+    session.surface.createObject(cover, 0, 0, true, QString());
+    emit w.documentCommands().newLabelDefined();
+    w.workArea().horizontalScrollBar().setValue(3);
+    w.workArea().verticalScrollBar().setValue(2);
+
+    const QImage shown = w.clientArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const WorkAreaLayout layout = workAreaLayout(w.clientArea().size());
+    const QRect belowBars(0, layout.horizontalScrollBar.bottom() + 1, layout.horizontalScrollBar.width(),
+                          layout.statusBar.top() - layout.horizontalScrollBar.bottom() - 1);
+    for (const QRect& part : {layout.cornerPiece, belowBars}) {
+        int label = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                label += shown.pixel(x, y) == ink ? 1 : 0;
+        EXPECT_EQ(label, 0) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+    }
+}
+
 TEST_F(ShellTest, ResizingLaysTheWorkAreaOut) {
     MainWindow& w = window();
     w.show();

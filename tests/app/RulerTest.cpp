@@ -79,7 +79,7 @@ TEST(WorkAreaLayout, PartsFollowTheClientSize) {
     EXPECT_EQ(layout.verticalScrollBar, QRect(784, 57, 16, 506));
     EXPECT_EQ(layout.horizontalScrollBar, QRect(0, 563, 784, 16));
     EXPECT_EQ(layout.cornerFiller, QRect(784, 563, 16, 16));
-    EXPECT_EQ(layout.statusBar, QRect(0, 580, 800, 20));
+    EXPECT_EQ(layout.statusBar, QRect(0, 579, 800, 21));
 }
 
 TEST(WorkAreaLayout, TinyClientAreaGivesNoNegativeSizes) {
