@@ -184,6 +184,9 @@ void TextPanel::chooseColour() {
 void TextPanel::openForNewElement() {
     textBox_->clear();
     showForInsert();
+    // The text is what is typed next. Editing (a click on an element) leaves the keys with the surface,
+    // where the arrow keys nudge the element.
+    textBox_->setFocus(Qt::OtherFocusReason);
 }
 
 void TextPanel::openForEditing(std::int32_t id, const ElementDescriptor& descriptor) {

@@ -31,7 +31,8 @@ public:
 
     TextPanel(LabelSession& session, Dialogs& dialogs, QWidget* parent);
 
-    // Toolbar "插入文本": a new element with an empty text box, every other field as it was.
+    // Toolbar "插入文本": a new element with an empty text box, which takes the keys; every other field
+    // as it was.
     void openForNewElement();
     // A click on a text element: every field from its descriptor, OK caption "修改".
     void openForEditing(std::int32_t id, const ElementDescriptor& descriptor);

@@ -84,6 +84,29 @@ TEST_F(ShellTest, InsertTextOpensTheTextPanelForANewElementOnceALabelIsShown) {
     }
 }
 
+// "插入文本" is followed by typing the text: the keys go to the text box. A click on an element opens the
+// panel too, but leaves the keys with the surface, where the arrow keys nudge the element.
+TEST_F(ShellTest, InsertTextTakesTheKeysWhileEditingLeavesThemWithTheSurface) {
+    MainWindow& w = window();
+    showLabel(session);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    TextPanel& panel = w.elementPanels().text();
+
+    w.surfaceView().setFocus();
+    w.dispatchToolbarButton(MainWindow::InsertTextButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AB"));
+    EXPECT_EQ(panel.textBox().toPlainText(), QStringLiteral("AB"));
+
+    const std::int32_t id = addBlock(session, 100, 50);
+    w.surfaceView().setFocus();
+    QTest::mouseClick(&w.surfaceView(), Qt::LeftButton, {}, QPoint(110, 60));
+    ASSERT_TRUE(panel.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(session.surface.objectLeft(id), 101);
+}
+
 TEST_F(ShellTest, DraggingShowsWhereTheElementWasJustMovedTo) {
     MainWindow& w = window();
     showLabel(session);
