@@ -262,6 +262,9 @@ void TextPanel::showPreview() {
     if (preview_ == nullptr) {
         preview_ = new QLabel(workArea);
         preview_->setObjectName(QStringLiteral("文字预览"));
+        // It stays until the next rendering, even with the panel closed: the elements beneath it must
+        // still take presses meanwhile.
+        preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     preview_->setPixmap(QPixmap::fromImage(picture));
     preview_->setGeometry(QRect(PreviewPlace, picture.size()));

@@ -242,6 +242,9 @@ TEST_F(TextPanelFixture, PreviewShowsTheTextAsOneLineUntilTheNextRendering) {
         shown.size(),
         renderTextPreview(session.canvas, QStringLiteral("AB\r\nCD"), panel().fontFromPanel(), 0).size());
     EXPECT_TRUE(panel().isVisible());
+    // It only shows the text: a press where it lies still reaches the label beneath.
+    const QPoint overPreview = preview->geometry().center();
+    EXPECT_EQ(clientArea->childAt(overPreview), view);
 
     QTest::mouseClick(&panel().okButton(), Qt::LeftButton);
     EXPECT_FALSE(preview->isVisible());
