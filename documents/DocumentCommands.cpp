@@ -132,6 +132,11 @@ void DocumentCommands::exportPicture() {
 }
 
 void DocumentCommands::saveTemplate() {
+    // Before any label was set up the paper is all zero: such a template could never be opened.
+    if (!printableAreaFitsPictureBound(session_.geometry)) {
+        dialogs_.error(SaveFailedText);
+        return;
+    }
     QString name;
     for (;;) {
         const std::optional<QString> answer = dialogs_.inputText(TemplateTitle, TemplateNamePrompt);

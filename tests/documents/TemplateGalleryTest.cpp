@@ -289,4 +289,18 @@ TEST_F(TemplateGalleryTest, CancellingAfterATakenNameSavesNothingAndAMissingFold
     EXPECT_EQ(QDir(templateFolder()).entryList(QDir::Files), before);
 }
 
+// Before any label was set up there is nothing a template could be opened as: it is refused before
+// a name is asked, rather than written as a template the gallery can never open.
+TEST_F(TemplateGalleryTest, WithoutALabelNoTemplateIsWritten) {
+    LabelSession fresh;
+    fresh.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+    DocumentCommands freshCommands(fresh, dialogs);
+    dialogs.textAnswers = {QString("nothing")};
+    freshCommands.saveTemplate();
+
+    EXPECT_TRUE(dialogs.textsOf("inputText").isEmpty());
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件保存失败"});
+    EXPECT_TRUE(TemplateStore::templateNames().isEmpty());
+}
+
 } // namespace
