@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PanelSide = 200;
@@ -12,7 +14,8 @@ const QPoint PanelPlace(352, 56);
 
 // The panel's caption: holding the left button on it drags the whole panel, the way a window follows
 // its title bar. The panel is a child widget, so the move is done here rather than by the window
-// manager.
+// manager; as with a child window, the point held never leaves the client area, so the strip can
+// always be taken again.
 class TitleStrip : public QLabel {
 public:
     TitleStrip(const QString& title, QWidget& panel) : QLabel(title, &panel), panel_(panel) {}
@@ -24,7 +27,7 @@ protected:
             return;
         }
         dragging_ = true;
-        grab_ = event->globalPosition().toPoint() - panel_.pos();
+        grab_ = mapTo(&panel_, event->position().toPoint());
         panel_.raise();
         event->accept();
     }
@@ -34,7 +37,13 @@ protected:
             QLabel::mouseMoveEvent(event);
             return;
         }
-        panel_.move(event->globalPosition().toPoint() - grab_);
+        QPoint pointer = event->globalPosition().toPoint();
+        if (const QWidget* area = panel_.parentWidget()) {
+            const QPoint inArea = area->mapFromGlobal(pointer);
+            pointer = QPoint(std::clamp(inArea.x(), 0, std::max(0, area->width() - 1)),
+                             std::clamp(inArea.y(), 0, std::max(0, area->height() - 1)));
+        }
+        panel_.move(pointer - grab_);
         event->accept();
     }
 
@@ -48,7 +57,7 @@ protected:
 private:
     QWidget& panel_;
     bool dragging_ = false;
-    QPoint grab_; // pointer position on screen minus the panel's position in its parent
+    QPoint grab_; // the point held, in panel coordinates
 };
 
 } // namespace

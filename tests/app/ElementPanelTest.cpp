@@ -62,6 +62,24 @@ TEST(ElementPanel, DraggingTheTitleStripMovesThePanel) {
     EXPECT_EQ(panel.pos(), QPoint(372, 71));
 }
 
+// Like a child window dragged by its caption, the point held stays inside the client area: a panel
+// can be pushed partly out of sight, never so far that its title strip cannot be taken again.
+TEST(ElementPanel, TheHeldPointOfTheTitleStripStaysInsideTheClientArea) {
+    QWidget clientArea;
+    clientArea.resize(984, 700);
+    ElementPanel panel(QStringLiteral("添加文字"), &clientArea);
+    clientArea.show();
+    panel.showForInsert();
+
+    QLabel& strip = panel.titleStrip();
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(&strip, QPoint(-3000, -3000));
+    EXPECT_EQ(panel.pos(), QPoint(-20, -10));
+    QTest::mouseMove(&strip, QPoint(5000, 5000));
+    EXPECT_EQ(panel.pos(), QPoint(983 - 20, 699 - 10));
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(20, 10));
+}
+
 TEST(ElementPanels, HoldsTheFourPanelsAndHidesThemAll) {
     QWidget clientArea;
     clientArea.resize(984, 700);
