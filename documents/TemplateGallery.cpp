@@ -48,6 +48,8 @@ QLabel* makeCaption(QWidget* parent, const QPoint& place, const QString& objectN
     caption->setObjectName(objectName);
     caption->setGeometry(place.x(), place.y(), BoxSize.width(), CaptionHeight);
     caption->setAlignment(Qt::AlignCenter);
+    // Template names are file names, shown as they are and never read as markup.
+    caption->setTextFormat(Qt::PlainText);
     return caption;
 }
 
@@ -182,11 +184,19 @@ void TemplateGallery::showPage(int page) {
         const auto i = static_cast<std::size_t>(j);
         slots_[i]->clear();
         captions_[i]->clear();
+        captions_[i]->setToolTip(QString());
+        slotNames_[i].clear();
         const int number = galleryPage_ * SlotsPerPage + j;
         if (number >= templateNames_.size())
             continue;
         const QString& name = templateNames_.at(number);
-        captions_[i]->setText(name);
+        slotNames_[i] = name;
+        // A name longer than its caption keeps its start and its end, and shows whole as the tip.
+        const QString shown =
+            captions_[i]->fontMetrics().elidedText(name, Qt::ElideMiddle, captions_[i]->width());
+        captions_[i]->setText(shown);
+        if (shown != name)
+            captions_[i]->setToolTip(name);
         // A missing thumbnail leaves the box empty; the template can still be picked by its caption.
         const QImage thumbnail = TemplateStore::readThumbnail(name);
         if (!thumbnail.isNull())
@@ -214,7 +224,7 @@ void TemplateGallery::chooseBlankLabel() {
 }
 
 void TemplateGallery::chooseSlot(int slot) {
-    const QString name = captions_[static_cast<std::size_t>(slot)]->text();
+    const QString name = slotNames_[static_cast<std::size_t>(slot)];
     if (name.isEmpty())
         return;
     if (commands_.pickTemplate(name))

@@ -66,6 +66,7 @@ private:
     QLabel* blankLabelBox_ = nullptr;
     std::array<QLabel*, SlotsPerPage> slots_{};
     std::array<QLabel*, SlotsPerPage> captions_{};
+    std::array<QString, SlotsPerPage> slotNames_{}; // the template in each slot, empty for none
     QLabel* pageNumberLabel_ = nullptr;
 };
 

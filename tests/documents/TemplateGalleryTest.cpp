@@ -134,6 +134,27 @@ TEST(GalleryLastPage, FollowsTheTemplateCount) {
         EXPECT_EQ(galleryLastPage(count), lastPage) << count;
 }
 
+// A name is shown as typed, never read as markup, and a name too long for its caption is shortened
+// there with the whole name as its tip; the slot still picks the template of that name.
+TEST_F(TemplateGalleryTest, CaptionsShowEveryNameReadablyAndPickByTheWholeName) {
+    const QString markup = QStringLiteral("<b>x");
+    const QString longName = QString(40, QChar(u'长')) + QStringLiteral("名");
+    writeTemplate(markup, 41);
+    writeTemplate(longName, 42);
+    auto gallery = openGallery();
+
+    auto* markupCaption = child<QLabel>(*gallery, "slotCaption1");
+    EXPECT_GE(markupCaption->sizeHint().width(), markupCaption->fontMetrics().horizontalAdvance(markup));
+    auto* longCaption = child<QLabel>(*gallery, "slotCaption2");
+    EXPECT_LE(longCaption->fontMetrics().horizontalAdvance(longCaption->text()), longCaption->width());
+    EXPECT_EQ(longCaption->toolTip(), longName);
+
+    release(child<QLabel>(*gallery, "templateSlot2"));
+    EXPECT_EQ(gallery->result(), QDialog::Accepted);
+    EXPECT_EQ(session.geometry.paperWidth, 42);
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+}
+
 TEST_F(TemplateGalleryTest, PickingATemplateGivesAnUntitledLabelEvenAfterOpen) {
     writeTemplate("a.b", 66, /*withThumbnail=*/false);
     session.document.labelDefined = false;
