@@ -149,6 +149,7 @@ void CanvasEditor::startResize() {
     // Showing the slider must not change the element: only moving it does.
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
+    keyPressedOnSlider_ = false;
     slider_->show();
     slider_->raise();
     slider_->setFocus(Qt::PopupFocusReason);
@@ -162,8 +163,16 @@ void CanvasEditor::sliderMoved(int position) {
 }
 
 bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == slider_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::KeyRelease)) {
-        slider_->hide();
+    if (watched == slider_) {
+        // A key typed at the slider ends resizing when it is let go. The release of a key pressed
+        // before the slider had the focus (Return choosing "调整大小" in the menu) does not count, or the
+        // slider would vanish as soon as it is shown from the keyboard.
+        if (event->type() == QEvent::KeyPress) {
+            keyPressedOnSlider_ = true;
+        } else if (event->type() == QEvent::FocusOut ||
+                   (event->type() == QEvent::KeyRelease && keyPressedOnSlider_)) {
+            slider_->hide();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -77,4 +77,5 @@ private:
     QAction* defaultSizeAction_;
     QAction* layerAction_;
     QSlider* slider_;
+    bool keyPressedOnSlider_ = false; // since the slider was last shown
 };

@@ -203,8 +203,13 @@ TEST_F(EditingFixture, ResizeSliderScalesFromItsPositionAndHidesOnKeyRelease) {
     EXPECT_EQ(session.surface.objectScaleX(id), 600);
     EXPECT_EQ(session.surface.objectScaleY(id), 600);
 
-    QTest::keyRelease(&slider, Qt::Key_Up);
+    // The release of the key that chose the menu item (Return) reaches the slider just after it has
+    // taken the focus; only a key typed at the slider ends resizing.
+    QTest::keyRelease(&slider, Qt::Key_Return);
+    EXPECT_TRUE(slider.isVisible());
+    QTest::keyClick(&slider, Qt::Key_Up);
     EXPECT_FALSE(slider.isVisible());
+    EXPECT_EQ(session.surface.objectScaleX(id), 620);
 
     // Losing the focus ends resizing as well.
     editor->resizeAction().trigger();
