@@ -90,6 +90,8 @@ void TextPanel::buildFields() {
     sizeBox_->setGeometry(124, 55, 72, 22);
     sizeBox_->setEditable(true);
     sizeBox_->setInsertPolicy(QComboBox::NoInsert);
+    // A size is a number typed digit by digit: completing "1" into the entry "10" would change it.
+    sizeBox_->setCompleter(nullptr);
     sizeBox_->addItems({QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10")});
     sizeBox_->setCurrentIndex(0);
     connect(sizeBox_, &QComboBox::editTextChanged, this, &TextPanel::checkSize);

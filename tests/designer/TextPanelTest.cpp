@@ -70,6 +70,21 @@ TEST_F(TextPanelFixture, SizeThatIsNoNumberBecomesTwelveAtOnce) {
     }
 }
 
+// A size is typed digit by digit; the list's entries must not complete it into another one ("1"
+// into "10").
+TEST_F(TextPanelFixture, ATypedSizeIsTakenAsTyped) {
+    clientArea->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(clientArea.get()));
+    panel().openForNewElement();
+    QLineEdit& edit = *panel().sizeBox().lineEdit();
+    edit.setFocus();
+    for (const QString& typed : {QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("12")}) {
+        edit.selectAll();
+        QTest::keyClicks(&edit, typed);
+        EXPECT_EQ(panel().sizeBox().currentText(), typed);
+    }
+}
+
 TEST_F(TextPanelFixture, SizeTenAtTheReferenceCalibrationIsATwentySixPointFont) {
     session.geometry.fontCalibration = 2.6458;
     panel().sizeBox().setEditText(QStringLiteral("10"));
