@@ -106,13 +106,22 @@ bool ElementPanel::isEditing() const {
 void ElementPanel::showForInsert() {
     okButton_->setText(InsertCaption);
     editedElement_ = 0;
-    show();
-    raise();
+    showWithinReach();
 }
 
 void ElementPanel::showForEdit(std::int32_t id) {
     okButton_->setText(EditCaption);
     editedElement_ = id;
+    showWithinReach();
+}
+
+// A panel keeps the place it was dragged to; one whose title strip the client area no longer reaches
+// (the window was made smaller) comes back to its first place.
+void ElementPanel::showWithinReach() {
+    if (const QWidget* area = parentWidget();
+        area != nullptr && !area->rect().intersects(titleStrip_->geometry().translated(pos()))) {
+        move(PanelPlace);
+    }
     show();
     raise();
 }

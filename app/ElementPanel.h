@@ -38,6 +38,8 @@ signals:
     void okClicked();
 
 private:
+    void showWithinReach();
+
     QLabel* titleStrip_;
     QPushButton* closeButton_;
     QPushButton* okButton_;

@@ -80,6 +80,23 @@ TEST(ElementPanel, TheHeldPointOfTheTitleStripStaysInsideTheClientArea) {
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(20, 10));
 }
 
+// A panel left where the client area no longer reaches (the window was made smaller) opens again at
+// its first place, not out of sight.
+TEST(ElementPanel, APanelOutOfReachOpensAtItsFirstPlace) {
+    QWidget clientArea;
+    clientArea.resize(984, 700);
+    ElementPanel panel(QStringLiteral("添加文字"), &clientArea);
+    clientArea.show();
+
+    panel.move(900, 600);
+    panel.showForInsert();
+    EXPECT_EQ(panel.pos(), QPoint(900, 600)); // still within reach: kept
+    panel.hide();
+    clientArea.resize(600, 400);
+    panel.showForEdit(2);
+    EXPECT_EQ(panel.pos(), QPoint(352, 56));
+}
+
 TEST(ElementPanels, HoldsTheFourPanelsAndHidesThemAll) {
     QWidget clientArea;
     clientArea.resize(984, 700);
