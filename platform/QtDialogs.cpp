@@ -1,10 +1,15 @@
 #include "platform/QtDialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <limits>
@@ -92,13 +97,40 @@ std::optional<QString> QtDialogs::inputText(const QString& title, const QString&
 }
 
 std::optional<double> QtDialogs::inputNumber(const QString& title, const QString& prompt) {
-    // Any decimal number may be typed; the caller decides which ones make sense.
+    // A text box that starts empty takes the number as typed: a spin box would start at 0.0000 and
+    // make the user delete its decimals first. Any decimal number may be typed; the caller decides
+    // which ones make sense. The C locale keeps the decimal point a point whatever the desktop says.
     constexpr double Limit = 1e12;
-    constexpr int Decimals = 4;
-    bool ok = false;
-    const double value = QInputDialog::getDouble(parent_, title, prompt, 0, -Limit, Limit, Decimals, &ok,
-                                                 Qt::WindowFlags(), 1);
-    if (!ok)
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    // The dialog builds its entry and its buttons only when first measured.
+    dialog.adjustSize();
+    auto* entry = dialog.findChild<QLineEdit*>();
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!entry || !buttons)
+        return std::nullopt;
+    // Thousands separators are refused: "1,5" would otherwise pass as fifteen.
+    QLocale numbers = QLocale::c();
+    numbers.setNumberOptions(QLocale::RejectGroupSeparator);
+    auto* validator = new QDoubleValidator(-Limit, Limit, -1, entry);
+    validator->setLocale(numbers);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    entry->setValidator(validator);
+    // Only a whole number can be confirmed: an empty box or a lone "-" keeps OK disabled.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    const auto enableOk = [entry, ok] {
+        if (ok)
+            ok->setEnabled(entry->hasAcceptableInput());
+    };
+    QObject::connect(entry, &QLineEdit::textChanged, ok, enableOk);
+    enableOk();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    bool parsed = false;
+    const double value = numbers.toDouble(dialog.textValue().trimmed(), &parsed);
+    if (!parsed)
         return std::nullopt;
     return value;
 }

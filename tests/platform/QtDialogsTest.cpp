@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -113,14 +116,48 @@ TEST_F(QtDialogsTest, ErrorShowsAStopIcon) {
     EXPECT_EQ(text, "保存失败");
 }
 
-TEST_F(QtDialogsTest, NumberInputTakesDecimalsAndCancelGivesNothing) {
+// The box starts empty and takes a number as typed; OK stays disabled until the entry is a number.
+TEST_F(QtDialogsTest, NumberInputTakesTypedDecimalsAndCancelGivesNothing) {
+    const struct {
+        const char* typed;
+        const char* shown; // what the box holds once the keys are typed
+        std::optional<double> result;
+    } cases[] = {
+        {"3", "3", 3.0},           {"-12345.25", "-12345.25", -12345.25},
+        {"0.125", "0.125", 0.125}, {"", "", std::nullopt},
+        {"-", "-", std::nullopt},  {"abc", "", std::nullopt},
+        {"1,5", "15", 15.0},
+    };
+    for (const auto& c : cases) {
+        QString initial = QStringLiteral("?");
+        QString shown;
+        bool okEnabled = false;
+        whenShown<QInputDialog>([&](QInputDialog* input) {
+            auto* entry = input->findChild<QLineEdit*>();
+            auto* buttons = input->findChild<QDialogButtonBox*>();
+            if (!entry || !buttons) {
+                ADD_FAILURE() << "the number box has no entry or buttons";
+                input->reject();
+                return;
+            }
+            initial = entry->text();
+            QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+            shown = entry->text();
+            okEnabled = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+            QTest::keyClick(entry, Qt::Key_Return); // as a user confirms
+            if (input->isVisible())
+                input->reject(); // OK could not be pressed: the user gives up
+        });
+        EXPECT_EQ(dialogs.inputNumber("调整层次", "数值越高越越置顶上"), c.result) << c.typed;
+        EXPECT_EQ(initial, "") << c.typed;
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(okEnabled, c.result.has_value()) << c.typed;
+    }
     whenShown<QInputDialog>([](QInputDialog* input) {
-        input->setDoubleValue(-12345.25);
-        input->accept();
+        QTest::keyClicks(input->findChild<QLineEdit*>(), "7");
+        input->reject();
     });
-    EXPECT_EQ(dialogs.inputNumber("间距", "毫米"), -12345.25);
-    whenShown<QInputDialog>([](QInputDialog* input) { input->reject(); });
-    EXPECT_EQ(dialogs.inputNumber("间距", "毫米"), std::nullopt);
+    EXPECT_EQ(dialogs.inputNumber("调整层次", "数值越高越越置顶上"), std::nullopt);
 }
 
 TEST_F(QtDialogsTest, SaveDialogAddsTheSelectedFiltersExtension) {
