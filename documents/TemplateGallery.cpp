@@ -7,6 +7,8 @@
 #include "documents/TemplateStore.h"
 #include "platform/UrlOpener.h"
 
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -39,6 +41,8 @@ QLabel* makeBox(QWidget* parent, const QPoint& place, const QString& objectName)
     box->setGeometry(QRect(place, BoxSize));
     box->setFrameShape(QFrame::Box);
     box->setAlignment(Qt::AlignCenter);
+    // Reached by Tab and the arrow keys only: a click chooses without moving the focus, as before.
+    box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
 
@@ -57,6 +61,10 @@ void paintDot(QLabel* dot, const QColor& colour) {
     QPalette palette = dot->palette();
     palette.setColor(QPalette::Window, colour);
     dot->setPalette(palette);
+}
+
+bool isActivationKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
 bool isLeftButton(QEvent* event) {
@@ -125,6 +133,7 @@ void TemplateGallery::buildBoxes() {
     plusFont.setPixelSize(64);
     blankLabelBox_->setFont(plusFont);
     blankLabelBox_->installEventFilter(this);
+    blankLabelBox_->setFocusPolicy(Qt::TabFocus);
     makeCaption(this, {8, 252}, QStringLiteral("blankLabelCaption"), QStringLiteral("新建标签"));
 
     for (int j = 0; j < SlotsPerPage; ++j) {
@@ -133,6 +142,18 @@ void TemplateGallery::buildBoxes() {
         slots_[i]->installEventFilter(this);
         captions_[i] = makeCaption(this, CaptionPlaces[i], QStringLiteral("slotCaption%1").arg(j + 1));
     }
+
+    // A frame of its own, so that the boxes keep their look and a thumbnail keeps its size.
+    focusFrame_ = new QFrame(this);
+    focusFrame_->setObjectName(QStringLiteral("boxFocusFrame"));
+    focusFrame_->setFrameShape(QFrame::Box);
+    focusFrame_->setLineWidth(3);
+    QPalette framePalette = focusFrame_->palette();
+    framePalette.setColor(QPalette::WindowText, framePalette.color(QPalette::Highlight));
+    focusFrame_->setPalette(framePalette);
+    focusFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusFrame_->hide();
+    blankLabelBox_->setFocus();
 }
 
 void TemplateGallery::buildPaging() {
@@ -186,11 +207,13 @@ void TemplateGallery::showPage(int page) {
         captions_[i]->clear();
         captions_[i]->setToolTip(QString());
         slotNames_[i].clear();
+        slots_[i]->setFocusPolicy(Qt::NoFocus);
         const int number = galleryPage_ * SlotsPerPage + j;
         if (number >= templateNames_.size())
             continue;
         const QString& name = templateNames_.at(number);
         slotNames_[i] = name;
+        slots_[i]->setFocusPolicy(Qt::TabFocus);
         // A name longer than its caption keeps its start and its end, and shows whole as the tip.
         const QString shown =
             captions_[i]->fontMetrics().elidedText(name, Qt::ElideMiddle, captions_[i]->width());
@@ -202,6 +225,14 @@ void TemplateGallery::showPage(int page) {
         if (!thumbnail.isNull())
             slots_[i]->setPixmap(QPixmap::fromImage(
                 thumbnail.scaled(BoxSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    // A slot left empty by the new page hands its focus to the last filled one, or to box 1.
+    const int focused = boxIndexOf(focusWidget());
+    if (focused > 0 && box(focused)->focusPolicy() == Qt::NoFocus) {
+        int index = focused;
+        while (index > 0 && box(index)->focusPolicy() == Qt::NoFocus)
+            --index;
+        box(index)->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -231,8 +262,84 @@ void TemplateGallery::chooseSlot(int slot) {
         accept();
 }
 
+QLabel* TemplateGallery::box(int index) const {
+    return index == 0 ? blankLabelBox_ : slots_[static_cast<std::size_t>(index - 1)];
+}
+
+int TemplateGallery::boxIndexOf(const QWidget* widget) const {
+    for (int index = 0; index < BoxCount; ++index) {
+        if (widget != nullptr && widget == box(index))
+            return index;
+    }
+    return -1;
+}
+
+void TemplateGallery::chooseBox(int index) {
+    if (index == 0)
+        chooseBlankLabel();
+    else
+        chooseSlot(index - 1);
+}
+
+// Left and right go through the boxes in reading order; up and down keep the column. Empty slots
+// take no focus and are passed over.
+void TemplateGallery::moveFocusFrom(int index, int key) {
+    const int step = key == Qt::Key_Left    ? -1
+                     : key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up    ? -BoxesPerRow
+                                            : BoxesPerRow;
+    for (int next = index + step; next >= 0 && next < BoxCount; next += step) {
+        if (box(next)->focusPolicy() != Qt::NoFocus) {
+            box(next)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            return;
+    }
+}
+
+void TemplateGallery::followFocus(QWidget* focused) {
+    const int index = boxIndexOf(focused);
+    if (index < 0) {
+        focusFrame_->hide();
+        return;
+    }
+    focusFrame_->setGeometry(box(index)->geometry());
+    focusFrame_->raise();
+    focusFrame_->show();
+}
+
+void TemplateGallery::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        if (key == Qt::Key_PageUp)
+            showPreviousPage();
+        else
+            showNextPage();
+        return;
+    }
+    const int focused = boxIndexOf(focusWidget());
+    // The keypad's Enter and arrows come with the keypad modifier; any other modifier means another key.
+    if (focused >= 0 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isActivationKey(key)) {
+            chooseBox(focused);
+            return;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+            moveFocusFrom(focused, key);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TemplateGallery::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        if (const int index = boxIndexOf(qobject_cast<QWidget*>(watched)); index >= 0)
+            followFocus(type == QEvent::FocusIn ? box(index) : nullptr);
+        return QDialog::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
         return QDialog::eventFilter(watched, event);
 

@@ -8,6 +8,7 @@
 class DocumentCommands;
 class Dialogs;
 class PaperFormsSource;
+class QFrame;
 class QLabel;
 class QTimer;
 class UrlOpener;
@@ -22,6 +23,8 @@ class TemplateGallery : public QDialog {
 public:
     static constexpr int SlotsPerPage = 5;
     static constexpr int BannerPeriodMs = 3000;
+    static constexpr int BoxCount = SlotsPerPage + 1;
+    static constexpr int BoxesPerRow = 3;
 
     TemplateGallery(LabelSession& session, DocumentCommands& commands, Dialogs& dialogs,
                     PaperFormsSource& paperForms, UrlOpener& urls, const WebAddresses& addresses,
@@ -34,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildBanner();
@@ -46,6 +50,12 @@ private:
     void chooseBlankLabel();
     void chooseSlot(int slot);
     void openBannerAddress();
+    // The keyboard's way through the boxes: box 1 first, then the slots in reading order.
+    QLabel* box(int index) const;
+    int boxIndexOf(const QWidget* widget) const; // -1 for anything but a box
+    void chooseBox(int index);
+    void moveFocusFrom(int index, int key);
+    void followFocus(QWidget* focused);
 
     LabelSession& session_;
     DocumentCommands& commands_;
@@ -68,6 +78,7 @@ private:
     std::array<QLabel*, SlotsPerPage> captions_{};
     std::array<QString, SlotsPerPage> slotNames_{}; // the template in each slot, empty for none
     QLabel* pageNumberLabel_ = nullptr;
+    QFrame* focusFrame_ = nullptr; // drawn over the box that has the keyboard focus
 };
 
 // Index of the last gallery page for n templates: 0 up to five, else ceil(n / 5) - 1.

@@ -7,6 +7,8 @@
 #include "documents/TemplateStore.h"
 #include "platform/UrlOpener.h"
 
+#include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -226,6 +228,104 @@ TEST_F(TemplateGalleryTest, EscapeClosesWithoutAChoice) {
     EXPECT_FALSE(gallery->isVisible());
     EXPECT_EQ(gallery->result(), QDialog::Rejected);
     EXPECT_FALSE(session.document.labelDefined);
+}
+
+// Tab reaches box 1, the filled slots and the paging buttons in turn; a framed box shows where it is.
+TEST_F(TemplateGalleryTest, TabGoesThroughBoxOneTheFilledSlotsAndThePagingButtons) {
+    for (const char* name : {"a", "b", "c"})
+        writeTemplate(name, 40);
+    auto gallery = openGallery();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    auto* frame = child<QFrame>(*gallery, "boxFocusFrame");
+    const QStringList expected = {"templateSlot1",      "templateSlot2",  "templateSlot3",
+                                  "previousPageButton", "nextPageButton", "blankLabelBox"};
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*gallery, "blankLabelBox"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->geometry(), child<QWidget>(*gallery, "blankLabelBox")->geometry());
+    for (const QString& name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), name);
+        const bool isBox = name.startsWith("template") || name == "blankLabelBox";
+        EXPECT_EQ(frame->isVisible(), isBox) << name.toStdString();
+        if (isBox) {
+            EXPECT_EQ(frame->geometry(), focused->geometry()) << name.toStdString();
+        }
+    }
+}
+
+// The arrows move between the filled boxes of the two rows; an empty slot is passed over.
+TEST_F(TemplateGalleryTest, ArrowKeysMoveTheFocusBetweenTheBoxes) {
+    for (const char* name : {"a", "b", "c", "d"})
+        writeTemplate(name, 40);
+    auto gallery = openGallery();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    // Box 1, slots 1 and 2 on the top row; slots 3 to 5 below, slot 5 empty.
+    const struct {
+        Qt::Key key;
+        const char* focused;
+    } steps[] = {
+        {Qt::Key_Left, "blankLabelBox"},  {Qt::Key_Up, "blankLabelBox"},    {Qt::Key_Right, "templateSlot1"},
+        {Qt::Key_Right, "templateSlot2"}, {Qt::Key_Right, "templateSlot3"}, {Qt::Key_Right, "templateSlot4"},
+        {Qt::Key_Right, "templateSlot4"}, {Qt::Key_Up, "templateSlot1"},    {Qt::Key_Down, "templateSlot4"},
+        {Qt::Key_Down, "templateSlot4"},  {Qt::Key_Left, "templateSlot3"},  {Qt::Key_Up, "blankLabelBox"},
+        {Qt::Key_Right, "templateSlot1"}, {Qt::Key_Right, "templateSlot2"}, {Qt::Key_Down, "templateSlot2"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), step.focused) << step.key;
+    }
+}
+
+// Return, Enter and Space act as the click: a slot picks its template, box 1 opens the paper dialog.
+TEST_F(TemplateGalleryTest, ActivationKeysChooseTheFocusedBox) {
+    writeTemplate("a", 41);
+    writeTemplate("b", 42);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        session.document.labelDefined = false;
+        auto gallery = openGallery();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+        answerPaperDialog(*gallery, "cancelButton");
+        ASSERT_EQ(gallery->focusWidget(), child<QWidget>(*gallery, "blankLabelBox"));
+        QTest::keyClick(gallery->focusWidget(), key); // box 1: the paper dialog, cancelled
+        EXPECT_TRUE(gallery->isVisible());
+        EXPECT_FALSE(session.document.labelDefined);
+
+        QTest::keyClick(gallery->focusWidget(), Qt::Key_Right);
+        QTest::keyClick(gallery->focusWidget(), Qt::Key_Right);
+        QTest::keyClick(gallery->focusWidget(), key);
+        EXPECT_EQ(gallery->result(), QDialog::Accepted);
+        EXPECT_FALSE(gallery->isVisible());
+        EXPECT_EQ(session.geometry.paperWidth, 42);
+    }
+}
+
+// PageUp and PageDown page as the buttons do; a slot left empty hands the focus on.
+TEST_F(TemplateGalleryTest, PageKeysTurnThePagesAndKeepTheFocusOnAFilledBox) {
+    for (int i = 1; i <= 7; ++i)
+        writeTemplate(QStringLiteral("t%1").arg(i), 40 + i);
+    auto gallery = openGallery();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // slot 4
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(text(*gallery, "pageNumberLabel"), "2");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "templateSlot2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown); // no page after the last
+    EXPECT_EQ(text(*gallery, "pageNumberLabel"), "2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_EQ(text(*gallery, "pageNumberLabel"), "1");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "templateSlot2");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // from a paging button too
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "previousPageButton");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(text(*gallery, "pageNumberLabel"), "2");
 }
 
 TEST_F(TemplateGalleryTest, BannersRotateAndOpenTheirAddresses) {
