@@ -13,8 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,6 +86,17 @@ void TextPanel::buildFields() {
     connect(styleButtons_[0], &QAbstractButton::clicked, this, &TextPanel::toggleBold);
     connect(styleButtons_[1], &QAbstractButton::clicked, this, &TextPanel::toggleItalic);
     connect(styleButtons_[2], &QAbstractButton::clicked, this, &TextPanel::toggleUnderline);
+    // The usual style keys, wherever the focus is inside the panel.
+    const std::array<std::pair<QKeyCombination, void (TextPanel::*)()>, 3> styleKeys{{
+        {Qt::CTRL | Qt::Key_B, &TextPanel::toggleBold},
+        {Qt::CTRL | Qt::Key_I, &TextPanel::toggleItalic},
+        {Qt::CTRL | Qt::Key_U, &TextPanel::toggleUnderline},
+    }};
+    for (const auto& [keys, toggle] : styleKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, toggle);
+    }
 
     sizeBox_ = new QComboBox(this);
     sizeBox_->setObjectName(QStringLiteral("组合框2"));

@@ -75,7 +75,8 @@ PictureButton::PictureButton(TextPanelPicture which, QWidget* parent)
     : QAbstractButton(parent), plainPicture_(textPanelPicture(which, false)),
       highlightedPicture_(textPanelPicture(which, true)) {
     setFixedSize(PictureButtonSide, PictureButtonSide);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab and Space reach it as any button; a click leaves the focus where it was, as before.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::setHighlighted(bool highlighted) {
@@ -88,4 +89,11 @@ void PictureButton::setHighlighted(bool highlighted) {
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, picture());
+    if (hasFocus()) {
+        // Dotted and two pixels in, so that the highlight frame on the edge stays as it is.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(FocusInset, FocusInset, PictureButtonSide - 1 - 2 * FocusInset,
+                         PictureButtonSide - 1 - 2 * FocusInset);
+    }
 }

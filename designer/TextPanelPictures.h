@@ -8,6 +8,8 @@
 enum class TextPanelPicture { Bold, Italic, Underline, AlignLeft, AlignCentre, AlignRight };
 
 inline constexpr int PictureButtonSide = 24;
+// How far inside the edge a button draws its focus mark.
+inline constexpr int FocusInset = 2;
 // The light-blue frame that marks a set style or the current alignment.
 inline const QColor HighlightFrameColour = QColor(148, 192, 246);
 

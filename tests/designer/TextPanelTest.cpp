@@ -3,12 +3,16 @@
 #include "designer/TextElement.h"
 #include "designer/TextPanelPictures.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -108,6 +112,87 @@ TEST_F(TextPanelFixture, StyleButtonsToggleTheirFlagAndPicture) {
     EXPECT_FALSE(session.textPanel.bold);
     EXPECT_EQ(bold.picture(), plain);
     EXPECT_FALSE(panel().italicButton().isHighlighted());
+}
+
+// Tab reaches the six picture buttons in their rows and Space works them as a click does.
+TEST_F(TextPanelFixture, TabReachesThePictureButtonsAndSpaceWorksThem) {
+    panel().showForInsert();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel().window()));
+    panel().fontBox().setFocus();
+    const std::array<QWidget*, 6> buttons = {&panel().boldButton(),       &panel().italicButton(),
+                                             &panel().underlineButton(),  &panel().alignmentButton(1),
+                                             &panel().alignmentButton(2), &panel().alignmentButton(3)};
+    QList<QWidget*> reached;
+    for (int i = 0; i < 12 && reached.size() < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (std::find(buttons.begin(), buttons.end(), QApplication::focusWidget()) != buttons.end())
+            reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached, QList<QWidget*>(buttons.begin(), buttons.end()));
+
+    panel().italicButton().setFocus();
+    QTest::keyClick(&panel().italicButton(), Qt::Key_Space);
+    EXPECT_TRUE(session.textPanel.italic);
+    EXPECT_TRUE(panel().italicButton().isHighlighted());
+    QTest::keyClick(&panel().italicButton(), Qt::Key_Space);
+    EXPECT_FALSE(session.textPanel.italic);
+
+    panel().alignmentButton(2).setFocus();
+    QTest::keyClick(&panel().alignmentButton(2), Qt::Key_Space);
+    EXPECT_EQ(session.textPanel.textAlignment, 2);
+    EXPECT_TRUE(panel().alignmentButton(2).isHighlighted());
+}
+
+// The focus mark sits inside the picture: the highlight frame on the edge keeps its exact colour.
+TEST_F(TextPanelFixture, FocusMarkLeavesTheHighlightFrameAsItIs) {
+    panel().showForInsert();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel().window()));
+    PictureButton& bold = panel().boldButton();
+    QTest::mouseClick(&bold, Qt::LeftButton);
+    ASSERT_TRUE(bold.isHighlighted());
+    panel().textBox().setFocus();
+    const QImage unfocused = bold.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bold.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bold.hasFocus());
+    const QImage focused = bold.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    EXPECT_EQ(unfocused, bold.picture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(focused, unfocused);
+    for (int k = 0; k < PictureButtonSide; ++k) {
+        for (const QPoint p : {QPoint(k, 0), QPoint(k, 23), QPoint(0, k), QPoint(23, k)})
+            EXPECT_EQ(focused.pixelColor(p), HighlightFrameColour) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(focused.copy(1, 1, 22, 1), unfocused.copy(1, 1, 22, 1)); // a clear line inside the frame
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U toggle the styles from anywhere in the panel, the text box too.
+TEST_F(TextPanelFixture, StyleKeysToggleTheStylesWhileThePanelHasTheFocus) {
+    panel().showForInsert();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel().window()));
+    const struct {
+        Qt::Key key;
+        bool TextPanelState::*style;
+        PictureButton& (TextPanel::*button)() const;
+    } cases[] = {{Qt::Key_B, &TextPanelState::bold, &TextPanel::boldButton},
+                 {Qt::Key_I, &TextPanelState::italic, &TextPanel::italicButton},
+                 {Qt::Key_U, &TextPanelState::underline, &TextPanel::underlineButton}};
+    for (const auto& c : cases) {
+        for (QWidget* focused :
+             {static_cast<QWidget*>(&panel().textBox()), static_cast<QWidget*>(&panel().sizeBox())}) {
+            focused->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+            EXPECT_TRUE(session.textPanel.*c.style) << c.key;
+            EXPECT_TRUE((panel().*c.button)().isHighlighted()) << c.key;
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+            EXPECT_FALSE(session.textPanel.*c.style) << c.key;
+        }
+    }
+    EXPECT_TRUE(panel().textBox().toPlainText().isEmpty()); // the keys typed nothing
+
+    panel().hide(); // outside the panel the keys are not its own
+    clientArea->setFocus();
+    QTest::keyClick(clientArea.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(session.textPanel.bold);
 }
 
 TEST_F(TextPanelFixture, ExactlyTheCurrentAlignmentIsHighlighted) {
