@@ -19,13 +19,7 @@ namespace {
 // The preset label shown, with the marker as start-up creates it.
 void showLabel(LabelSession& session) {
     session.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
-    session.geometry.paperWidth = 57;
-    session.geometry.paperHeight = 30;
-    session.geometry.leftMargin = 5;
-    session.geometry.rightMargin = 5;
-    session.document.labelDefined = true;
-    session.surface.setSize(QSize(470, 300));
-    session.surface.setShown(true);
+    defineDefaultLabel(session);
 }
 
 std::int32_t addBlock(LabelSession& session, int left, int top) {

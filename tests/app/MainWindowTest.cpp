@@ -29,17 +29,6 @@ QAction* menuItem(MainWindow& window, const QString& menu, const QString& item) 
     return nullptr;
 }
 
-// The 57 × 30 mm preset label with 5 mm left and right margins, shown.
-void defineDefaultLabel(LabelSession& session) {
-    session.geometry.paperWidth = 57;
-    session.geometry.paperHeight = 30;
-    session.geometry.leftMargin = 5;
-    session.geometry.rightMargin = 5;
-    session.document.labelDefined = true;
-    session.surface.setSize(QSize(470, 300));
-    session.surface.setShown(true);
-}
-
 } // namespace
 
 TEST_F(ShellTest, WindowHasItsTitleSizeAndToolbarPlace) {

@@ -49,6 +49,17 @@ inline void whenModalDialogOpens(std::function<void(QWidget&)> action, int attem
 }
 
 // A main window with scripted services; the program directory is a fresh folder of its own.
+// The 57 x 30 mm preset label with 5 mm left and right margins, defined and shown.
+inline void defineDefaultLabel(LabelSession& session) {
+    session.geometry.paperWidth = 57;
+    session.geometry.paperHeight = 30;
+    session.geometry.leftMargin = 5;
+    session.geometry.rightMargin = 5;
+    session.document.labelDefined = true;
+    session.surface.setSize(QSize(470, 300));
+    session.surface.setShown(true);
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
