@@ -29,7 +29,7 @@ constexpr int CoarseStep = 10;     // 1 mm
 
 CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, ElementPanels& panels,
                            Dialogs& dialogs, QWidget& clientArea)
-    : QObject(&view), session_(session), panels_(panels), dialogs_(dialogs),
+    : QObject(&view), session_(session), view_(view), panels_(panels), dialogs_(dialogs),
       menu_(new QMenu(MenuTitle, &clientArea)), slider_(new QSlider(Qt::Vertical, &clientArea)) {
     menu_->setObjectName(MenuTitle);
     deleteAction_ = menu_->addAction(QStringLiteral("删除"), this, &CanvasEditor::deleteCurrent);
@@ -228,9 +228,27 @@ void CanvasEditor::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Down:
         moveCurrentBy(0, step);
         break;
+    case Qt::Key_Menu:
+        openMenuAtCurrent();
+        break;
+    case Qt::Key_F10:
+        if (modifiers.testFlag(Qt::ShiftModifier))
+            openMenuAtCurrent();
+        break;
     default:
         break;
     }
+}
+
+// The keyboard's way to the right-click menu: the menu key or Shift+F10 opens it at the current
+// element's corner, as a right click on it would.
+void CanvasEditor::openMenuAtCurrent() {
+    if (!currentIsElement()) {
+        return;
+    }
+    const std::int32_t id = session_.editing.currentElement;
+    markElement(id);
+    menu_->popup(view_.mapToGlobal(QPoint(session_.surface.objectLeft(id), session_.surface.objectTop(id))));
 }
 
 void CanvasEditor::moveCurrentBy(int dx, int dy) {

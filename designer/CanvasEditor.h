@@ -67,8 +67,10 @@ private:
     void markElement(std::int32_t id);
     void sliderMoved(int position);
     void moveCurrentBy(int dx, int dy);
+    void openMenuAtCurrent();
 
     LabelSession& session_;
+    DesignSurfaceView& view_;
     ElementPanels& panels_;
     Dialogs& dialogs_;
     QMenu* menu_;

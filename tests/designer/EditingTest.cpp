@@ -267,3 +267,25 @@ TEST_F(EditingFixture, DeleteKeyDeletesAndArrowKeysNudgeByDesignPixelsOrMillimet
     EXPECT_FALSE(session.surface.contains(id));
     EXPECT_EQ(session.surface.objectCount(), 1);
 }
+
+TEST_F(EditingFixture, MenuKeyAndShiftF10OpenTheMenuForTheCurrentElementOnly) {
+    const std::int32_t id = addElement(100, 50);
+    struct Opener {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Opener& opener :
+         {Opener{Qt::Key_Menu, Qt::NoModifier}, Opener{Qt::Key_F10, Qt::ShiftModifier}}) {
+        session.editing.currentElement = SelectionMarkerId;
+        QTest::keyClick(view, opener.key, opener.modifiers);
+        EXPECT_FALSE(editor->popupMenu().isVisible());
+
+        session.editing.currentElement = id;
+        QTest::keyClick(view, opener.key, opener.modifiers);
+        EXPECT_TRUE(editor->popupMenu().isVisible());
+        EXPECT_EQ(markerPosition(), QPoint(99, 49));
+        editor->popupMenu().hide();
+    }
+    QTest::keyClick(view, Qt::Key_F10);
+    EXPECT_FALSE(editor->popupMenu().isVisible());
+}
