@@ -392,9 +392,13 @@ bool DesignSurface::loadState(const QByteArray& state) {
     if (!loaded) {
         return false;
     }
-    d->adoptContent(std::move(*loaded));
-    emit changed();
+    loadContent(std::move(*loaded));
     return true;
+}
+
+void DesignSurface::loadContent(SurfaceContent&& content) {
+    d->adoptContent(std::move(content));
+    emit changed();
 }
 
 bool DesignSurface::isValidState(const QByteArray& state) {

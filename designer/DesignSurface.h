@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+struct SurfaceContent;
 class QRect;
 
 // The label's objects: every placed element, the selection marker and untagged helpers. Objects keep
@@ -81,6 +82,8 @@ public:
     // Replaces the whole content; anything that is not a complete valid block is refused and the
     // surface stays untouched.
     bool loadState(const QByteArray& state);
+    // Replaces the whole content by one already read (and so checked) with readSurfaceState.
+    void loadContent(SurfaceContent&& content);
     // Whether loadState would accept the block, without changing anything.
     static bool isValidState(const QByteArray& state);
 

@@ -42,18 +42,22 @@ QByteArray encodeBmp(const QImage& picture) {
     return bytes;
 }
 
-// A surface content that loads and keeps the selection marker as object 1, which editing, printing
-// and saving rely on; every file the program writes has it.
-bool holdsSelectionMarker(const QByteArray& state) {
-    const std::optional<SurfaceContent> content = readSurfaceState(state);
-    if (!content)
-        return false;
-    return std::any_of(content->objects.begin(), content->objects.end(), [](const SurfaceObject& object) {
+// A surface content that keeps the selection marker as object 1, which editing, printing and saving
+// rely on; every file the program writes has it.
+bool holdsSelectionMarker(const SurfaceContent& content) {
+    return std::any_of(content.objects.begin(), content.objects.end(), [](const SurfaceObject& object) {
         return object.id == SelectionMarkerId && object.tag == SelectionMarkerTag;
     });
 }
 
 } // namespace
+
+// A label file read and checked whole: its paper and margins applied to the current geometry, and its
+// surface content already decoded, so applying it cannot fail and decodes nothing twice.
+struct CheckedLabelFile {
+    LabelGeometry geometry;
+    SurfaceContent surface;
+};
 
 DocumentCommands::DocumentCommands(LabelSession& session, Dialogs& dialogs, QObject* parent)
     : QObject(parent), session_(session), dialogs_(dialogs) {}
@@ -84,13 +88,13 @@ void DocumentCommands::openDocument() {
     if (!path)
         return;
     // Checked whole before anything changes, so a bad file leaves the label on screen as it was.
-    const std::optional<LabelFileContent> content = readCheckedLabelFile(*path);
-    if (!content) {
+    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(*path);
+    if (!checked) {
         dialogs_.error(OpenFailedText);
         return;
     }
     session_.document.labelDefined = true;
-    applyLabelFile(*content);
+    applyLabelFile(std::move(*checked));
     setDocumentPath(*path);
 }
 
@@ -181,15 +185,15 @@ void DocumentCommands::saveTemplate() {
 }
 
 bool DocumentCommands::pickTemplate(const QString& name) {
-    const std::optional<LabelFileContent> content =
-        TemplateStore::isValidTemplateName(name) ? readCheckedLabelFile(TemplateStore::layoutPath(name))
-                                                 : std::nullopt;
-    if (!content) {
+    std::optional<CheckedLabelFile> checked = TemplateStore::isValidTemplateName(name)
+                                                  ? readCheckedLabelFile(TemplateStore::layoutPath(name))
+                                                  : std::nullopt;
+    if (!checked) {
         dialogs_.error(OpenFailedText);
         return false;
     }
     session_.document.labelDefined = true;
-    applyLabelFile(*content);
+    applyLabelFile(std::move(*checked));
     // A template is a starting point: saving it asks for a new file instead of writing over one.
     setDocumentPath(QString());
     return true;
@@ -202,10 +206,10 @@ void DocumentCommands::startBlankLabel() {
 }
 
 bool DocumentCommands::readLabelFile(const QString& path) {
-    const std::optional<LabelFileContent> content = readCheckedLabelFile(path);
-    if (!content)
+    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(path);
+    if (!checked)
         return false;
-    applyLabelFile(*content);
+    applyLabelFile(std::move(*checked));
     return true;
 }
 
@@ -218,25 +222,28 @@ QByteArray DocumentCommands::composeLabelFile() {
     return formatLabelFile(session_.geometry, session_.surface.saveState());
 }
 
-std::optional<LabelFileContent> DocumentCommands::readCheckedLabelFile(const QString& path) const {
+std::optional<CheckedLabelFile> DocumentCommands::readCheckedLabelFile(const QString& path) const {
     const std::optional<QByteArray> bytes = readWholeFile(path);
     if (!bytes)
         return std::nullopt;
-    std::optional<LabelFileContent> content = parseLabelFile(*bytes);
-    if (!content || !holdsSelectionMarker(content->surfaceState))
+    const std::optional<LabelFileContent> content = parseLabelFile(*bytes);
+    if (!content)
+        return std::nullopt;
+    std::optional<SurfaceContent> surface = readSurfaceState(content->surfaceState);
+    if (!surface || !holdsSelectionMarker(*surface))
         return std::nullopt;
     // A paper whose printable area could not become a picture could not be shown or printed either.
-    if (!printableAreaFitsPictureBound(content->appliedTo(session_.geometry)))
+    const LabelGeometry geometry = content->appliedTo(session_.geometry);
+    if (!printableAreaFitsPictureBound(geometry))
         return std::nullopt;
-    return content;
+    return CheckedLabelFile{geometry, std::move(*surface)};
 }
 
-void DocumentCommands::applyLabelFile(const LabelFileContent& content) {
-    LabelGeometry& geometry = session_.geometry;
-    geometry = content.appliedTo(geometry);
+void DocumentCommands::applyLabelFile(CheckedLabelFile&& checked) {
+    session_.geometry = checked.geometry;
     DesignSurface& surface = session_.surface;
-    surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
-    surface.loadState(content.surfaceState);
+    surface.setSize(QSize(surfaceWidthPixels(checked.geometry), surfaceHeightPixels(checked.geometry)));
+    surface.loadContent(std::move(checked.surface));
     surface.setShown(true);
     surface.setVisible(surface.findByTag(SelectionMarkerTag), true);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-struct LabelFileContent;
+struct CheckedLabelFile;
 
 struct LabelSession;
 class Dialogs;
@@ -49,8 +49,8 @@ signals:
     void newLabelDefined();
 
 private:
-    std::optional<LabelFileContent> readCheckedLabelFile(const QString& path) const;
-    void applyLabelFile(const LabelFileContent& content);
+    std::optional<CheckedLabelFile> readCheckedLabelFile(const QString& path) const;
+    void applyLabelFile(CheckedLabelFile&& checked);
     bool writeLabelFile(const QString& path);
     void setDocumentPath(const QString& path);
     void hideSelectionMarker();
