@@ -31,7 +31,7 @@ struct LabelFileContent {
 };
 
 // The whole file checked: six numbers and a decodable seventh line, else std::nullopt.
-// (Whether the surface content itself loads is checked by the caller with DesignSurface::isValidState.)
+// (Whether the surface content itself loads is the caller's check, with readSurfaceState.)
 std::optional<LabelFileContent> parseLabelFile(const QByteArray& bytes);
 QByteArray formatLabelFile(const LabelGeometry& geometry, const QByteArray& surfaceState);
 
