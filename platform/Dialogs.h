@@ -32,5 +32,13 @@ public:
     virtual std::optional<QString> openFileName(const QString& filter) = 0;
     virtual std::optional<QString> saveFileName(const QString& filter) = 0;
 
+    // A folder-selection dialog with the title given. std::nullopt on Cancel.
+    virtual std::optional<QString> folderName(const QString& title) = 0;
+
+    // The question before unsaved work is thrown away: 保存, 不保存 or 取消 (also the window's close
+    // button and Escape).
+    enum class SaveChoice { Save, Discard, Cancel };
+    virtual SaveChoice askToSave(const QString& text) = 0;
+
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
 };

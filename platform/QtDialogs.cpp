@@ -218,6 +218,31 @@ std::optional<QString> QtDialogs::saveFileName(const QString& filter) {
     return withFilterExtension(path, dialog.selectedNameFilter());
 }
 
+std::optional<QString> QtDialogs::folderName(const QString& title) {
+    const QString path = QFileDialog::getExistingDirectory(parent_, title);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+Dialogs::SaveChoice QtDialogs::askToSave(const QString& text) {
+    QMessageBox box(QMessageBox::Question, BoxTitle, boundedMessageText(text), QMessageBox::NoButton,
+                    parent_);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    // Escape and the box's close button answer 取消: nothing is thrown away by accident.
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    if (box.clickedButton() == discard)
+        return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
 std::optional<QColor> QtDialogs::chooseColour(const QColor& initial) {
     const QColor colour = QColorDialog::getColor(initial, parent_);
     if (!colour.isValid())

@@ -28,6 +28,8 @@ public:
     std::optional<QString> openFileName(const QString& filter) override;
     std::optional<QString> saveFileName(const QString& filter) override;
 
+    std::optional<QString> folderName(const QString& title) override;
+    SaveChoice askToSave(const QString& text) override;
     std::optional<QColor> chooseColour(const QColor& initial) override;
 
 private:

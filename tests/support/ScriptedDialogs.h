@@ -14,7 +14,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
         QString kind; // "information", "message", "error", "question", "inputText", "inputNumber",
-                      // "inputWholeNumber", "open", "save", "colour"
+                      // "inputWholeNumber", "open", "save", "folder", "askToSave", "colour"
         QString text; // message, prompt or filter
         QString title = QString();  // of an input box
         QString preset = QString(); // the text an input box starts with
@@ -24,6 +24,8 @@ public:
     std::deque<std::optional<QString>> textAnswers;
     std::deque<std::optional<double>> numberAnswers;
     std::deque<std::optional<QString>> fileAnswers; // open and save dialogs
+    std::deque<std::optional<QString>> folderAnswers;
+    std::deque<SaveChoice> saveChoices; // an empty queue answers Cancel
     std::deque<std::optional<QColor>> colourAnswers;
     std::vector<Shown> shown;
 
@@ -55,6 +57,14 @@ public:
     std::optional<QString> saveFileName(const QString& filter) override {
         shown.push_back({"save", filter});
         return pop(fileAnswers).value_or(std::nullopt);
+    }
+    std::optional<QString> folderName(const QString& title) override {
+        shown.push_back({"folder", title});
+        return pop(folderAnswers).value_or(std::nullopt);
+    }
+    SaveChoice askToSave(const QString& text) override {
+        shown.push_back({"askToSave", text});
+        return pop(saveChoices).value_or(SaveChoice::Cancel);
     }
     std::optional<QColor> chooseColour(const QColor&) override {
         shown.push_back({"colour", QString()});

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/PrintDevice.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Dialogs;
+class ElementPanelOpener;
+class QrGenerator;
+struct LabelSession;
+
+// One cell of a batch row: a text, or for a picture column the bytes of a picture file.
+struct BatchCell {
+    QString text;
+    QByteArray picture;
+    bool isPicture = false;
+
+    bool isEmpty() const { return isPicture ? picture.isEmpty() : text.isEmpty(); }
+};
+
+// The contents of one label: one cell per element of batchElements, in that order.
+using BatchRow = std::vector<BatchCell>;
+
+// The elements that get a column, in the surface's index order: every tagged object except the
+// selection marker.
+std::vector<std::int32_t> batchElements(const LabelSession& session);
+
+// What the window's controls say while a run goes on, read each time it is needed, so a change made
+// during a run takes effect at the next label.
+class BatchControls {
+public:
+    virtual ~BatchControls() = default;
+    virtual bool printFirst() const = 0;       // "打印首张", read once at the start
+    virtual bool autoPrint() const = 0;        // "自动打印": no question between labels
+    virtual int printDelaySeconds() const = 0; // "打印延时", after each printed label
+    virtual double blankGapMm() const = 0;     // "空白间隙"
+};
+
+// The labels of a run: the window's table, or a table file read as it goes (the run holds one row
+// at a time).
+class BatchRows {
+public:
+    virtual ~BatchRows() = default;
+    // How many rows the run will visit, empty ones included; for the progress only.
+    virtual int count() const = 0;
+    // The next row; std::nullopt at the end, or error() when it cannot be read.
+    virtual std::optional<BatchRow> next() = 0;
+    // What went wrong reading the rows, one line; empty while nothing did.
+    virtual QString error() const { return QString(); }
+};
+
+// Told before every label; answering false ends the run after the label before (the design is put
+// back as at every end).
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    virtual bool labelStarting(int label, int labels) = 0;
+};
+
+// What a run works on. panels may be null (no window); the session's surface is the label.
+struct BatchContext {
+    LabelSession& session;
+    Dialogs& dialogs;
+    QrGenerator& generator;
+    ElementPanelOpener* panels = nullptr;
+    // Each failure box is shown once per run, not once per row.
+    QSet<QString> failuresShown;
+};
+
+// Renders element id anew with content in place of its designed one; its tag, position rules and
+// sizes come from its descriptor, and the tag itself stays as designed.
+void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content);
+
+// Prints what the surface shows as one job at yOffsetMm from the page's top. With showDialog the
+// print dialog chooses the printer; otherwise the job goes to printerName (empty: the default).
+PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
+                           const QString& printerName = QString());
+
+// How a run ended. The design on the surface is the one it started with, in every case.
+struct BatchOutcome {
+    int labels = 0;         // labels printed or pictures written, the designed first one included
+    QStringList written;    // the pictures' paths, in order
+    bool cancelled = false; // by the question between labels, a print dialog or the progress
+    QString error;          // a job that was not printed, a picture not written, rows not read
+};
+
+// "开始打印": the designed label first when printFirst, then one label per non-empty row.
+BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const BatchControls& controls,
+                           BatchRows& rows, BatchProgress* progress = nullptr);
+
+// "生成图片" into folder (already chosen): one PNG per label, never replacing a file.
+BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& controls, BatchRows& rows,
+                              const QString& folder, BatchProgress* progress = nullptr);
+
+// Eighteen digits: the year, month, day, hour, minute and second of the moment (two digits each
+// after the year) and a random number from 1000 to 9999.
+QString batchPictureName(const QDateTime& moment, int random);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A table of label contents as spreadsheet programs write it: CSV (quoted fields may hold commas,
+// doubled quotes and line breaks) or tab-separated text, in UTF-8 with or without a byte-order mark,
+// or in GB18030, told apart by the bytes.
+enum class TableSeparator { Comma, Tab };
+enum class TableEncoding { Utf8, Gb18030 };
+
+// Reads a table file record by record, holding one record at a time.
+class TableFileReader {
+public:
+    // Opens the file and settles its encoding and separator; null, with *error set, when the
+    // file cannot be read.
+    static std::unique_ptr<TableFileReader> open(const QString& path, QString* error);
+    virtual ~TableFileReader() = default;
+
+    virtual TableEncoding encoding() const = 0;
+    virtual TableSeparator separator() const = 0;
+    // The next record's fields; std::nullopt at the end of the file or on a read error (see error()).
+    // Empty lines are no records.
+    virtual std::optional<QStringList> nextRecord() = 0;
+    virtual QString error() const = 0;
+    // Records in the file, counted without holding them (for the progress of a run).
+    virtual int recordCount() = 0;
+};
+
+// The whole of a table given as bytes (a file read whole, a paste), record by record.
+std::vector<QStringList> parseTable(const QByteArray& bytes);
+
+// Tab-separated text as a spreadsheet copies it: one record a line, fields split at tabs; a field
+// in quotes may hold tabs and line breaks.
+std::vector<QStringList> parseTabSeparatedText(const QString& text);
+
+// CSV as UTF-8 with a byte-order mark, CRLF line ends, fields quoted where they must be.
+QByteArray writeCsv(const std::vector<QStringList>& records);
