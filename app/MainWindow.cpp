@@ -11,6 +11,7 @@
 #include "documents/PictureBound.h"
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
+#include "elements/SharpResizing.h"
 #include "elements/TextPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
@@ -98,6 +99,10 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     panels_ = std::make_unique<ElementPanels>(session_, services_, *clientArea_);
     editor_ = new CanvasEditor(session_, surfaceView(), *panels_, dialogs_, *clientArea_);
     connect(editor_, &CanvasEditor::elementMovedByKey, this, &MainWindow::showPointer);
+    sharpResizing_ = std::make_unique<SharpResizing>(session_, services_.qrGenerator);
+    editor_->setResizedElementRenderer(sharpResizing_.get());
+    connect(workArea_, &WorkArea::zoomChanged, this, &MainWindow::showZoom);
+    showZoom(workArea_->zoom());
 
     connectSurfaceView();
 
@@ -166,6 +171,8 @@ void MainWindow::buildMenus() {
     multiCopyAction_ = optionsMenu->addAction(QStringLiteral("多份打印模式"));
     multiCopyAction_->setCheckable(true);
     connect(multiCopyAction_, &QAction::triggered, this, &MainWindow::toggleMultiCopyMode);
+    optionsMenu->addSeparator();
+    buildZoomItems(*optionsMenu);
 
     QMenu* aboutMenu = menuBar()->addMenu(QStringLiteral("关于"));
     aboutMenu->addAction(QStringLiteral("官网"), this, [this] { openAddress(addresses_.site); });
@@ -187,6 +194,30 @@ void MainWindow::buildStatusBar() {
         statusBar_->addWidget(section, stretches[i]);
         statusSections_[static_cast<std::size_t>(i)] = section;
     }
+    zoomSection_ = new QLabel(statusBar_);
+    zoomSection_->setObjectName(QStringLiteral("zoomSection"));
+    statusBar_->addPermanentWidget(zoomSection_);
+}
+
+// The work area exists only after the menus, so the items reach it when they are chosen.
+void MainWindow::buildZoomItems(QMenu& menu) {
+    QAction* zoomIn = menu.addAction(QStringLiteral("放大"), this, [this] { workArea_->zoomIn(); });
+    // Ctrl++ needs Shift on most keyboards; Ctrl+= is the same key without it.
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = menu.addAction(QStringLiteral("缩小"), this, [this] { workArea_->zoomOut(); });
+    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* actualSize =
+        menu.addAction(QStringLiteral("实际大小"), this, [this] { workArea_->zoomToActualSize(); });
+    actualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    // The shortcuts work while the menu bar's menus are closed, wherever the focus is in the window.
+    for (QAction* action : {zoomIn, zoomOut, actualSize}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+}
+
+void MainWindow::showZoom(int percent) {
+    zoomSection_->setText(QStringLiteral("%1%").arg(percent));
 }
 
 void MainWindow::connectSurfaceView() {
@@ -281,6 +312,8 @@ void MainWindow::runGallery() {
 }
 
 void MainWindow::dispatchToolbarButton(int index) {
+    // A resize by the wheel still waiting for its pause ends first, so saving or printing gets it.
+    editor_->finishResizing();
     hideAllPanels();
     const bool labelShown = session_.surface.isShown();
     switch (index) {

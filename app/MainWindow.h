@@ -22,6 +22,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class SettingsFile;
+class SharpResizing;
 class WorkArea;
 struct LabelSession;
 struct ProgramServices;
@@ -90,6 +91,7 @@ public:
     QToolBar& toolBar() const { return *toolBar_; }
     QStatusBar& statusBarOfClientArea() const { return *statusBar_; }
     QLabel& statusSection(int section) const; // 1 to 3
+    QLabel& zoomSection() const { return *zoomSection_; } // the view's magnification, "100%"
     WorkArea& workArea() const { return *workArea_; }
     DesignSurfaceView& surfaceView() const;
     DocumentCommands& documentCommands() { return commands_; }
@@ -103,6 +105,8 @@ private:
     void buildToolBar();
     void buildMenus();
     void buildStatusBar();
+    void buildZoomItems(QMenu& menu);
+    void showZoom(int percent);
     void connectSurfaceView();
     void layOutClientArea();
 
@@ -129,6 +133,8 @@ private:
     CanvasEditor* editor_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 3> statusSections_{};
+    QLabel* zoomSection_ = nullptr;
+    std::unique_ptr<SharpResizing> sharpResizing_;
     QAction* barcodeEnlargedAction_ = nullptr;
     QAction* multiCopyAction_ = nullptr;
 

@@ -32,15 +32,47 @@ QImage blankRuler(int width, int height) {
 
 } // namespace
 
-std::vector<RulerTick> rulerTicks(int length, int scrollPosition) {
+namespace {
+
+constexpr double SmallestTickGap = 4;   // screen pixels between two ticks
+constexpr double SmallestLabelGap = 40; // screen pixels between two labels, room for "1000"
+
+// Millimetres between ticks and between labels at a zoom: every millimetre and every fifth at 100 %.
+struct RulerSpacing {
+    int tickMm = 1;
+    int labelMm = LabelledEvery;
+};
+
+RulerSpacing rulerSpacing(double pixelsPerMm) {
+    RulerSpacing spacing;
+    for (int every : {1, 2, 5}) {
+        spacing.tickMm = every;
+        if (every * pixelsPerMm >= SmallestTickGap)
+            break;
+    }
+    for (int every : {LabelledEvery, 10, 20, 50, 100}) {
+        spacing.labelMm = every;
+        if (every * pixelsPerMm >= SmallestLabelGap)
+            break;
+    }
+    return spacing;
+}
+
+} // namespace
+
+std::vector<RulerTick> rulerTicks(int length, int scrollPosition, int zoom) {
+    const double pixelsPerMm = PixelsPerMm * std::max(zoom, 1) / 100.0;
+    const RulerSpacing spacing = rulerSpacing(pixelsPerMm);
     std::vector<RulerTick> ticks;
     int previous = 0;
     for (int i = 1; previous <= length; ++i) {
+        const int millimetre = i + scrollPosition;
+        if (millimetre % spacing.tickMm != 0)
+            continue;
         RulerTick tick;
         tick.index = i;
-        tick.position = i * PixelsPerMm;
-        const int millimetre = i + scrollPosition;
-        tick.isLong = millimetre % LabelledEvery == 0;
+        tick.position = truncateToInt(i * pixelsPerMm);
+        tick.isLong = millimetre % spacing.labelMm == 0;
         if (tick.isLong)
             tick.label = QString::number(millimetre);
         ticks.push_back(tick);
@@ -59,7 +91,7 @@ int verticalLabelStart(const RulerTick& tick, int labelWidth) {
     return truncateToInt(tick.position - labelWidth / 2.0 + shift);
 }
 
-QImage drawHorizontalRuler(int width, int scrollPosition) {
+QImage drawHorizontalRuler(int width, int scrollPosition, int zoom) {
     QImage image = blankRuler(width, RulerThickness);
     if (image.isNull())
         return image;
@@ -67,7 +99,7 @@ QImage drawHorizontalRuler(int width, int scrollPosition) {
     painter.setPen(RulerInk);
     painter.setFont(rulerFont());
     const QFontMetrics metrics(painter.font());
-    for (const RulerTick& tick : rulerTicks(width, scrollPosition)) {
+    for (const RulerTick& tick : rulerTicks(width, scrollPosition, zoom)) {
         const int top = tick.isLong ? LongTickStart : ShortTickStart;
         painter.drawLine(tick.position, top, tick.position, RulerThickness);
         if (tick.isLong) {
@@ -78,7 +110,7 @@ QImage drawHorizontalRuler(int width, int scrollPosition) {
     return image;
 }
 
-QImage drawVerticalRuler(int height, int scrollPosition) {
+QImage drawVerticalRuler(int height, int scrollPosition, int zoom) {
     QImage image = blankRuler(RulerThickness, height);
     if (image.isNull())
         return image;
@@ -86,7 +118,7 @@ QImage drawVerticalRuler(int height, int scrollPosition) {
     painter.setPen(RulerInk);
     painter.setFont(rulerFont());
     const QFontMetrics metrics(painter.font());
-    for (const RulerTick& tick : rulerTicks(height, scrollPosition)) {
+    for (const RulerTick& tick : rulerTicks(height, scrollPosition, zoom)) {
         const int left = tick.isLong ? LongTickStart : ShortTickStart;
         painter.drawLine(left, tick.position, RulerThickness, tick.position);
         if (tick.isLong) {

@@ -5,12 +5,15 @@
 #include "designer/DesignSurfaceView.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
+#include "designer/ViewZoom.h"
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -66,14 +69,19 @@ WorkArea::WorkArea(LabelSession& session, QWidget& clientArea)
         bar->setSingleStep(1);
         connect(bar, &QScrollBar::valueChanged, this, &WorkArea::scrolled);
     }
+    connect(view_, &DesignSurfaceView::zoomWheelTurned, this, &WorkArea::zoomWheelTurned);
+    // New elements go where the user looks; the session may outlive this view.
+    session_.placement.setVisibleArea([view = QPointer<DesignSurfaceView>(view_)] {
+        return view ? view->visibleDesignArea() : QRect();
+    });
     viewport_->lower();
 }
 
 void WorkArea::drawRulers() {
-    horizontalRuler_->setPixmap(
-        QPixmap::fromImage(drawHorizontalRuler(horizontalRuler_->width(), horizontalBar_->value())));
-    verticalRuler_->setPixmap(
-        QPixmap::fromImage(drawVerticalRuler(verticalRuler_->height(), verticalBar_->value())));
+    horizontalRuler_->setPixmap(QPixmap::fromImage(
+        drawHorizontalRuler(horizontalRuler_->width(), horizontalBar_->value(), view_->zoom())));
+    verticalRuler_->setPixmap(QPixmap::fromImage(
+        drawVerticalRuler(verticalRuler_->height(), verticalBar_->value(), view_->zoom())));
 }
 
 void WorkArea::layOut(QSize clientSize) {
@@ -112,19 +120,75 @@ void WorkArea::setScrollRanges() {
 }
 
 void WorkArea::scrolled() {
-    view_->move(surfacePosition(horizontalBar_->value(), verticalBar_->value()) - SurfaceOrigin);
+    view_->move(surfacePosition(horizontalBar_->value(), verticalBar_->value(), view_->zoom()) - SurfaceOrigin);
     drawRulers();
     viewport_->lower();
 }
 
 void WorkArea::showPointerMarkers(int x, int y, int draggedId) {
-    const int markerX = clampToInt(static_cast<std::int64_t>(x) - horizontalBar_->value() * PixelsPerMm +
-                                   session_.editing.rulerOffset);
+    // Design pixels from the ruler's start, then screen pixels at the zoom.
+    const double factor = view_->zoom() / 100.0;
+    const std::int64_t designX = static_cast<std::int64_t>(x) -
+                                 static_cast<std::int64_t>(horizontalBar_->value()) * PixelsPerMm +
+                                 session_.editing.rulerOffset;
+    const int markerX = truncateToInt(static_cast<double>(designX) * factor);
     // While an element is dragged the marker follows its top edge, which the selection marker hugs
     // from one pixel outside.
     const std::int64_t shownY =
         draggedId > 1 ? static_cast<std::int64_t>(session_.surface.objectTop(SelectionMarkerId)) + 1 : y;
-    const int markerY = clampToInt(shownY - verticalBar_->value() * PixelsPerMm);
+    const int markerY = truncateToInt(
+        static_cast<double>(shownY - static_cast<std::int64_t>(verticalBar_->value()) * PixelsPerMm) * factor);
     horizontalMarker_->move(markerX, MarkerInset);
     verticalMarker_->move(MarkerInset, markerY);
+}
+
+int WorkArea::zoom() const {
+    return view_->zoom();
+}
+
+void WorkArea::setZoom(int percent) {
+    zoomAround(percent, QPointF(viewport_->width() / 2.0, viewport_->height() / 2.0));
+}
+
+void WorkArea::zoomIn() {
+    setZoom(steppedZoom(zoom(), 1));
+}
+
+void WorkArea::zoomOut() {
+    setZoom(steppedZoom(zoom(), -1));
+}
+
+void WorkArea::zoomToActualSize() {
+    setZoom(ActualSizeZoom);
+}
+
+void WorkArea::zoomWheelTurned(int steps, QPointF viewPosition) {
+    zoomAround(steppedZoom(zoom(), steps), view_->mapTo(viewport_, viewPosition));
+}
+
+void WorkArea::zoomAround(int percent, QPointF viewportPoint) {
+    const int before = zoom();
+    // The design point under viewportPoint now, in design pixels.
+    const QPointF view = viewportPoint - QPointF(view_->pos());
+    const double designX = view.x() * 100.0 / before;
+    const double designY = view.y() * 100.0 / before;
+    view_->setZoom(percent);
+    const int after = zoom();
+    if (after == before) {
+        return;
+    }
+    // The scroll position, in whole millimetres, that brings the same design point nearest to
+    // viewportPoint again; the bars keep it within their ranges.
+    const auto scrollFor = [after](double design, double screen) {
+        const double millimetres = (design - screen * 100.0 / after) / PixelsPerMm;
+        return truncateToInt(std::round(millimetres));
+    };
+    {
+        const QSignalBlocker blockHorizontal(horizontalBar_);
+        const QSignalBlocker blockVertical(verticalBar_);
+        horizontalBar_->setValue(scrollFor(designX, viewportPoint.x()));
+        verticalBar_->setValue(scrollFor(designY, viewportPoint.y()));
+    }
+    scrolled();
+    emit zoomChanged(after);
 }

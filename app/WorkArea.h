@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QSize>
 
 class DesignSurfaceView;
@@ -39,8 +40,21 @@ public:
     // dragged, over the dragged element's top edge.
     void showPointerMarkers(int x, int y, int draggedId);
 
+    // The view's magnification in percent. Zooming keeps the design point under the viewport's centre
+    // (or under the pointer, for the wheel) where it is, as far as whole-millimetre scrolling allows.
+    int zoom() const;
+    void setZoom(int percent);
+    void zoomIn();
+    void zoomOut();
+    void zoomToActualSize();
+
+signals:
+    void zoomChanged(int percent);
+
 private:
     void scrolled();
+    void zoomAround(int percent, QPointF viewportPoint);
+    void zoomWheelTurned(int steps, QPointF viewPosition);
 
     void setScrollRanges();
 

@@ -46,7 +46,9 @@ WorkAreaLayout workAreaLayout(QSize clientSize) {
     return layout;
 }
 
-QPoint surfacePosition(int horizontalPosition, int verticalPosition) {
-    return QPoint(SurfaceOrigin.x() - horizontalPosition * PixelsPerMm,
-                  SurfaceOrigin.y() - verticalPosition * PixelsPerMm);
+QPoint surfacePosition(int horizontalPosition, int verticalPosition, int zoom) {
+    const auto scrolled = [zoom](int position) {
+        return truncateToInt(static_cast<double>(position) * PixelsPerMm * zoom / 100.0);
+    };
+    return QPoint(SurfaceOrigin.x() - scrolled(horizontalPosition), SurfaceOrigin.y() - scrolled(verticalPosition));
 }

@@ -26,5 +26,6 @@ struct WorkAreaLayout {
 // A client area too small for the fixed parts gives empty sizes, never negative ones.
 WorkAreaLayout workAreaLayout(QSize clientSize);
 
-// The surface's top-left corner in client-area coordinates for scroll positions in whole millimetres.
-QPoint surfacePosition(int horizontalPosition, int verticalPosition);
+// The surface's top-left corner in client-area coordinates for scroll positions in whole millimetres of
+// the label, shown at zoom percent.
+QPoint surfacePosition(int horizontalPosition, int verticalPosition, int zoom = 100);

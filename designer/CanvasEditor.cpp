@@ -4,6 +4,7 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
+#include "designer/ResizedElementRenderer.h"
 #include "designer/SelectionMarker.h"
 #include "platform/Dialogs.h"
 
@@ -11,7 +12,9 @@
 #include <QEvent>
 #include <QMenu>
 #include <QSlider>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,7 +31,8 @@ constexpr int CoarseStep = 10;     // 1 mm
 CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, ElementPanelOpener& panels,
                            Dialogs& dialogs, QWidget& clientArea)
     : QObject(&view), session_(session), view_(view), panels_(panels), dialogs_(dialogs),
-      menu_(new QMenu(MenuTitle, &clientArea)), slider_(new QSlider(Qt::Vertical, &clientArea)) {
+      menu_(new QMenu(MenuTitle, &clientArea)), slider_(new QSlider(Qt::Vertical, &clientArea)),
+      wheelPause_(new QTimer(this)) {
     menu_->setObjectName(MenuTitle);
     deleteAction_ = menu_->addAction(QStringLiteral("删除"), this, &CanvasEditor::deleteCurrent);
     menu_->addSeparator();
@@ -44,6 +48,9 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
     slider_->hide();
     slider_->installEventFilter(this);
     connect(slider_, &QSlider::valueChanged, this, &CanvasEditor::sliderMoved);
+    wheelPause_->setSingleShot(true);
+    wheelPause_->setInterval(WheelPauseMs);
+    connect(wheelPause_, &QTimer::timeout, this, &CanvasEditor::renderCurrentAtItsSize);
 
     connect(&view, &DesignSurfaceView::surfaceLeftPressed, this, &CanvasEditor::surfaceLeftPressed);
     connect(&view, &DesignSurfaceView::objectLeftPressed, this, &CanvasEditor::objectLeftPressed);
@@ -58,6 +65,7 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
 // Ids start again in every document: an id kept from the old content would let keys, the wheel and
 // the menu act on whichever new element happens to have it.
 void CanvasEditor::forgetCurrentElement() {
+    wheelPause_->stop();
     session_.editing = EditingState{};
     slider_->hide();
 }
@@ -75,7 +83,64 @@ void CanvasEditor::markElement(std::int32_t id) {
                        clampedSum(surface.objectTop(id), -1));
 }
 
+void CanvasEditor::setResizedElementRenderer(ResizedElementRenderer* renderer) {
+    renderer_ = renderer;
+}
+
+void CanvasEditor::finishResizing() {
+    if (wheelPause_->isActive()) {
+        renderCurrentAtItsSize();
+    }
+}
+
+// The end of a resize: a scaled text or code is drawn anew at the size it shows, and then shows at
+// 1000 per-mille from the same top-left corner, so that print and export get crisp text and whole
+// modules. The descriptor follows, so the element's panel shows the new size.
+void CanvasEditor::renderCurrentAtItsSize() {
+    wheelPause_->stop();
+    if (renderer_ == nullptr || !currentIsElement()) {
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    const std::int32_t id = session_.editing.currentElement;
+    const std::int32_t scaleX = surface.objectScaleX(id);
+    const std::int32_t scaleY = surface.objectScaleY(id);
+    if (scaleX == 1000 && scaleY == 1000) {
+        return;
+    }
+    const std::optional<ResizedElementRenderer::Rendering> rendering = renderer_->renderResized(
+        surface.getTag(id), QSize(surface.objectWidth(id), surface.objectHeight(id)), scaleX, scaleY);
+    if (!rendering || rendering->picture.isNull()) {
+        return;
+    }
+    surface.setPicture(id, rendering->picture);
+    surface.setTag(id, rendering->descriptor);
+    surface.setScale(id, 1000, 1000);
+}
+
+// The smallest scale of a picture: 100 per-mille, and no side shorter than a few design pixels, so
+// the element stays in reach of a press.
+std::int32_t CanvasEditor::smallestScale(const QImage& picture) {
+    std::int64_t smallest = SmallestScale;
+    for (const std::int64_t length : {picture.width(), picture.height()}) {
+        if (length > 0) {
+            smallest = std::max<std::int64_t>(smallest, (SmallestSide * 1000LL + length - 1) / length);
+        }
+    }
+    return clampToInt(smallest);
+}
+
+// A shrinking scale stops at the smallest one; a scale already below it stays where it is rather
+// than growing.
+std::int32_t CanvasEditor::shrunkScale(std::int32_t scale, std::int32_t target, std::int32_t smallest) {
+    if (target >= scale) {
+        return target;
+    }
+    return std::max(target, std::min(scale, smallest));
+}
+
 void CanvasEditor::surfaceLeftPressed(int x, int y) {
+    finishResizing();
     session_.editing.grabX = x;
     session_.editing.grabY = y;
 }
@@ -126,6 +191,7 @@ void CanvasEditor::objectLeftReleased(int id) {
 }
 
 void CanvasEditor::objectRightReleased(int id) {
+    finishResizing();
     if (id <= SelectionMarkerId) {
         return;
     }
@@ -135,19 +201,22 @@ void CanvasEditor::objectRightReleased(int id) {
 }
 
 void CanvasEditor::deleteCurrent() {
+    wheelPause_->stop();
     if (currentIsElement()) {
         session_.surface.destroyObject(session_.editing.currentElement);
     }
 }
 
 void CanvasEditor::startResize() {
+    finishResizing();
     if (!currentIsElement()) {
         return;
     }
     const DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
-    slider_->move(clampedSum(surface.objectLeft(id), SurfaceLeft),
-                  clampedSum(surface.objectTop(id), SurfaceTop));
+    // Beside the element as the view shows it, from where the unscrolled surface would sit.
+    const QPoint shown = view_.viewPointOf(QPoint(surface.objectLeft(id), surface.objectTop(id)));
+    slider_->move(clampedSum(shown.x(), SurfaceLeft), clampedSum(shown.y(), SurfaceTop));
     // Showing the slider must not change the element: only moving it does.
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
@@ -158,10 +227,15 @@ void CanvasEditor::startResize() {
 }
 
 void CanvasEditor::sliderMoved(int position) {
-    if (currentIsElement()) {
-        session_.surface.setScale(session_.editing.currentElement, position * ScaleStep,
-                                  position * ScaleStep);
+    if (!currentIsElement()) {
+        return;
     }
+    // The slider's bottom would shrink the element to nothing, where no press can reach it any more.
+    DesignSurface& surface = session_.surface;
+    const std::int32_t id = session_.editing.currentElement;
+    const std::int32_t scale =
+        shrunkScale(surface.objectScaleX(id), position * ScaleStep, smallestScale(surface.picture(id)));
+    surface.setScale(id, scale, scale);
 }
 
 bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -173,19 +247,26 @@ bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
             keyPressedOnSlider_ = true;
         } else if (event->type() == QEvent::FocusOut ||
                    (event->type() == QEvent::KeyRelease && keyPressedOnSlider_)) {
+            const bool wasResizing = slider_->isVisible();
             slider_->hide();
+            if (wasResizing) {
+                renderCurrentAtItsSize();
+            }
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void CanvasEditor::defaultSize() {
+    // The picture before the resize comes back, not one drawn anew at the resized size.
+    wheelPause_->stop();
     if (currentIsElement()) {
         session_.surface.setScale(session_.editing.currentElement, 1000, 1000);
     }
 }
 
 void CanvasEditor::adjustLayer() {
+    finishResizing();
     if (!currentIsElement()) {
         return;
     }
@@ -209,11 +290,16 @@ void CanvasEditor::wheelTurned(int steps) {
     DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
     const std::int64_t change = static_cast<std::int64_t>(steps) * ScaleStep;
-    surface.setScale(id, clampedSum(surface.objectScaleX(id), change),
-                     clampedSum(surface.objectScaleY(id), change));
+    const std::int32_t smallest = smallestScale(surface.picture(id));
+    const std::int32_t scaleX = surface.objectScaleX(id);
+    const std::int32_t scaleY = surface.objectScaleY(id);
+    surface.setScale(id, shrunkScale(scaleX, clampedSum(scaleX, change), smallest),
+                     shrunkScale(scaleY, clampedSum(scaleY, change), smallest));
+    wheelPause_->start();
 }
 
 void CanvasEditor::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+    finishResizing();
     const int step = modifiers.testFlag(Qt::ShiftModifier) ? CoarseStep : FineStep;
     switch (key) {
     case Qt::Key_Delete:
@@ -251,7 +337,8 @@ void CanvasEditor::openMenuAtCurrent() {
     }
     const std::int32_t id = session_.editing.currentElement;
     markElement(id);
-    menu_->popup(view_.mapToGlobal(QPoint(session_.surface.objectLeft(id), session_.surface.objectTop(id))));
+    menu_->popup(view_.mapToGlobal(
+        view_.viewPointOf(QPoint(session_.surface.objectLeft(id), session_.surface.objectTop(id)))));
 }
 
 void CanvasEditor::moveCurrentBy(int dx, int dy) {

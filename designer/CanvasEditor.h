@@ -9,9 +9,12 @@ class DesignSurfaceView;
 class Dialogs;
 class ElementPanelOpener;
 class QAction;
+class QImage;
 class QMenu;
 class QSlider;
+class QTimer;
 class QWidget;
+class ResizedElementRenderer;
 struct LabelSession;
 
 // Editing on the label: pressing, dragging and clicking elements, the right-click menu "动画框右键"
@@ -26,6 +29,11 @@ public:
     // Where the surface sits in the client area when the work area is not scrolled.
     static constexpr int SurfaceLeft = 24;
     static constexpr int SurfaceTop = 80;
+    // A run of wheel notches is one resize; it ends after this pause, or with the next other action.
+    static constexpr int WheelPauseMs = 400;
+    // Resizing never shrinks an element below 100 per-mille nor below this many design pixels a side.
+    static constexpr int SmallestScale = 100;
+    static constexpr int SmallestSide = 4;
 
     // Connects to the view's signals at once. The shell's own pointer readout must be connected after
     // this, so that it shows the element where this editor has just moved it.
@@ -39,6 +47,12 @@ public:
     void objectRightReleased(int id);
     void wheelTurned(int steps);
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+    // Where resized texts and codes are drawn anew when a resize ends; without one they keep their
+    // scale.
+    void setResizedElementRenderer(ResizedElementRenderer* renderer);
+    // Ends a resize by the wheel at once, as its pause would.
+    void finishResizing();
 
     // The menu's items.
     void deleteCurrent();
@@ -68,6 +82,9 @@ private:
     void sliderMoved(int position);
     void moveCurrentBy(int dx, int dy);
     void openMenuAtCurrent();
+    void renderCurrentAtItsSize();
+    static std::int32_t smallestScale(const QImage& picture);
+    static std::int32_t shrunkScale(std::int32_t scale, std::int32_t target, std::int32_t smallest);
 
     LabelSession& session_;
     DesignSurfaceView& view_;
@@ -79,5 +96,7 @@ private:
     QAction* defaultSizeAction_;
     QAction* layerAction_;
     QSlider* slider_;
+    QTimer* wheelPause_;
+    ResizedElementRenderer* renderer_ = nullptr;
     bool keyPressedOnSlider_ = false; // since the slider was last shown
 };

@@ -1,6 +1,8 @@
 #include "designer/DesignSurfaceView.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/LabelGeometry.h"
+#include "designer/ViewZoom.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,16 +10,17 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// One widget pixel is one design pixel, so the pointer position is already in surface coordinates.
-QPoint designPoint(const QPointF& position) {
-    return QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
-}
-
 constexpr int WheelNotch = 120; // angle delta units of one wheel notch
+
+// A design length in widget pixels, rounded up so that the last design pixel still shows whole.
+int viewLength(int designLength, int zoom) {
+    return clampToInt((static_cast<std::int64_t>(designLength) * zoom + 99) / 100);
+}
 
 } // namespace
 
@@ -36,8 +39,42 @@ DesignSurfaceView::DesignSurfaceView(DesignSurface& surface, QWidget* parent)
     followSurface();
 }
 
+void DesignSurfaceView::setZoom(int percent) {
+    const int zoom = std::clamp(percent, ZoomSteps.front(), ZoomSteps.back());
+    if (zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    followSurface();
+}
+
+QPoint DesignSurfaceView::designPointAt(const QPointF& position) const {
+    const double factor = zoom_ / 100.0;
+    return QPoint(truncateToInt(std::floor(position.x() / factor)),
+                  truncateToInt(std::floor(position.y() / factor)));
+}
+
+QPoint DesignSurfaceView::viewPointOf(QPoint designPoint) const {
+    return QPoint(truncateToInt(std::floor(designPoint.x() * zoom_ / 100.0)),
+                  truncateToInt(std::floor(designPoint.y() * zoom_ / 100.0)));
+}
+
+QRect DesignSurfaceView::visibleDesignArea() const {
+    QRect shown = rect();
+    if (const QWidget* window = parentWidget()) {
+        shown &= QRect(-pos(), window->size());
+    }
+    if (shown.isEmpty()) {
+        return {};
+    }
+    const QPoint topLeft = designPointAt(shown.topLeft());
+    const QPoint bottomRight = designPointAt(shown.bottomRight());
+    return QRect(topLeft, bottomRight) & QRect(QPoint(0, 0), surface_.size());
+}
+
 void DesignSurfaceView::followSurface() {
-    const QSize size = surface_.size().expandedTo(QSize(0, 0));
+    const QSize designSize = surface_.size().expandedTo(QSize(0, 0));
+    const QSize size(viewLength(designSize.width(), zoom_), viewLength(designSize.height(), zoom_));
     if (this->size() != size || minimumSize() != size || maximumSize() != size) {
         setFixedSize(size);
     }
@@ -52,7 +89,17 @@ void DesignSurfaceView::followSurface() {
 
 void DesignSurfaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    surface_.paint(painter, event->rect());
+    if (zoom_ == ActualSizeZoom) {
+        surface_.paint(painter, event->rect());
+        return;
+    }
+    // The design pixels behind the damaged widget pixels, one more on every side so that partly covered
+    // design pixels are drawn too; the painter's scale magnifies them without smoothing.
+    const QRect damaged = event->rect();
+    const QPoint topLeft = designPointAt(damaged.topLeft()) - QPoint(1, 1);
+    const QPoint bottomRight = designPointAt(QPointF(damaged.right() + 1, damaged.bottom() + 1)) + QPoint(1, 1);
+    painter.scale(zoom_ / 100.0, zoom_ / 100.0);
+    surface_.paint(painter, QRect(topLeft, bottomRight));
 }
 
 void DesignSurfaceView::mousePressEvent(QMouseEvent* event) {
@@ -60,7 +107,7 @@ void DesignSurfaceView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const QPoint at = designPoint(event->position());
+    const QPoint at = designPointAt(event->position());
     emit surfaceLeftPressed(at.x(), at.y());
     pressedId_ = surface_.objectAtPoint(at.x(), at.y());
     if (pressedId_ != 0) {
@@ -70,7 +117,7 @@ void DesignSurfaceView::mousePressEvent(QMouseEvent* event) {
 }
 
 void DesignSurfaceView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = designPoint(event->position());
+    const QPoint at = designPointAt(event->position());
     emit pointerMoved(at.x(), at.y(), pressedId_);
     event->accept();
 }
@@ -83,7 +130,7 @@ void DesignSurfaceView::mouseReleaseEvent(QMouseEvent* event) {
             emit objectLeftReleased(released);
         }
     } else if (event->button() == Qt::RightButton) {
-        const QPoint at = designPoint(event->position());
+        const QPoint at = designPointAt(event->position());
         if (const std::int32_t id = surface_.objectAtPoint(at.x(), at.y())) {
             emit objectRightReleased(id);
         }
@@ -97,7 +144,11 @@ void DesignSurfaceView::wheelEvent(QWheelEvent* event) {
     const int steps = wheelRemainder_ / WheelNotch;
     wheelRemainder_ -= steps * WheelNotch;
     if (steps != 0) {
-        emit wheelTurned(steps);
+        if (event->modifiers().testFlag(Qt::ControlModifier)) {
+            emit zoomWheelTurned(steps, event->position());
+        } else {
+            emit wheelTurned(steps);
+        }
     }
     event->accept();
 }

@@ -2,20 +2,38 @@
 
 #include "designer/DesignSurface.h"
 #include "designer/EditingState.h"
+#include "designer/LabelGeometry.h"
 #include "designer/SelectionMarker.h"
+
+#include <algorithm>
 
 ElementPlacement::ElementPlacement(DesignSurface& surface, EditingState& editing)
     : surface_(surface), editing_(editing) {}
+
+void ElementPlacement::setVisibleArea(std::function<QRect()> visibleArea) {
+    visibleArea_ = std::move(visibleArea);
+}
+
+QPoint ElementPlacement::insertPosition() const {
+    const QRect visible = visibleArea_ ? visibleArea_() : QRect();
+    if (visible.isEmpty()) {
+        return {0, 0};
+    }
+    return {std::max(0, visible.left()), std::max(0, visible.top())};
+}
 
 std::int32_t ElementPlacement::place(std::int32_t editedId, const QImage& picture,
                                      const QString& descriptor) {
     std::int32_t id = editedId;
     if (id == 0) {
-        id = surface_.createObject(picture, 0, 0, true, descriptor);
+        const QPoint at = insertPosition();
+        id = surface_.createObject(picture, at.x(), at.y(), true, descriptor);
         if (id == 0) {
             return 0;
         }
         editing_.currentElement = id;
+        // The marker hugs the new current element's corner from outside, as after a click on it.
+        surface_.moveObject(SelectionMarkerId, clampedSum(at.x(), -1), clampedSum(at.y(), -1));
     } else {
         // An element deleted while its panel was open must not be written to; the panel is hidden
         // when that happens, this only keeps a late call harmless.

@@ -4,15 +4,19 @@
 #include <QObject>
 #include <QString>
 
+#include <QRect>
+
 #include <cstdint>
+#include <functional>
 
 class DesignSurface;
 struct EditingState;
 
 // The one way every element kind puts a freshly rendered picture on the label: a new element at the
-// top-left corner of the printable area, which becomes the current element, or the edited element's
-// picture and tag replaced in place, so a changed picture grows or shrinks from its top-left corner.
-// Either way the selection marker is raised above everything again.
+// top-left corner of the part of the printable area the user sees (its very corner unless that is
+// scrolled away), which becomes the current element and gets the selection marker, or the edited
+// element's picture and tag replaced in place, so a changed picture grows or shrinks from its top-left
+// corner. Either way the selection marker is raised above everything again.
 class ElementPlacement : public QObject {
     Q_OBJECT
 
@@ -23,12 +27,18 @@ public:
     // surface has no id left, and then nothing changes.
     std::int32_t place(std::int32_t editedId, const QImage& picture, const QString& descriptor);
 
+    // What the view shows of the surface, in design pixels; empty (or never set) places at (0, 0).
+    void setVisibleArea(std::function<QRect()> visibleArea);
+
 signals:
     // Reported after every placement; the text preview hides itself then, so the screen shows what
     // prints.
     void elementPlaced(std::int32_t id);
 
 private:
+    QPoint insertPosition() const;
+
     DesignSurface& surface_;
     EditingState& editing_;
+    std::function<QRect()> visibleArea_;
 };

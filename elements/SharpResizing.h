@@ -1,0 +1,29 @@
+#pragma once
+
+#include "designer/ResizedElementRenderer.h"
+
+class QrGenerator;
+struct LabelSession;
+
+// Texts, QR codes and barcodes drawn anew at the size a resize gave them, each through its kind's own
+// rendering: a text at the font size scaled, a QR code at the width it shows, a barcode in its window
+// scaled. Pictures keep their scaling: a photograph has no sharper source to draw from.
+class SharpResizing : public ResizedElementRenderer {
+public:
+    SharpResizing(LabelSession& session, QrGenerator& qrGenerator);
+
+    std::optional<Rendering> renderResized(const QString& tag, QSize displayed, std::int32_t scaleX,
+                                           std::int32_t scaleY) override;
+
+private:
+    std::optional<Rendering> resizedText(const QString& tag, std::int32_t scale);
+    std::optional<Rendering> resizedQr(const QString& tag, std::int32_t side);
+    std::optional<Rendering> resizedBarcode(const QString& tag, std::int32_t scaleX, std::int32_t scaleY);
+
+    LabelSession& session_;
+    QrGenerator& qrGenerator_;
+};
+
+// A length in design pixels as the millimetres a size box holds ("12.3", "12"), written so that
+// reading it back gives the same pixels.
+QString millimetreText(std::int32_t pixels);
