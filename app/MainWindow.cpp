@@ -15,6 +15,7 @@
 #include "elements/TextPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/RecentFolders.h"
 #include "platform/SettingsFile.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
 
     commands_.setGalleryRunner([this] { runGallery(); });
     commands_.setPanelCloser([this] { hideAllPanels(); });
+    commands_.setRecentFolders(RecentFolders(settings_));
     connect(&commands_, &DocumentCommands::documentPathChanged, statusSections_[0], &QLabel::setText);
     connect(&commands_, &DocumentCommands::newLabelDefined, workArea_, &WorkArea::resetScrollBars);
     connect(&commands_, &DocumentCommands::documentOpened, workArea_, &WorkArea::adoptScrollRanges);

@@ -90,7 +90,7 @@ public:
     QWidget& clientArea() const { return *clientArea_; }
     QToolBar& toolBar() const { return *toolBar_; }
     QStatusBar& statusBarOfClientArea() const { return *statusBar_; }
-    QLabel& statusSection(int section) const; // 1 to 3
+    QLabel& statusSection(int section) const;             // 1 to 3
     QLabel& zoomSection() const { return *zoomSection_; } // the view's magnification, "100%"
     WorkArea& workArea() const { return *workArea_; }
     DesignSurfaceView& surfaceView() const;

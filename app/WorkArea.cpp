@@ -71,9 +71,8 @@ WorkArea::WorkArea(LabelSession& session, QWidget& clientArea)
     }
     connect(view_, &DesignSurfaceView::zoomWheelTurned, this, &WorkArea::zoomWheelTurned);
     // New elements go where the user looks; the session may outlive this view.
-    session_.placement.setVisibleArea([view = QPointer<DesignSurfaceView>(view_)] {
-        return view ? view->visibleDesignArea() : QRect();
-    });
+    session_.placement.setVisibleArea(
+        [view = QPointer<DesignSurfaceView>(view_)] { return view ? view->visibleDesignArea() : QRect(); });
     viewport_->lower();
 }
 
@@ -120,7 +119,8 @@ void WorkArea::setScrollRanges() {
 }
 
 void WorkArea::scrolled() {
-    view_->move(surfacePosition(horizontalBar_->value(), verticalBar_->value(), view_->zoom()) - SurfaceOrigin);
+    view_->move(surfacePosition(horizontalBar_->value(), verticalBar_->value(), view_->zoom()) -
+                SurfaceOrigin);
     drawRulers();
     viewport_->lower();
 }
@@ -137,7 +137,8 @@ void WorkArea::showPointerMarkers(int x, int y, int draggedId) {
     const std::int64_t shownY =
         draggedId > 1 ? static_cast<std::int64_t>(session_.surface.objectTop(SelectionMarkerId)) + 1 : y;
     const int markerY = truncateToInt(
-        static_cast<double>(shownY - static_cast<std::int64_t>(verticalBar_->value()) * PixelsPerMm) * factor);
+        static_cast<double>(shownY - static_cast<std::int64_t>(verticalBar_->value()) * PixelsPerMm) *
+        factor);
     horizontalMarker_->move(markerX, MarkerInset);
     verticalMarker_->move(MarkerInset, markerY);
 }

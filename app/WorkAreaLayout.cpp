@@ -50,5 +50,6 @@ QPoint surfacePosition(int horizontalPosition, int verticalPosition, int zoom) {
     const auto scrolled = [zoom](int position) {
         return truncateToInt(static_cast<double>(position) * PixelsPerMm * zoom / 100.0);
     };
-    return QPoint(SurfaceOrigin.x() - scrolled(horizontalPosition), SurfaceOrigin.y() - scrolled(verticalPosition));
+    return QPoint(SurfaceOrigin.x() - scrolled(horizontalPosition),
+                  SurfaceOrigin.y() - scrolled(verticalPosition));
 }

@@ -97,7 +97,8 @@ void DesignSurfaceView::paintEvent(QPaintEvent* event) {
     // design pixels are drawn too; the painter's scale magnifies them without smoothing.
     const QRect damaged = event->rect();
     const QPoint topLeft = designPointAt(damaged.topLeft()) - QPoint(1, 1);
-    const QPoint bottomRight = designPointAt(QPointF(damaged.right() + 1, damaged.bottom() + 1)) + QPoint(1, 1);
+    const QPoint bottomRight =
+        designPointAt(QPointF(damaged.right() + 1, damaged.bottom() + 1)) + QPoint(1, 1);
     painter.scale(zoom_ / 100.0, zoom_ / 100.0);
     surface_.paint(painter, QRect(topLeft, bottomRight));
 }

@@ -11,7 +11,7 @@ int steppedZoom(int zoom, int steps) {
             nearest = i;
         }
     }
-    const long target = std::clamp<long>(static_cast<long>(nearest) + steps, 0,
-                                         static_cast<long>(ZoomSteps.size()) - 1);
+    const long target =
+        std::clamp<long>(static_cast<long>(nearest) + steps, 0, static_cast<long>(ZoomSteps.size()) - 1);
     return ZoomSteps[static_cast<std::size_t>(target)];
 }

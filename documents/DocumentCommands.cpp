@@ -57,6 +57,19 @@ void DocumentCommands::setPanelCloser(std::function<void()> hideAllPanels) {
     hideAllPanels_ = std::move(hideAllPanels);
 }
 
+void DocumentCommands::setRecentFolders(RecentFolders folders) {
+    folders_ = folders;
+}
+
+QString DocumentCommands::startFolder(RecentFolders::Kind kind) const {
+    return folders_ ? folders_->folderFor(kind) : QString();
+}
+
+void DocumentCommands::rememberFolder(RecentFolders::Kind kind, const QString& chosen) const {
+    if (folders_)
+        folders_->remember(kind, chosen);
+}
+
 void DocumentCommands::newLabel() {
     // The gallery's choice defines the new label; closed without a choice, the label on screen stays
     // what it was, and Save still works on it: the work in front of the user must stay savable.
@@ -75,9 +88,11 @@ void DocumentCommands::newLabel() {
 }
 
 void DocumentCommands::openDocument() {
-    const std::optional<QString> path = dialogs_.openFileName(DocumentFilter);
+    const std::optional<QString> path =
+        dialogs_.openFileName(DocumentFilter, startFolder(RecentFolders::Kind::Documents));
     if (!path)
         return;
+    rememberFolder(RecentFolders::Kind::Documents, *path);
     // Checked whole before anything changes, so a bad file leaves the label on screen as it was.
     std::optional<CheckedLabelFile> checked = readCheckedLabelFile(*path, session_.geometry);
     if (!checked) {
@@ -103,9 +118,11 @@ void DocumentCommands::saveDocument() {
 void DocumentCommands::saveDocumentAs() {
     if (!session_.document.labelDefined)
         return;
-    const std::optional<QString> path = dialogs_.saveFileName(DocumentFilter);
+    const std::optional<QString> path =
+        dialogs_.saveFileName(DocumentFilter, startFolder(RecentFolders::Kind::Documents));
     if (!path)
         return;
+    rememberFolder(RecentFolders::Kind::Documents, *path);
     if (writeLabelFile(*path))
         setDocumentPath(*path);
 }
@@ -115,9 +132,11 @@ void DocumentCommands::exportPicture() {
         dialogs_.error(NoLabelText);
         return;
     }
-    const std::optional<QString> path = dialogs_.saveFileName(PictureFilter);
+    const std::optional<QString> path =
+        dialogs_.saveFileName(PictureFilter, startFolder(RecentFolders::Kind::Exports));
     if (!path)
         return;
+    rememberFolder(RecentFolders::Kind::Exports, *path);
     const std::optional<ExportFormat> format = exportFormatOfFileName(*path);
     hideSelectionMarker(session_.surface);
     const QSize size = session_.surface.size();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RecentFolders.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -25,6 +27,9 @@ public:
     void setGalleryRunner(std::function<void()> runGallery);
     // Hides the four element panels; set by the main window.
     void setPanelCloser(std::function<void()> hideAllPanels);
+    // Where the document and export dialogs start and what they remember; without it they start
+    // wherever the toolkit does.
+    void setRecentFolders(RecentFolders folders);
 
     void newLabel();
     void openDocument();
@@ -56,9 +61,12 @@ private:
     void setDocumentPath(const QString& path);
     // A label has been set up (new, opened or picked) with a paper that can become a picture.
     bool labelExists() const;
+    QString startFolder(RecentFolders::Kind kind) const;
+    void rememberFolder(RecentFolders::Kind kind, const QString& chosen) const;
 
     LabelSession& session_;
     Dialogs& dialogs_;
     std::function<void()> runGallery_;
     std::function<void()> hideAllPanels_;
+    std::optional<RecentFolders> folders_;
 };

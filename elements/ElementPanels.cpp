@@ -15,6 +15,7 @@ ElementPanels::ElementPanels(LabelSession& session, const ProgramServices& servi
       picture_(new PicturePanel(session, services.dialogs, &clientArea)),
       qr_(new QrPanel(session, services.dialogs, services.qrGenerator, &clientArea)),
       barcode_(new BarcodePanel(session, services.dialogs, &clientArea)) {
+    picture_->setRecentFolders(RecentFolders(services.settings));
     connect(&session.surface, &DesignSurface::contentReplaced, this, &ElementPanels::closeAllAndForget);
     connect(&session.surface, &DesignSurface::objectDestroyed, this, &ElementPanels::elementDestroyed);
 }

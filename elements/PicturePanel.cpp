@@ -138,9 +138,13 @@ void PicturePanel::openForEditing(std::int32_t id, const ElementDescriptor& desc
 }
 
 void PicturePanel::chooseFile() {
-    const std::optional<QString> chosen = dialogs_.openFileName(FileFilter);
+    const std::optional<QString> chosen = dialogs_.openFileName(
+        FileFilter, folders_ ? folders_->folderFor(RecentFolders::Kind::Pictures) : QString());
     if (!chosen) {
         return;
+    }
+    if (folders_) {
+        folders_->remember(RecentFolders::Kind::Pictures, *chosen);
     }
     // The size is read from the file's header and checked before the pixels are decoded.
     const DecodedPicture read = readElementPicture(*chosen);

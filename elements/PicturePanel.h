@@ -2,10 +2,12 @@
 
 #include "elements/ElementPanel.h"
 #include "elements/PictureElement.h"
+#include "platform/RecentFolders.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class Dialogs;
 class QImage;
@@ -31,6 +33,9 @@ public:
 
     PicturePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent);
 
+    // Where the picture dialog starts and what it remembers.
+    void setRecentFolders(RecentFolders folders) { folders_ = folders; }
+
     // Toolbar "插入图片": no file, empty sizes, the hint over an empty preview of the whole preview area,
     // which takes the keys. A click on a picture element: its file, shown in the preview as it is now
     // (empty when it no longer loads) at the preview's current place, and its sizes; OK caption "修改".
@@ -53,6 +58,7 @@ private:
 
     LabelSession& session_;
     Dialogs& dialogs_;
+    std::optional<RecentFolders> folders_;
     QLabel* preview_;
     QLabel* hint_;
     QLineEdit* widthBox_;

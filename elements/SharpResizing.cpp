@@ -111,5 +111,6 @@ SharpResizing::resizedBarcode(const QString& tag, std::int32_t scaleX, std::int3
     if (!result.ok()) {
         return std::nullopt;
     }
-    return Rendering{std::move(result.picture), composeBarcodeDescriptor(fields.content, heightText, widthText)};
+    return Rendering{std::move(result.picture),
+                     composeBarcodeDescriptor(fields.content, heightText, widthText)};
 }

@@ -28,9 +28,10 @@ public:
                                                     const QString& preset) = 0;
 
     // Filters are written "描述|*.ext|描述2|*.ext2". A save dialog appends the selected filter's
-    // extension to a name typed without one. std::nullopt on Cancel.
-    virtual std::optional<QString> openFileName(const QString& filter) = 0;
-    virtual std::optional<QString> saveFileName(const QString& filter) = 0;
+    // extension to a name typed without one. The dialog starts in startFolder (empty: wherever the
+    // toolkit starts). std::nullopt on Cancel.
+    virtual std::optional<QString> openFileName(const QString& filter, const QString& startFolder = {}) = 0;
+    virtual std::optional<QString> saveFileName(const QString& filter, const QString& startFolder = {}) = 0;
 
     // A folder-selection dialog with the title given. std::nullopt on Cancel.
     virtual std::optional<QString> folderName(const QString& title) = 0;

@@ -194,15 +194,18 @@ std::optional<QString> QtDialogs::inputWholeNumber(const QString& title, const Q
     return dialog.textValue();
 }
 
-std::optional<QString> QtDialogs::openFileName(const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(parent_, QString(), QString(), toQtFileFilter(filter));
+std::optional<QString> QtDialogs::openFileName(const QString& filter, const QString& startFolder) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent_, QString(), startFolder, toQtFileFilter(filter));
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
-std::optional<QString> QtDialogs::saveFileName(const QString& filter) {
+std::optional<QString> QtDialogs::saveFileName(const QString& filter, const QString& startFolder) {
     QFileDialog dialog(parent_);
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Saving replaces an existing file without a second question, as every save command does.

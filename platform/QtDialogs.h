@@ -25,8 +25,8 @@ public:
     std::optional<QString> inputWholeNumber(const QString& title, const QString& prompt,
                                             const QString& preset) override;
 
-    std::optional<QString> openFileName(const QString& filter) override;
-    std::optional<QString> saveFileName(const QString& filter) override;
+    std::optional<QString> openFileName(const QString& filter, const QString& startFolder = {}) override;
+    std::optional<QString> saveFileName(const QString& filter, const QString& startFolder = {}) override;
 
     std::optional<QString> folderName(const QString& title) override;
     SaveChoice askToSave(const QString& text) override;

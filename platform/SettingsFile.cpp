@@ -33,15 +33,23 @@ std::optional<QByteArray> readSettingsBytes(const QString& path) {
 SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
 
 QString SettingsFile::readSetting(const QString& key) const {
-    const auto bytes = readSettingsBytes(path_);
-    return bytes ? iniValue(*bytes, SectionName, key) : QString();
+    return readSettingIn(SectionName, key);
 }
 
 bool SettingsFile::writeSetting(const QString& key, const QString& value) const {
+    return writeSettingIn(SectionName, key, value);
+}
+
+QString SettingsFile::readSettingIn(const QString& section, const QString& key) const {
+    const auto bytes = readSettingsBytes(path_);
+    return bytes ? iniValue(*bytes, section, key) : QString();
+}
+
+bool SettingsFile::writeSettingIn(const QString& section, const QString& key, const QString& value) const {
     const auto bytes = readSettingsBytes(path_);
     if (!bytes)
         return false; // a file we could not read whole is never replaced
-    const auto edited = withIniValue(*bytes, SectionName, key, value);
+    const auto edited = withIniValue(*bytes, section, key, value);
     if (!edited)
         return false;
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// "boot.ini", section "Pinvaro": read and written one key at a time, never cached, so a value edited in
-// the file is seen at the next read. Writing keeps every other line of the file as it is.
+// "boot.ini", section "Pinvaro" (others on request): read and written one key at a time, never cached, so a
+// value edited in the file is seen at the next read. Writing keeps every other line of the file as it is.
 class SettingsFile {
 public:
     explicit SettingsFile(QString path);
@@ -16,6 +16,9 @@ public:
     // Creates the file and the section when needed. False when the file cannot be written. A symbolic
     // link at the path is replaced by a regular file with the content it showed and the new key.
     bool writeSetting(const QString& key, const QString& value) const;
+    // The same in a section of its own, for records that are no option of the program.
+    QString readSettingIn(const QString& section, const QString& key) const;
+    bool writeSettingIn(const QString& section, const QString& key, const QString& value) const;
 
 private:
     QString path_;

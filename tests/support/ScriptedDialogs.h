@@ -16,8 +16,9 @@ public:
         QString kind; // "information", "message", "error", "question", "inputText", "inputNumber",
                       // "inputWholeNumber", "open", "save", "folder", "askToSave", "colour"
         QString text; // message, prompt or filter
-        QString title = QString();  // of an input box
-        QString preset = QString(); // the text an input box starts with
+        QString title = QString();       // of an input box
+        QString preset = QString();      // the text an input box starts with
+        QString startFolder = QString(); // where a file dialog starts
     };
 
     std::deque<bool> questionAnswers;
@@ -50,12 +51,12 @@ public:
         shown.push_back({"inputWholeNumber", prompt, title, preset});
         return pop(textAnswers).value_or(std::nullopt);
     }
-    std::optional<QString> openFileName(const QString& filter) override {
-        shown.push_back({"open", filter});
+    std::optional<QString> openFileName(const QString& filter, const QString& startFolder = {}) override {
+        shown.push_back({"open", filter, QString(), QString(), startFolder});
         return pop(fileAnswers).value_or(std::nullopt);
     }
-    std::optional<QString> saveFileName(const QString& filter) override {
-        shown.push_back({"save", filter});
+    std::optional<QString> saveFileName(const QString& filter, const QString& startFolder = {}) override {
+        shown.push_back({"save", filter, QString(), QString(), startFolder});
         return pop(fileAnswers).value_or(std::nullopt);
     }
     std::optional<QString> folderName(const QString& title) override {
