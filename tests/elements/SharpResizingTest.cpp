@@ -1,0 +1,173 @@
+#include "elements/SharpResizing.h"
+#include "designer/EditingFixture.h"
+#include "elements/BarcodeElement.h"
+#include "elements/QrElement.h"
+#include "elements/QrPanel.h"
+#include "elements/TextElement.h"
+#include "support/CodeReading.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QWheelEvent>
+
+namespace {
+
+void turnWheel(QWidget& view, QPoint at, int notches) {
+    const int delta = notches > 0 ? 120 : -120;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    }
+}
+
+const QString TextFont = QStringLiteral("DejaVu Sans");
+const QString Text = QStringLiteral("Ag 12\r\nWx");
+
+// An editing client area whose editor draws resized texts and codes anew, as the main window's does.
+class SharpResizingTest : public EditingFixture {
+protected:
+    void SetUp() override {
+        EditingFixture::SetUp();
+        editor->setResizedElementRenderer(&sharp);
+    }
+
+    std::int32_t placeText(const QString& size) {
+        const QImage picture = renderText(
+            session.canvas, Text, textFont(TextFont, size, false, false, false, calibration()), 0x0000C0);
+        return session.placement.place(
+            0, picture, composeTextDescriptor(false, false, false, 1, TextFont, size, 0x0000C0, Text));
+    }
+
+    double calibration() const { return session.geometry.fontCalibration; }
+
+    // The slider's whole gesture: shown from the menu item, moved, then left for the surface.
+    void resizeWithSlider(std::int32_t id, int position) {
+        session.editing.currentElement = id;
+        editor->startResize();
+        editor->resizeSlider().setValue(position);
+        // The slider loses the focus to the surface, as a press there takes it.
+        QFocusEvent focusLost(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(&editor->resizeSlider(), &focusLost);
+    }
+
+    SharpResizing sharp{session, scripted.qrGenerator};
+};
+
+} // namespace
+
+// A text enlarged to 300 % is a text drawn at three times its size, as fresh as one typed at that size,
+// not its small picture with every pixel repeated.
+TEST_F(SharpResizingTest, ATextResizedTo300PercentIsDrawnAtTheLargerFont) {
+    const std::int32_t id = placeText(QStringLiteral("10"));
+    session.surface.moveObject(id, 37, 21);
+    const QSize before = session.surface.picture(id).size();
+
+    // Past the slider's 200 %: a hundred notches of the wheel, then its pause.
+    session.editing.currentElement = id;
+    turnWheel(*view, QPoint(40, 25), 100);
+    ASSERT_EQ(session.surface.objectScaleX(id), 3000);
+    QTRY_COMPARE(session.surface.objectScaleX(id), 1000);
+
+    const QImage fresh =
+        renderText(session.canvas, Text,
+                   textFont(TextFont, QStringLiteral("30"), false, false, false, calibration()), 0x0000C0);
+    EXPECT_EQ(session.surface.objectScaleX(id), 1000);
+    EXPECT_EQ(session.surface.objectScaleY(id), 1000);
+    EXPECT_EQ(session.surface.picture(id), fresh);
+    EXPECT_EQ(QPoint(session.surface.objectLeft(id), session.surface.objectTop(id)), QPoint(37, 21));
+    // About the size the scaling showed.
+    EXPECT_NEAR(fresh.width(), before.width() * 3, before.width() * 3 / 5);
+    EXPECT_NEAR(fresh.height(), before.height() * 3, before.height() * 3 / 5);
+
+    // Reopened, the panel shows the size it is drawn at.
+    click(QPoint(40, 25));
+    ASSERT_TRUE(panels->text().isEditing());
+    EXPECT_EQ(panels->text().sizeBox().currentText(), QStringLiteral("30"));
+}
+
+// Sizes are whole numbers: a resize smaller than one size step keeps its scale, so that the next
+// notches add to it instead of snapping back.
+TEST_F(SharpResizingTest, ARunOfWheelNotchesEndsInOneRenderingAfterThePause) {
+    const std::int32_t id = placeText(QStringLiteral("10"));
+    session.editing.currentElement = id;
+
+    turnWheel(*view, QPoint(5, 5), 1); // 1020: size 10.2 is still 10
+    QTest::qWait(CanvasEditor::WheelPauseMs + 200);
+    EXPECT_EQ(session.surface.objectScaleX(id), 1020);
+
+    turnWheel(*view, QPoint(5, 5), 24);                // 1500
+    EXPECT_EQ(session.surface.objectScaleX(id), 1500); // nothing is drawn while the wheel turns
+    QTRY_COMPARE(session.surface.objectScaleX(id), 1000);
+    EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("15"));
+
+    // The next other action ends a run at once, before it acts.
+    turnWheel(*view, QPoint(5, 5), 5); // 15 x 1.1 = 16.5: 17
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(session.surface.objectScaleX(id), 1000);
+    EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("17"));
+}
+
+// Codes resized keep whole modules: they are encoded anew at the size they show, so they still scan,
+// and their descriptors (which their panels show) hold the new sizes.
+TEST_F(SharpResizingTest, ResizedCodesAreDrawnAnewAndStillScan) {
+    const QString content = QStringLiteral("PINVARO-42");
+    QrGenerator& qr = scripted.qrGenerator;
+    struct Case {
+        const char* what;
+        QImage picture;
+        QString tag;
+        int sliderPosition;
+        QImage expected;
+        QString expectedTag;
+    };
+    const Case cases[] = {
+        {"QR code grown: 1340 per-mille of 120 pixels shows 160", renderQrElement(qr, content, 120).picture,
+         composeQrDescriptor(content, "12"), 67, renderQrElement(qr, content, 160).picture,
+         composeQrDescriptor(content, "16")},
+        // 21 modules need 46 pixels at two pixels a module: 36 would not scan.
+        {"QR code shrunk below two pixels a module", renderQrElement(qr, content, 120).picture,
+         composeQrDescriptor(content, "12"), 15, renderQrElement(qr, content, 46).picture,
+         composeQrDescriptor(content, "4.6")},
+        {"barcode grown: its 40 x 12 mm window becomes 60 x 18", renderBarcode(content, 40, 12).picture,
+         composeBarcodeDescriptor(content, "12", "40"), 75, renderBarcode(content, 60, 18).picture,
+         composeBarcodeDescriptor(content, "18", "60")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.picture.isNull()) << c.what;
+        ASSERT_FALSE(c.expected.isNull()) << c.what;
+        const std::int32_t id = session.placement.place(0, c.picture, c.tag);
+
+        resizeWithSlider(id, c.sliderPosition);
+
+        EXPECT_EQ(session.surface.objectScaleX(id), 1000) << c.what;
+        EXPECT_EQ(session.surface.objectScaleY(id), 1000) << c.what;
+        EXPECT_EQ(session.surface.getTag(id), c.expectedTag) << c.what;
+        EXPECT_TRUE(session.surface.picture(id) == c.expected) << c.what;
+        const std::vector<ReadCode> read = readEveryCode(asSeenByAScanner(session.surface.picture(id), 1));
+        ASSERT_EQ(read.size(), 1u) << c.what;
+        EXPECT_EQ(read[0].bytes, content.toUtf8()) << c.what;
+        session.surface.destroyObject(id);
+    }
+}
+
+// A picture has no sharper source: it keeps its scale, and so does a text stretched unevenly by a file.
+TEST_F(SharpResizingTest, PicturesAndStretchedTextsKeepTheirScaling) {
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const std::int32_t picture =
+        session.placement.place(0, photo, composePictureDescriptor("/nowhere/photo.png", "4", "3"));
+    resizeWithSlider(picture, 100);
+    EXPECT_EQ(session.surface.objectScaleX(picture), 2000);
+    EXPECT_EQ(session.surface.picture(picture), photo);
+
+    const std::int32_t text = placeText(QStringLiteral("10"));
+    session.surface.setScale(text, 2000, 1500);
+    const QString tag = session.surface.getTag(text);
+    session.editing.currentElement = text;
+    turnWheel(*view, QPoint(5, 5), 1);
+    editor->finishResizing();
+    EXPECT_EQ(session.surface.objectScaleX(text), 2020);
+    EXPECT_EQ(session.surface.getTag(text), tag);
+}
