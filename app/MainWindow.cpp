@@ -314,8 +314,6 @@ void MainWindow::runGallery() {
 }
 
 void MainWindow::dispatchToolbarButton(int index) {
-    // A resize by the wheel still waiting for its pause ends first, so saving or printing gets it.
-    editor_->finishResizing();
     hideAllPanels();
     const bool labelShown = session_.surface.isShown();
     switch (index) {
@@ -361,6 +359,9 @@ void MainWindow::dispatchToolbarButton(int index) {
 }
 
 void MainWindow::hideAllPanels() {
+    // Every command closes the panels first: a resize by the wheel still waiting for its pause ends
+    // here too, so that saving or printing gets the element drawn at its new size.
+    editor_->finishResizing();
     panels_->hideAll();
 }
 

@@ -114,3 +114,21 @@ TEST_F(EditingFixture, ResizingStopsAtTheSmallestSize) {
         session.surface.destroyObject(id);
     }
 }
+
+// The view shows the surface magnified, design pixel by design pixel, without smoothing.
+TEST_F(EditingFixture, TheViewShowsTheSurfaceMagnified) {
+    addElement(100, 60, QSize(80, 30), Qt::darkBlue);
+    for (const int zoom : {50, 200, 400}) {
+        view->setZoom(zoom);
+        const QImage shown = view->grab().toImage();
+        const auto at = [&](int x, int y) { return shown.pixelColor(view->viewPointOf(QPoint(x, y))); };
+        EXPECT_EQ(at(100, 60), QColor(Qt::darkBlue)) << zoom;
+        EXPECT_EQ(at(179, 89), QColor(Qt::darkBlue)) << zoom;
+        EXPECT_EQ(at(98, 58), QColor(Qt::white)) << zoom;
+        EXPECT_EQ(at(181, 91), QColor(Qt::white)) << zoom;
+        // The last pixel of the element ends where the zoom puts it.
+        const QPoint end = view->viewPointOf(QPoint(180, 90));
+        EXPECT_EQ(shown.pixelColor(end - QPoint(1, 1)), QColor(Qt::darkBlue)) << zoom;
+        EXPECT_EQ(shown.pixelColor(end), QColor(Qt::white)) << zoom;
+    }
+}
