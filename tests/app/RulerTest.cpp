@@ -49,6 +49,42 @@ TEST(Ruler, EveryFifthLabelMillimetreIsLongAndLabelled) {
     EXPECT_EQ(scrolled[1].label, QStringLiteral("10"));
 }
 
+// Zoomed, every tick stands at its millimetre times the zoom, and the ticks and labels thin out so that
+// they never crowd together (100 % is the table above).
+TEST(Ruler, TicksFollowTheZoomAndNeverCrowd) {
+    const struct {
+        int zoom;
+        int scroll;
+        int firstLabel; // millimetre
+        int labelEvery; // millimetres
+    } cases[] = {{25, 0, 20, 20}, {33, 4, 20, 20}, {50, 0, 10, 10}, {67, 3, 10, 10},
+                 {200, 3, 5, 5},  {400, 0, 5, 5},  {800, 7, 10, 5}};
+    for (const auto& c : cases) {
+        const std::vector<RulerTick> ticks = rulerTicks(900, c.scroll, c.zoom);
+        ASSERT_FALSE(ticks.empty()) << c.zoom;
+        int previousTick = 0;
+        int previousLabel = -1000;
+        int labels = 0;
+        for (const RulerTick& tick : ticks) {
+            const int millimetre = tick.index + c.scroll;
+            EXPECT_EQ(tick.position, static_cast<int>(tick.index * 10 * c.zoom / 100.0)) << c.zoom;
+            EXPECT_GE(tick.position - previousTick, 4) << c.zoom;
+            previousTick = tick.position;
+            if (tick.isLong) {
+                EXPECT_EQ(tick.label, QString::number(millimetre)) << c.zoom;
+                EXPECT_EQ(millimetre % c.labelEvery, 0) << c.zoom;
+                EXPECT_GE(tick.position - previousLabel, 40) << c.zoom;
+                if (labels++ == 0) {
+                    EXPECT_EQ(millimetre, c.firstLabel) << c.zoom;
+                }
+                previousLabel = tick.position;
+            }
+        }
+        EXPECT_GT(ticks.back().position, 900) << c.zoom; // one past the end
+        EXPECT_GT(labels, 0) << c.zoom;
+    }
+}
+
 TEST(Ruler, LabelsAreCentredOnTheirTicks) {
     const RulerTick fifth{5, 50, true, QStringLiteral("5")};
     const RulerTick tenth{10, 100, true, QStringLiteral("10")};
@@ -98,6 +134,9 @@ TEST(WorkAreaLayout, TinyClientAreaGivesNoNegativeSizes) {
 TEST(WorkAreaLayout, SurfaceMovesTenPixelsPerScrolledMillimetre) {
     EXPECT_EQ(surfacePosition(0, 0), QPoint(24, 80));
     EXPECT_EQ(surfacePosition(3, 2), QPoint(-6, 60));
+    // Zoomed, a millimetre is that many screen pixels.
+    EXPECT_EQ(surfacePosition(3, 2, 200), QPoint(24 - 60, 80 - 40));
+    EXPECT_EQ(surfacePosition(3, 2, 50), QPoint(24 - 15, 80 - 10));
 }
 
 namespace {

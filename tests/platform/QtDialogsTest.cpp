@@ -313,4 +313,21 @@ TEST_F(QtDialogsTest, SaveDialogAddsTheSelectedFiltersExtension) {
     QDir::setCurrent(oldCurrent);
 }
 
+// Both file dialogs open in the folder they are given, far from the current one.
+TEST_F(QtDialogsTest, FileDialogsStartInTheFolderGiven) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* kind : {"open", "save"}) {
+        QString shownFolder;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        const auto path = std::string(kind) == "open" ? dialogs.openFileName("PNG|*.png", folder.path())
+                                                      : dialogs.saveFileName("PNG|*.png", folder.path());
+        EXPECT_EQ(path, std::nullopt) << kind;
+        EXPECT_EQ(shownFolder, QDir(folder.path()).absolutePath()) << kind;
+    }
+}
+
 } // namespace
