@@ -208,6 +208,27 @@ TEST_F(BatchRunTest, EachPrintedLabelCarriesItsRowsCodesAndTheDesignComesBack) {
     EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
 }
 
+// On a label printer's own dots the substituted codes still scan: a row's QR code is drawn at the
+// width the element shows, with its one-module margin, and sampled into the dots.
+TEST_F(BatchRunTest, TheRowsCodesScanFromTheDotsOfLabelPrinters) {
+    controls.automatic = true;
+    const std::vector<BatchRow> table{row("1", "https://pinvaro.example/p/000123", "6901234567892"),
+                                      row("2", "PV-000124 价签", "PV-000124"),
+                                      row("3", "ASSET-2024-000042", "ASSET-42")};
+    for (const int dpi : {203, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        device.jobs.clear();
+        device.raster = PrinterRaster{dpi, false};
+        print(table);
+        const auto jobs = device.endedJobs();
+        ASSERT_EQ(jobs.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[k].drawings[0].picture)),
+                      codesOf(table[k][1].text, table[k][2].text))
+                << k;
+    }
+}
+
 TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrinting) {
     const BatchRow a = row("A", "qr-a", "AAA");
     const BatchRow b = row("B", "qr-b", "BBB");
