@@ -14,6 +14,7 @@
 #include "printing/LabelPrinting.h"
 #include "qr/PictureCodec.h"
 #include "qr/QrGenerator.h"
+#include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
@@ -420,6 +421,20 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
     EXPECT_EQ(readEveryCode(asSeenByAScanner(regenerated, 4)),
               (std::vector<ReadCode>{{QStringLiteral("QRCode"), content.toUtf8()}}));
     EXPECT_EQ(parseDescriptor(session.surface.getTag(qrId)).qr().content, QStringLiteral("designed-qr"));
+}
+
+TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlargement) {
+    for (const bool enlarged : {false, true}) {
+        SCOPED_TRACE(enlarged);
+        session.options.barcodeEnlarged = enlarged;
+        substituteElement(context, barcodeId, text(QStringLiteral("ROW-77")));
+        EXPECT_EQ(session.surface.picture(barcodeId),
+                  renderBarcode(QStringLiteral("ROW-77"), 30, 10, enlarged).picture);
+        EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(barcodeId), 20)),
+                  QStringLiteral("ROW-77"));
+    }
+    EXPECT_NE(renderBarcode(QStringLiteral("ROW-77"), 30, 10, true).picture.size(),
+              renderBarcode(QStringLiteral("ROW-77"), 30, 10, false).picture.size());
 }
 
 TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun) {
