@@ -5,16 +5,7 @@
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelFileFormat.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
-
-namespace {
-
-// Labels carry thin bars and small text; a high quality keeps their edges readable in a JPEG.
-constexpr int JpegQuality = 95;
-
-} // namespace
 
 std::optional<ExportFormat> exportFormatOfFileName(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
@@ -24,24 +15,6 @@ std::optional<ExportFormat> exportFormatOfFileName(const QString& path) {
     if (extension == QLatin1String("jpg"))
         return ExportFormat::Jpeg;
     return std::nullopt;
-}
-
-QByteArray encodePicture(const QImage& picture, ExportFormat format) {
-    if (picture.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer,
-                        format == ExportFormat::Png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
-    if (format == ExportFormat::Jpeg)
-        writer.setQuality(JpegQuality);
-    // JPEG has no alpha channel; a capture is opaque anyway, so drop it rather than let the codec guess.
-    const QImage opaque =
-        format == ExportFormat::Jpeg ? picture.convertToFormat(QImage::Format_RGB32) : picture;
-    if (!writer.write(opaque))
-        return {};
-    return bytes;
 }
 
 std::optional<QString> exportDocumentPicture(const QString& documentPath, const QString& picturePath) {

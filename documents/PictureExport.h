@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/PictureEncoding.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <optional>
-
-enum class ExportFormat { Png, Jpeg };
 
 // The format named by the text after the last "." of the file name, compared exactly: "png" and
 // "jpg" only. A name without a dot is all extension and names no format.
@@ -16,7 +16,3 @@ std::optional<ExportFormat> exportFormatOfFileName(const QString& path);
 // to picturePath as "导出图片" writes it (the format by the file name's extension, the selection marker
 // hidden). std::nullopt on success; otherwise what went wrong, and nothing is written.
 std::optional<QString> exportDocumentPicture(const QString& documentPath, const QString& picturePath);
-
-// A captured picture encoded as a file of that format; empty bytes when it cannot be encoded (an empty
-// capture, a codec that fails).
-QByteArray encodePicture(const QImage& picture, ExportFormat format);

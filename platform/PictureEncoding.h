@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// The formats a label's picture is written in.
+enum class ExportFormat { Png, Jpeg };
+
+// A captured picture encoded as a file of that format; empty bytes when it cannot be encoded (an empty
+// capture, a codec that fails).
+QByteArray encodePicture(const QImage& picture, ExportFormat format);
