@@ -381,8 +381,13 @@ public:
 
 private:
     QString decodeField(const QByteArray& bytes) const {
-        if (encoding_ == TableEncoding::Utf8)
-            return QString::fromUtf8(bytes);
+        if (encoding_ == TableEncoding::Utf8) {
+            // The file's byte-order mark is gone already; one at the start of a field is its text
+            // (QString::fromUtf8 would drop it).
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            return decoder.decode(bytes);
+        }
         // The line end after the field flushes a character left unfinished; it is never part of one.
         QStringDecoder decoder("GB18030");
         QString text = decoder.decode(bytes + Lf);

@@ -266,6 +266,7 @@ TEST_F(TableFileTest, WrittenCsvReadsBackAsTheSameRecords) {
         {""},                   // one empty field: no empty line, which is no record
         {"\"", "\"\"", "a\"b"}, // quotes alone and a stray one
         {"", ""},
+        {QString(QChar(0xFEFF)) + "starts with a byte-order mark", QString(QChar(0xFEFF))},
     };
     const QByteArray csv = writeCsv(records);
     QString error;
