@@ -13,7 +13,6 @@
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
-#include "printing/TableFile.h"
 #include "printing/TableRows.h"
 #include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
@@ -243,12 +242,14 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
     return elements;
 }
 
-std::vector<bool> batchPictureColumns(const LabelSession& session,
-                                      const std::vector<std::int32_t>& elements) {
-    std::vector<bool> pictures;
+std::vector<TableColumnKind> batchColumnKinds(const LabelSession& session,
+                                              const std::vector<std::int32_t>& elements) {
+    std::vector<TableColumnKind> kinds;
     for (const std::int32_t id : elements)
-        pictures.push_back(parseDescriptor(session.surface.getTag(id)).kind == ElementKind::Picture);
-    return pictures;
+        kinds.push_back(parseDescriptor(session.surface.getTag(id)).kind == ElementKind::Picture
+                            ? TableColumnKind::Picture
+                            : TableColumnKind::Text);
+    return kinds;
 }
 
 int runHeadlessBatch(const CommandLine& command) {
@@ -263,10 +264,10 @@ int runHeadlessBatch(const CommandLine& command) {
     }
 
     QString tableError;
-    std::unique_ptr<TableFileReader> reader = TableFileReader::open(command.table, &tableError);
-    if (!reader)
+    const std::unique_ptr<TableFileRows> rows =
+        TableFileRows::open(command.table, batchColumnKinds(session, elements), command.header, &tableError);
+    if (!rows)
         return failLine(tableError);
-    TableRows rows(std::move(reader), command.table, batchPictureColumns(session, elements), command.header);
 
     ConsoleProgress progress;
     const bool pictures = command.batchOutput == CommandLine::BatchOutput::Pictures;
@@ -288,13 +289,13 @@ int runHeadlessBatch(const CommandLine& command) {
     BatchOutcome outcome;
     std::optional<QString> failure;
     if (pictures) {
-        outcome = runBatchPictures(context, controls, rows, command.output, &progress);
+        outcome = runBatchPictures(context, controls, *rows, command.output, &progress);
         progress.endLine();
         for (const QString& path : outcome.written)
             printLine(stdout, path);
     } else {
         NamedPrinterDevice device(printer, progress);
-        outcome = runBatchPrint(context, device, controls, rows, &progress);
+        outcome = runBatchPrint(context, device, controls, *rows, &progress);
         if (device.failure())
             failure = printFailureLine(*device.failure());
     }

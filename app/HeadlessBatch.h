@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "printing/TableRows.h"
+
 struct CommandLine;
 struct LabelSession;
 
@@ -20,5 +22,6 @@ int runHeadlessBatch(const CommandLine& command);
 // window shows it. Those elements, in column order; std::nullopt when it is no label document.
 std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, LabelSession& session);
 
-// For each of those elements, whether its column holds pictures (a file path in a table).
-std::vector<bool> batchPictureColumns(const LabelSession& session, const std::vector<std::int32_t>& elements);
+// What each of those elements' columns holds: a text, or a picture (in a table, a file's path).
+std::vector<TableColumnKind> batchColumnKinds(const LabelSession& session,
+                                              const std::vector<std::int32_t>& elements);

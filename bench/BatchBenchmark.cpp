@@ -62,7 +62,7 @@ void batchPictures(benchmark::State& state, int rows) {
         state.SkipWithError("the price-tag example does not open");
         return;
     }
-    const std::vector<bool> pictureColumns = batchPictureColumns(session, *elements);
+    const std::vector<TableColumnKind> kinds = batchColumnKinds(session, *elements);
     QrGenerator generator;
     ScriptedDialogs dialogs;
     const NoQuestions controls;
@@ -73,14 +73,13 @@ void batchPictures(benchmark::State& state, int rows) {
         QDir().mkpath(folder);
         state.ResumeTiming();
         QString error;
-        std::unique_ptr<TableFileReader> reader = TableFileReader::open(table, &error);
-        if (!reader) {
+        const std::unique_ptr<TableFileRows> tableRows = TableFileRows::open(table, kinds, false, &error);
+        if (!tableRows) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
-        TableRows tableRows(std::move(reader), table, pictureColumns, false);
         BatchContext context{session, dialogs, generator};
-        const BatchOutcome outcome = runBatchPictures(context, controls, tableRows, folder);
+        const BatchOutcome outcome = runBatchPictures(context, controls, *tableRows, folder);
         state.PauseTiming();
         if (outcome.labels != rows || !outcome.error.isEmpty()) {
             state.SkipWithError(
