@@ -196,6 +196,8 @@ public:
     RunState& operator=(const RunState&) = delete;
 
     bool printFirst() const { return firstLabel_; }
+    // Whether "自动打印" is off, so that the question between labels will be asked.
+    bool asksBetweenLabels() const { return !controls_.autoPrint(); }
 
     // The first label as designed.
     bool startDesigned(BatchOutcome& outcome) {
@@ -485,6 +487,9 @@ void writeLabels(RunState& run, PictureWriter& writer, BatchOutcome& outcome) {
         if (!run.fillCurrent(outcome))
             return;
         if (!writer.write(outcome))
+            return;
+        // A picture that could not be written is told before the question, not after it.
+        if (run.asksBetweenLabels() && !writer.finish(outcome))
             return;
         if (!run.goOn(outcome))
             return;
