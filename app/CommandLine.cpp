@@ -1,8 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
+#include "app/HeadlessBatch.h"
 #include "documents/PictureExport.h"
-#include "qr/PrintableLine.h"
 
 #include <QGuiApplication>
 
@@ -12,14 +13,8 @@
 
 namespace {
 
-void printLine(std::FILE* stream, const QString& line) {
-    std::fprintf(stream, "%s\n", printableLine(line.toStdString()).c_str());
-    std::fflush(stream);
-}
-
 int fail(const QString& message) {
-    printLine(stderr, QStringLiteral("pinvaro: ") + message);
-    return 1;
+    return failLine(message);
 }
 
 // Qt reports some failures as warnings of its own; the program's one line already says what failed.
@@ -78,6 +73,64 @@ CommandLine parsePrint(const QStringList& arguments) {
     return command;
 }
 
+constexpr auto BatchUsage =
+    "--batch DOCUMENT --data TABLE [--header] (--pictures DIR | --print [--printer NAME] | --columns)";
+
+// --batch DOCUMENT and its options in any order: each at most once, exactly one of the three outputs,
+// a printer only for printing, and a table for every output but the list of columns.
+CommandLine parseBatch(const QStringList& arguments) {
+    const QString usage = QString::fromLatin1(BatchUsage);
+    if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1String("--")))
+        return invalid(QStringLiteral("--batch needs a document: ") + usage);
+    CommandLine command;
+    command.mode = CommandLine::Mode::Batch;
+    command.document = arguments.at(1);
+    QStringList given;
+    int outputs = 0;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString& option = arguments.at(i);
+        const bool takesValue = option == QLatin1String("--data") || option == QLatin1String("--pictures") ||
+                                option == QLatin1String("--printer");
+        const bool isFlag = option == QLatin1String("--header") || option == QLatin1String("--print") ||
+                            option == QLatin1String("--columns");
+        if (!takesValue && !isFlag)
+            return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(option, usage));
+        if (given.contains(option))
+            return invalid(QStringLiteral("%1 is given twice").arg(option));
+        given << option;
+        QString value;
+        if (takesValue) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+                return invalid(QStringLiteral("%1 needs a value: %2").arg(option, usage));
+            value = arguments.at(++i);
+        }
+        if (option == QLatin1String("--data")) {
+            command.table = value;
+        } else if (option == QLatin1String("--header")) {
+            command.header = true;
+        } else if (option == QLatin1String("--printer")) {
+            command.printer = value;
+        } else {
+            ++outputs;
+            if (option == QLatin1String("--pictures")) {
+                command.batchOutput = CommandLine::BatchOutput::Pictures;
+                command.output = value;
+            } else if (option == QLatin1String("--print")) {
+                command.batchOutput = CommandLine::BatchOutput::Print;
+            } else {
+                command.batchOutput = CommandLine::BatchOutput::Columns;
+            }
+        }
+    }
+    if (outputs != 1)
+        return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
+    if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
+        return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
+        return invalid(QStringLiteral("--batch needs a table: ") + usage);
+    return command;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
@@ -104,6 +157,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (first == QLatin1String("--print"))
         return parsePrint(arguments);
+    if (first == QLatin1String("--batch"))
+        return parseBatch(arguments);
     command.mode = CommandLine::Mode::Invalid;
     command.error = QStringLiteral("unknown option %1 (pinvaro --help lists the options)").arg(first);
     return command;
@@ -118,6 +173,15 @@ QString commandLineHelp() {
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"
         "                                      further ones at the spacing of the settings file\n"
+        "       pinvaro --batch DOCUMENT --data TABLE [--header]\n"
+        "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
+        "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
+        "                                      tab-separated, UTF-8 or GB18030), its fields in the\n"
+        "                                      label's columns; --header skips the first line.\n"
+        "                                      --pictures writes one PNG per line into DIR and\n"
+        "                                      lists the files; --print prints one job per line on\n"
+        "                                      the printer NAME or the default printer; --columns\n"
+        "                                      lists the columns' kinds and designed contents\n"
         "       pinvaro --help                 show this text\n"
         "Headless modes show no window and need no display. Exit status 0 on success; 1 with\n"
         "one line on standard error when an option is wrong or the work cannot be done.");
@@ -134,12 +198,15 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return 0;
     case CommandLine::Mode::Export:
     case CommandLine::Mode::Print:
+    case CommandLine::Mode::Batch:
         break;
     }
     // No window is ever shown: the offscreen platform draws without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardQtMessage);
     QGuiApplication application(argc, argv);
+    if (command.mode == CommandLine::Mode::Batch)
+        return runHeadlessBatch(command);
     if (command.mode == CommandLine::Mode::Print) {
         const DocumentPrinted printed = printDocument(command.document, command.printer, command.copies);
         for (const QString& job : printed.jobs)

@@ -6,12 +6,17 @@
 // What the program was asked to do on its command line: with no arguments it starts the designer;
 // the headless modes show no window and need no display.
 struct CommandLine {
-    enum class Mode { Designer, Help, Export, Print, Invalid };
+    enum class Mode { Designer, Help, Export, Print, Batch, Invalid };
+    // What --batch makes of the table: pictures, print jobs, or only the list of its columns.
+    enum class BatchOutput { Pictures, Print, Columns };
     Mode mode = Mode::Designer;
-    QString document; // --export DOCUMENT OUT, --print DOCUMENT
-    QString output;
-    QString printer; // --print: empty for the system default printer
+    QString document; // --export DOCUMENT OUT, --print DOCUMENT, --batch DOCUMENT
+    QString output;   // --export: the picture file; --batch --pictures: the folder
+    QString printer;  // --print, --batch --print: empty for the system default printer
     int copies = 1;
+    QString table;       // --batch --data TABLE
+    bool header = false; // --batch --header: the table's first line names the columns
+    BatchOutput batchOutput = BatchOutput::Columns;
     QString error; // Invalid: what is wrong, one line
 };
 

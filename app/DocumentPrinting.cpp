@@ -11,9 +11,7 @@
 #include "printing/LabelPrinting.h"
 #include "qr/QrGenerator.h"
 
-namespace {
-
-QString failureLine(const PrintResult& result) {
+QString printFailureLine(const PrintResult& result) {
     switch (result.status) {
     case PrintResult::Status::Done:
     case PrintResult::Status::Cancelled:
@@ -27,8 +25,6 @@ QString failureLine(const PrintResult& result) {
     }
     return QStringLiteral("the job was not printed");
 }
-
-} // namespace
 
 DocumentPrinted printDocument(const QString& documentPath, const QString& printerName, int copies) {
     DocumentPrinted printed;
@@ -50,7 +46,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     // The printer is decided before the first job, so that a missing one is said as such.
     const QString printer = printerName.isEmpty() ? cupsDefaultPrinter() : printerName;
     if (printer.isEmpty()) {
-        printed.error = failureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()});
+        printed.error = printFailureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()});
         return printed;
     }
     QrGenerator generator;
@@ -66,6 +62,6 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     for (int copy = 1; copy <= copiesPrinted.printed; ++copy)
         printed.jobs << QStringLiteral("copy %1 of %2 printed on %3").arg(copy).arg(copies).arg(printer);
     if (!copiesPrinted.last.done())
-        printed.error = failureLine(copiesPrinted.last);
+        printed.error = printFailureLine(copiesPrinted.last);
     return printed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PrintDevice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,3 +16,6 @@ struct DocumentPrinted {
     std::optional<QString> error; // what went wrong, one line; nothing after it was printed
 };
 DocumentPrinted printDocument(const QString& documentPath, const QString& printerName, int copies);
+
+// What a job that was not printed says, one line: the printer that is missing or refused, and why.
+QString printFailureLine(const PrintResult& result);

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     registerEncodeBenchmarks();
     registerPrintBenchmarks();
+    registerBatchBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -5,4 +5,5 @@
 // application goes.
 void registerEncodeBenchmarks();
 void registerPrintBenchmarks();
+void registerBatchBenchmarks();
 void shutDownPrintBenchmarks();

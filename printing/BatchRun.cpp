@@ -5,6 +5,7 @@
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
+#include "designer/SurfaceState.h"
 #include "elements/BarcodeElement.h"
 #include "elements/PictureElement.h"
 #include "elements/QrElement.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 
 namespace {
@@ -169,9 +171,13 @@ bool isEmptyRow(const BatchRow& row) {
 // The row's contents in place of the designed ones, on the design as saved: nothing of the row before
 // survives. Every column is substituted, an empty cell too, so no designed content shows on a row's
 // label; a row shorter than the columns counts as empty cells.
-void fillRow(BatchContext& context, const QByteArray& design, const std::vector<std::int32_t>& elements,
-             const BatchRow& row) {
-    context.session.surface.loadState(design);
+void fillRow(BatchContext& context, const QByteArray& design, const std::optional<SurfaceContent>& decoded,
+             const std::vector<std::int32_t>& elements, const BatchRow& row) {
+    // The design decoded once per run: each row shares its pictures instead of decoding them again.
+    if (decoded)
+        context.session.surface.loadContent(SurfaceContent(*decoded));
+    else
+        context.session.surface.loadState(design);
     for (std::size_t k = 0; k < elements.size(); ++k)
         substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
 }
@@ -182,8 +188,9 @@ class RunState {
 public:
     RunState(BatchContext& context, const BatchControls& controls, BatchRows& rows, BatchProgress* progress)
         : context_(context), controls_(controls), rows_(rows), progress_(progress),
-          design_(context.session.surface.saveState()), elements_(batchElements(context.session)),
-          firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
+          design_(context.session.surface.saveState()), designContent_(readSurfaceState(design_)),
+          elements_(batchElements(context.session)), firstLabel_(controls.printFirst()),
+          labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
     }
     // However the run ends, the design is the one it started with.
@@ -192,6 +199,8 @@ public:
     RunState& operator=(const RunState&) = delete;
 
     bool printFirst() const { return firstLabel_; }
+    // Whether "自动打印" is off, so that the question between labels will be asked.
+    bool asksBetweenLabels() const { return !controls_.autoPrint(); }
 
     // The first label as designed.
     bool startDesigned(BatchOutcome& outcome) {
@@ -227,7 +236,7 @@ public:
             return false;
         }
         letWindowPaint();
-        fillRow(context_, design_, elements_, row_);
+        fillRow(context_, design_, designContent_, elements_, row_);
         return true;
     }
 
@@ -250,6 +259,7 @@ private:
     BatchRows& rows_;
     BatchProgress* progress_;
     const QByteArray design_;
+    const std::optional<SurfaceContent> designContent_;
     const std::vector<std::int32_t> elements_;
     const bool firstLabel_;
     const int labels_;
@@ -257,14 +267,14 @@ private:
     BatchRow row_;
 };
 
-// The label as the surface shows it, without the selection marker, as a PNG file's bytes.
-QByteArray labelPicture(DesignSurface& surface) {
+// The label as the surface shows it, without the selection marker.
+QImage labelPicture(DesignSurface& surface) {
     const bool markerShown = surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(surface);
     const QSize size = surface.size();
     const QImage capture = surface.captureRegion(0, 0, size.width(), size.height());
     surface.setVisible(SelectionMarkerId, markerShown);
-    return encodePicture(capture, ExportFormat::Png);
+    return capture;
 }
 
 // Creates the file, failing where any file of that name exists already: no picture ever replaces
@@ -293,32 +303,77 @@ Created createNewFile(const QString& path, const QByteArray& bytes, QString& err
     return Created::Written;
 }
 
-// Writes the surface's label into the folder under a new name; false with outcome.error when not.
-bool writeLabelPicture(BatchContext& context, const QString& folder, BatchOutcome& outcome) {
-    const QByteArray bytes = labelPicture(context.session.surface);
-    if (bytes.isEmpty()) {
-        outcome.error = QStringLiteral("图片无法生成");
-        return false;
-    }
+// What writing one label's picture came to: its path, or why there is none.
+struct PictureWritten {
+    QString path;
+    QString error;
+};
+
+// Encodes the label as PNG and writes it into the folder under a new name.
+PictureWritten writePictureFile(BatchContext& context, const QImage& label, const QString& folder) {
+    const QByteArray bytes = encodePicture(label, ExportFormat::Png);
+    if (bytes.isEmpty())
+        return {QString(), QStringLiteral("图片无法生成")};
     const QDir directory(folder);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const QString path = directory.filePath(pictureName(context) + QStringLiteral(".png"));
         QString error;
         switch (createNewFile(path, bytes, error)) {
         case Created::Written:
-            outcome.written << path;
-            ++outcome.labels;
-            return true;
+            return {path, QString()};
         case Created::Exists:
             continue;
         case Created::Failed:
-            outcome.error = QStringLiteral("图片无法写入 %1:%2").arg(path, error);
-            return false;
+            return {QString(), QStringLiteral("图片无法写入 %1:%2").arg(path, error)};
         }
     }
-    outcome.error = QStringLiteral("图片无法写入 %1:找不到未用的文件名").arg(folder);
-    return false;
+    return {QString(), QStringLiteral("图片无法写入 %1:找不到未用的文件名").arg(folder)};
 }
+
+// Each label's picture is encoded and written on a thread of its own while the next label is filled:
+// the two take about as long, so a run makes labels nearly twice as fast. One picture at most is on
+// its way at any time, so pictures are written in the order of the rows, a failure ends the run one
+// label later at the latest, and memory does not grow with the rows.
+class PictureWriter {
+public:
+    PictureWriter(BatchContext& context, QString folder) : context_(context), folder_(std::move(folder)) {}
+    ~PictureWriter() {
+        if (pending_.valid())
+            pending_.wait();
+    }
+    PictureWriter(const PictureWriter&) = delete;
+    PictureWriter& operator=(const PictureWriter&) = delete;
+
+    // The surface's label on its way; false with outcome.error when the picture before it failed.
+    bool write(BatchOutcome& outcome) {
+        if (!finish(outcome))
+            return false;
+        const QImage label = labelPicture(context_.session.surface);
+        pending_ = std::async(std::launch::async,
+                              [this, label] { return writePictureFile(context_, label, folder_); });
+        return true;
+    }
+
+    // Waits for the picture on its way and tells it in the outcome; false when it failed. A failure
+    // comes before anything the run found after that label.
+    bool finish(BatchOutcome& outcome) {
+        if (!pending_.valid())
+            return true;
+        const PictureWritten written = pending_.get();
+        if (!written.error.isEmpty()) {
+            outcome.error = written.error;
+            return false;
+        }
+        outcome.written << written.path;
+        ++outcome.labels;
+        return true;
+    }
+
+private:
+    BatchContext& context_;
+    const QString folder_;
+    std::future<PictureWritten> pending_;
+};
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
 bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
@@ -419,27 +474,41 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
     }
 }
 
+namespace {
+
+void writeLabels(RunState& run, PictureWriter& writer, BatchOutcome& outcome) {
+    if (run.printFirst()) {
+        if (!run.startDesigned(outcome))
+            return;
+        letWindowPaint();
+        if (!writer.write(outcome))
+            return;
+    }
+    if (!run.nextRow(outcome))
+        return;
+    for (;;) {
+        if (!run.fillCurrent(outcome))
+            return;
+        if (!writer.write(outcome))
+            return;
+        // A picture that could not be written is told before the question, not after it.
+        if (run.asksBetweenLabels() && !writer.finish(outcome))
+            return;
+        if (!run.goOn(outcome))
+            return;
+    }
+}
+
+} // namespace
+
 BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& controls, BatchRows& rows,
                               const QString& folder, BatchProgress* progress) {
     BatchOutcome outcome;
     RunState run(context, controls, rows, progress);
-    if (run.printFirst()) {
-        if (!run.startDesigned(outcome))
-            return outcome;
-        letWindowPaint();
-        if (!writeLabelPicture(context, folder, outcome))
-            return outcome;
-    }
-    if (!run.nextRow(outcome))
-        return outcome;
-    for (;;) {
-        if (!run.fillCurrent(outcome))
-            return outcome;
-        if (!writeLabelPicture(context, folder, outcome))
-            return outcome;
-        if (!run.goOn(outcome))
-            return outcome;
-    }
+    PictureWriter writer(context, folder);
+    writeLabels(run, writer, outcome);
+    writer.finish(outcome);
+    return outcome;
 }
 
 QString batchPictureName(const QDateTime& moment, int random) {

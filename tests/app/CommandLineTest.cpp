@@ -1,4 +1,5 @@
 // pinvaro's headless modes as scripts use them: the built program, without any display.
+#include "ProgramRun.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
@@ -6,8 +7,8 @@
 #include "documents/LabelFileFormat.h"
 #include "elements/QrElement.h"
 #include "qr/DecodeHelpers.h"
-#include "support/BarcodeDecoding.h"
 #include "qr/QrGenerator.h"
+#include "support/BarcodeDecoding.h"
 #include "support/PdfPrinterPpd.h"
 #include "support/PrivateCupsServer.h"
 #include "support/SocketPrinter.h"
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,31 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// The program with no display at all: neither an X nor a Wayland display, nor a platform chosen.
-ProgramRun runProgram(const QStringList& arguments, const QString& home = QString()) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    if (!home.isEmpty())
-        environment.insert(QStringLiteral("PINVARO_HOME"), home);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PINVARO_TOOL), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    ProgramRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 class CommandLineTest : public ::testing::Test {
 protected:

@@ -614,6 +614,35 @@ TEST_F(BatchRunTest, APictureThatCannotBeWrittenEndsTheRunAndIsReported) {
     EXPECT_EQ(session.surface.saveState(), design);
 }
 
+// The folder goes while the second label is made: the first picture was written, the second fails,
+// and that is told before any further question is asked.
+TEST_F(BatchRunTest, APictureThatFailsMidwayEndsTheRunBeforeTheNextQuestion) {
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString folder = QDir(parent.path()).filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct FolderGoes : BatchProgress {
+        QString folder;
+        bool labelStarting(int label, int) override {
+            if (label == 2)
+                QDir(folder).removeRecursively();
+            return true;
+        }
+    } progress;
+    progress.folder = folder;
+    dialogs.questionAnswers = {true, true, true};
+    const BatchOutcome outcome =
+        pictures({row("1", "q1", "B1"), row("2", "q2", "B2"), row("3", "q3", "B3")}, folder, &progress);
+    EXPECT_EQ(outcome.labels, 1);
+    EXPECT_EQ(outcome.written.size(), 1);
+    EXPECT_TRUE(outcome.error.contains(folder)) << outcome.error.toStdString();
+    const auto questions =
+        std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                      [](const ScriptedDialogs::Shown& shown) { return shown.kind == "question"; });
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
 TEST_F(BatchRunTest, AHiddenMarkerStaysHiddenAndAShownOneShowsAgain) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown);

@@ -1,0 +1,233 @@
+// pinvaro --batch as scripts use it: the built program, a label document, a table file, no display.
+#include "ProgramRun.h"
+#include "support/BarcodeDecoding.h"
+#include "support/CodeReading.h"
+#include "support/PdfPrinterPpd.h"
+#include "support/PrivateCupsServer.h"
+#include "support/SocketPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QString PriceTag = QStringLiteral(PINVARO_EXAMPLES "/price-tag.hdat");
+
+// One price tag: its name, price, product page (the QR code) and article number (the barcode).
+struct Product {
+    const char* name;
+    const char* price;
+    const char* page;
+    const char* article;
+};
+
+// Names with a comma, a doubled quote and Chinese, so that the CSV is read as CSV; pages of different
+// lengths, so that each QR code is made anew for its row.
+const Product Products[] = {
+    {"有机绿茶 250克", "¥ 39.90", "https://pinvaro.example/p/6901234567892", "6901234567892"},
+    {"Oolong, loose \"premium\"", "¥ 12.00", "https://pinvaro.example/p/4006381333931?from=batch",
+     "4006381333931"},
+    {"乌龙茶", "¥ 88.00", "https://pinvaro.example/p/1", "9780201379624"},
+};
+
+QByteArray csvField(const char* text) {
+    return '"' + QByteArray(text).replace("\"", "\"\"") + '"';
+}
+
+class BatchCommandLineTest : public ::testing::Test {
+protected:
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The products as a spreadsheet program saves them: a header line, CRLF, an empty line between.
+    QString writeProducts() {
+        QByteArray csv = "name,price,page,article\r\n";
+        for (const Product& p : Products) {
+            csv += csvField(p.name) + ',' + csvField(p.price) + ',' + p.page + ',' + p.article + "\r\n";
+            if (&p == &Products[0])
+                csv += "\r\n";
+        }
+        return writeFile(QStringLiteral("products.csv"), csv);
+    }
+
+    QString makeFolder(const QString& name) {
+        EXPECT_TRUE(QDir(folder.path()).mkdir(name));
+        return folder.filePath(name);
+    }
+
+    static QStringList filesIn(const QString& path) {
+        return QDir(path).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(BatchCommandLineTest, ColumnsListTheKindsAndTheDesignedContents) {
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--columns"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              QStringLiteral("类型\t文本\t文本\t二维码\t条形码\n"
+                             "原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
+                             "6901234567892\t6901234567892\n"));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+// Every picture carries exactly its own line's codes: the QR code of its page and the barcode of its
+// article number, read by an independent decoder.
+TEST_F(BatchCommandLineTest, PicturesCarryTheCodesOfTheirOwnLine) {
+    const QString table = writeProducts();
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--pictures", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), std::size(Products)) << run.out.toStdString();
+    EXPECT_EQ(filesIn(out).size(), std::size(Products));
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QFileInfo file(written.at(i));
+        EXPECT_EQ(file.absolutePath(), QFileInfo(out).absoluteFilePath());
+        EXPECT_TRUE(file.fileName().contains(QRegularExpression(QStringLiteral("^[0-9]{18}\\.png$"))))
+            << file.fileName().toStdString();
+        const QImage label(written.at(i));
+        EXPECT_EQ(label.size(), QSize(470, 300));
+        const std::vector<ReadCode> expected = {{QStringLiteral("Code128"), Products[i].article},
+                                                {QStringLiteral("QRCode"), Products[i].page}};
+        EXPECT_EQ(readEveryCode(onWhiteLabel(label, 40)), expected) << "line " << i + 1;
+    }
+}
+
+// A QR content too long for any symbol keeps the designed code on that label; the failure is said once
+// for the whole run, and every line still gets its picture.
+TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
+    const QByteArray tooLong(4000, 'x');
+    const QString table = writeFile(QStringLiteral("long.csv"), "a,b," + tooLong + ",1\nc,d," + tooLong +
+                                                                    ",2\ne,f,https://pinvaro.example,3\n");
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--pictures", out});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("pinvaro: label 1: 二维码生成失败\n"));
+    EXPECT_EQ(run.out.count('\n'), 3);
+    EXPECT_EQ(filesIn(out).size(), 3);
+}
+
+TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {
+    const QString table = writeProducts();
+    const QString out = makeFolder(QStringLiteral("out"));
+    const QString notALabel = writeFile(QStringLiteral("broken.hdat"), "57\r\n30\r\nnot a label");
+    const QString aFile = writeFile(QStringLiteral("plain"), "x");
+    const QString missing = folder.filePath(QStringLiteral("missing"));
+    const QString directory = makeFolder(QStringLiteral("a-folder"));
+    const QStringList failures[] = {
+        // the document
+        {"--batch", missing, "--data", table, "--pictures", out},
+        {"--batch", notALabel, "--data", table, "--pictures", out},
+        {"--batch", missing, "--columns"},
+        // the table
+        {"--batch", PriceTag, "--data", missing, "--pictures", out},
+        {"--batch", PriceTag, "--data", directory, "--pictures", out},
+        // the folder
+        {"--batch", PriceTag, "--data", table, "--pictures", missing},
+        {"--batch", PriceTag, "--data", table, "--pictures", aFile},
+        // the options
+        {"--batch"},
+        {"--batch", PriceTag},
+        {"--batch", PriceTag, "--data", table},
+        {"--batch", PriceTag, "--pictures", out},
+        {"--batch", PriceTag, "--data", table, "--pictures", out, "--columns"},
+        {"--batch", PriceTag, "--data", table, "--pictures", out, "--printer", "Zebra"},
+        {"--batch", PriceTag, "--data", table, "--data", table, "--pictures", out},
+        {"--batch", PriceTag, "--data", table, "--pictures"},
+        {"--batch", PriceTag, "--data", table, "--pictures", out, "--copies", "2"},
+        {"--batch", PriceTag, "--data", table, "--print\nsecond line"},
+    };
+    for (const QStringList& arguments : failures) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("pinvaro: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(filesIn(out).isEmpty()) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(filesIn(directory).isEmpty());
+    }
+}
+
+TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
+    const ProgramRun run = runProgram({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("--batch DOCUMENT --data TABLE [--header]")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("(--pictures DIR | --print [--printer NAME] | --columns)"));
+}
+
+// --print on a private CUPS scheduler whose default queue is a PDF printer played by the test.
+class BatchPrintTest : public BatchCommandLineTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo(CupsScheduler).isExecutable()) << "the CUPS scheduler is not installed";
+        const QString failure = server.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(pdfPrinter.listen());
+        const QString added =
+            server.addQueue("LabelPdf", pdfPrinter.deviceUri(), writePdfPrinterPpd(server.folder()));
+        ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+        ASSERT_TRUE(server.run("lpadmin", {"-d", "LabelPdf"}).isEmpty());
+    }
+
+    PrivateCupsServer server;
+    SocketPrinter pdfPrinter;
+};
+
+TEST_F(BatchPrintTest, OneJobPerLine) {
+    const QString table = writeProducts();
+    for (const QStringList& printer : {QStringList(), QStringList{"--printer", "LabelPdf"}}) {
+        const ProgramRun run =
+            runProgram(QStringList{"--batch", PriceTag, "--data", table, "--header", "--print"} + printer);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_EQ(run.out, "label 1 printed on LabelPdf\nlabel 2 printed on LabelPdf\n"
+                           "label 3 printed on LabelPdf\n");
+        for (std::size_t job = 0; job < std::size(Products); ++job) {
+            const std::optional<QByteArray> pdf = pdfPrinter.nextJob();
+            ASSERT_TRUE(pdf) << job << server.errorLog().toStdString();
+            EXPECT_TRUE(pdf->startsWith("%PDF-")) << pdf->left(100).toStdString();
+        }
+        EXPECT_FALSE(pdfPrinter.nextJob(1000));
+    }
+}
+
+TEST_F(BatchPrintTest, AJobNotPrintedEndsTheRunWithOneLine) {
+    const QString table = writeProducts();
+    const ProgramRun missing =
+        runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", "Nope"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "pinvaro: no such printer: Nope\n");
+    EXPECT_TRUE(missing.out.isEmpty());
+
+    ASSERT_TRUE(server.run("cupsreject", {"LabelPdf"}).isEmpty());
+    const ProgramRun refused = runProgram({"--batch", PriceTag, "--data", table, "--print"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.startsWith("pinvaro: printer LabelPdf did not accept the job: "))
+        << refused.err.toStdString();
+    EXPECT_EQ(refused.err.count('\n'), 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_FALSE(pdfPrinter.nextJob(1000));
+
+    ASSERT_TRUE(server.run("lpadmin", {"-x", "LabelPdf"}).isEmpty());
+    const ProgramRun noDefault = runProgram({"--batch", PriceTag, "--data", table, "--print"});
+    EXPECT_EQ(noDefault.exitCode, 1);
+    EXPECT_EQ(noDefault.err, "pinvaro: there is no default printer (name one with --printer)\n");
+}
+
+} // namespace

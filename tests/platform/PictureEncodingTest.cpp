@@ -1,0 +1,66 @@
+// A label's PNG holds exactly the captured pixels, whether it is written as 8-bit grey (every pixel
+// grey) or in colour.
+#include "platform/PictureEncoding.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every grey value, next to each other and under each other, so that each difference to the row above
+// (dark under light and light under dark) occurs.
+QImage everyGrey(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = (x * 37 + y * 101 + (x * y) % 7) & 0xFF;
+            picture.setPixel(x, y, qRgb(v, v, v));
+        }
+    return picture;
+}
+
+QImage withColourPixel(QImage picture) {
+    picture.setPixel(picture.width() - 1, picture.height() - 1, qRgb(200, 30, 30));
+    return picture;
+}
+
+// Black text and bars on white, as a label is captured.
+QImage labelLike() {
+    QImage picture(470, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(QFont(QStringLiteral("Sans"), 14));
+    painter.drawText(10, 40, QStringLiteral("¥ 39.90 Oolong"));
+    for (int x = 20; x < 400; x += 7)
+        painter.fillRect(x, 180, 3, 100, Qt::black);
+    painter.drawEllipse(QPointF(400, 60), 30.5, 20.25);
+    return picture;
+}
+
+TEST(PictureEncoding, ThePngHoldsExactlyThePixels) {
+    const struct {
+        const char* what;
+        QImage picture;
+        QImage::Format written;
+    } cases[] = {
+        {"a label", labelLike(), QImage::Format_Grayscale8},
+        {"every grey", everyGrey(300, 256), QImage::Format_Grayscale8},
+        {"one pixel", everyGrey(1, 1), QImage::Format_Grayscale8},
+        {"one row", everyGrey(1000, 1), QImage::Format_Grayscale8},
+        {"one column", everyGrey(1, 1000), QImage::Format_Grayscale8},
+        {"one pixel in colour", withColourPixel(everyGrey(64, 64)), QImage::Format_RGB32},
+    };
+    for (const auto& c : cases) {
+        const QByteArray png = encodePicture(c.picture, ExportFormat::Png);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n")) << c.what;
+        const QImage read = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(read.isNull()) << c.what;
+        EXPECT_EQ(read.format(), c.written) << c.what;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.picture) << c.what;
+    }
+}
+
+} // namespace
