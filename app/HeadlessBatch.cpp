@@ -79,8 +79,8 @@ public:
     std::optional<QString> inputWholeNumber(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&) override { return std::nullopt; }
+    std::optional<QString> openFileName(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> folderName(const QString&) override {
         return folder_.isEmpty() ? std::nullopt : std::optional(folder_);
     }
