@@ -46,6 +46,15 @@ public:
         return true;
     }
 
+    // Each path as soon as its picture is written, so a script can follow the run and the run keeps
+    // no list of them.
+    bool pictureWritten(const QString& path) override {
+        endLine();
+        printLine(stdout, path);
+        std::fflush(stdout);
+        return true;
+    }
+
     int label() const { return label_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
@@ -291,8 +300,6 @@ int runHeadlessBatch(const CommandLine& command) {
     if (pictures) {
         outcome = runBatchPictures(context, controls, *rows, command.output, &progress);
         progress.endLine();
-        for (const QString& path : outcome.written)
-            printLine(stdout, path);
     } else {
         NamedPrinterDevice device(printer, progress);
         outcome = runBatchPrint(context, device, controls, *rows, &progress);

@@ -336,7 +336,8 @@ PictureWritten writePictureFile(BatchContext& context, const QImage& label, cons
 // label later at the latest, and memory does not grow with the rows.
 class PictureWriter {
 public:
-    PictureWriter(BatchContext& context, QString folder) : context_(context), folder_(std::move(folder)) {}
+    PictureWriter(BatchContext& context, QString folder, BatchProgress* progress)
+        : context_(context), folder_(std::move(folder)), progress_(progress) {}
     ~PictureWriter() {
         if (pending_.valid())
             pending_.wait();
@@ -364,7 +365,8 @@ public:
             outcome.error = written.error;
             return false;
         }
-        outcome.written << written.path;
+        if (progress_ == nullptr || !progress_->pictureWritten(written.path))
+            outcome.written << written.path;
         ++outcome.labels;
         return true;
     }
@@ -372,6 +374,7 @@ public:
 private:
     BatchContext& context_;
     const QString folder_;
+    BatchProgress* progress_;
     std::future<PictureWritten> pending_;
 };
 
@@ -505,7 +508,7 @@ BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& contro
                               const QString& folder, BatchProgress* progress) {
     BatchOutcome outcome;
     RunState run(context, controls, rows, progress);
-    PictureWriter writer(context, folder);
+    PictureWriter writer(context, folder, progress);
     writeLabels(run, writer, outcome);
     writer.finish(outcome);
     return outcome;

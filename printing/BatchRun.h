@@ -64,6 +64,12 @@ class BatchProgress {
 public:
     virtual ~BatchProgress() = default;
     virtual bool labelStarting(int label, int labels) = 0;
+    // A picture of the run is written, in the order of the rows. True when the progress has told the
+    // path itself, so that the outcome need not keep it: a long run then holds no list of paths.
+    virtual bool pictureWritten(const QString& path) {
+        (void)path;
+        return false;
+    }
 };
 
 // What a run works on. panels may be null (no window); the session's surface is the label.
@@ -92,7 +98,7 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
 // How a run ended. The design on the surface is the one it started with, in every case.
 struct BatchOutcome {
     int labels = 0;         // labels printed or pictures written, the designed first one included
-    QStringList written;    // the pictures' paths, in order
+    QStringList written;    // the pictures' paths, in order, unless the progress took them
     bool cancelled = false; // by the question between labels, a print dialog or the progress
     QString error;          // a job that was not printed, a picture not written, rows not read
 };

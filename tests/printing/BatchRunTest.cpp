@@ -69,6 +69,13 @@ struct Progress : BatchProgress {
         told.emplace_back(label, labels);
         return label != stopAt;
     }
+    // With takesPaths the progress tells the paths itself and the outcome keeps none.
+    bool takesPaths = false;
+    QStringList paths;
+    bool pictureWritten(const QString& path) override {
+        paths << path;
+        return takesPaths;
+    }
 };
 
 struct Panels : ElementPanelOpener {
@@ -569,6 +576,28 @@ TEST_F(BatchRunTest, PicturesGetNamesOfTheirOwnAndCarryTheirRowsCodes) {
     EXPECT_EQ(QStringList(outcome.written).removeDuplicates(), 0);
     EXPECT_EQ(dialogs.textsOf("question").size(), 1);
     EXPECT_EQ(session.surface.saveState(), design);
+}
+
+TEST_F(BatchRunTest, AProgressThatTakesThePathsGetsEachInRowOrderAndTheOutcomeKeepsNone) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    for (const bool takesPaths : {false, true}) {
+        Progress progress;
+        progress.takesPaths = takesPaths;
+        const BatchOutcome outcome = pictures(
+            {row("1", "q1", "B1"), row("2", "q2", "B2"), row("3", "q3", "B3")}, folder.path(), &progress);
+        EXPECT_EQ(outcome.labels, 3);
+        ASSERT_EQ(progress.paths.size(), 3);
+        EXPECT_EQ(outcome.written, takesPaths ? QStringList() : progress.paths);
+        for (int k = 0; k < 3; ++k) {
+            QFile file(progress.paths[k]);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::vector<ReadCode> expected =
+                codesOf(QStringLiteral("q%1").arg(k + 1), QStringLiteral("B%1").arg(k + 1));
+            EXPECT_EQ(codesOn(pictureToBitmap(file.readAll())), expected) << k;
+        }
+    }
 }
 
 TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
