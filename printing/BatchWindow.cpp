@@ -1,0 +1,211 @@
+#include "printing/BatchWindow.h"
+
+#include "designer/DesignSurface.h"
+#include "designer/LabelSession.h"
+#include "designer/ProgramServices.h"
+#include "designer/SelectionMarker.h"
+#include "elements/TextElement.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureEncoding.h"
+#include "printing/BatchTable.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr QSize WindowSize(774, 517);
+// The capture of a picture element for row 1 paints white where the element leaves the label bare.
+constexpr std::uint32_t White = 0xFFFFFFu;
+
+QString kindName(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::Text:
+        return QStringLiteral("文本");
+    case ElementKind::Qr:
+        return QStringLiteral("二维码");
+    case ElementKind::Barcode:
+        return QStringLiteral("条形码");
+    case ElementKind::Picture:
+        return QStringLiteral("图片");
+    case ElementKind::None:
+        break;
+    }
+    return QString();
+}
+
+QLabel* placedLabel(const QString& text, QPoint place, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
+    widget->setGeometry(place);
+    return widget;
+}
+
+} // namespace
+
+BatchWindow::BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
+                         QWidget* parent)
+    : QDialog(parent), session_(session), services_(services), panels_(panels) {
+    setWindowTitle(Title);
+    setFixedSize(WindowSize);
+    setModal(true);
+    buildControls();
+    hideNonElements();
+    fillHeaderRows();
+    showCurrentCell(table_->currentRow(), table_->currentColumn());
+}
+
+BatchWindow::~BatchWindow() {
+    showHiddenObjects();
+}
+
+void BatchWindow::buildControls() {
+    table_ = placed(new BatchTable(services_.dialogs, this), QRect(0, 0, 640, 488));
+    cellEditor_ = placed(new QPlainTextEdit(this), QRect(640, 0, 128, 88));
+    editCell_ = placed(new QPushButton(EditCellText, this), QRect(644, 91, 120, 24));
+
+    // Table files, in the room between the cell editor and the run settings.
+    import_ = placed(new QPushButton(ImportText, this), QRect(640, 130, 128, 24));
+    headerLine_ = placed(new QCheckBox(HeaderLineText, this), QRect(640, 158, 128, 24));
+    export_ = placed(new QPushButton(ExportText, this), QRect(640, 196, 128, 24));
+
+    placedLabel(QStringLiteral("空白间隙:"), QPoint(640, 264), this);
+    blankGap_ = placed(new QLineEdit(this), QRect(640, 288, 96, 20));
+    placedLabel(QStringLiteral("毫米"), QPoint(738, 285), this);
+    placedLabel(QStringLiteral("打印延时:"), QPoint(640, 312), this);
+    printDelay_ = placed(new QLineEdit(this), QRect(640, 336, 96, 20));
+    placedLabel(QStringLiteral("秒"), QPoint(738, 333), this);
+    autoPrint_ = placed(new QCheckBox(AutoPrintText, this), QRect(640, 360, 128, 24));
+    printFirst_ = placed(new QCheckBox(PrintFirstText, this), QRect(640, 384, 128, 24));
+    print_ = placed(new QPushButton(PrintText, this), QRect(640, 410, 128, 24));
+    pictures_ = placed(new QPushButton(PicturesText, this), QRect(640, 440, 128, 24));
+
+    // A button of a dialog would otherwise take Enter typed into a cell or a box as its click.
+    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(editCell_, &QPushButton::clicked, this, &BatchWindow::writeCellEditor);
+    connect(table_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { showCurrentCell(row, column); });
+}
+
+void BatchWindow::hideNonElements() {
+    DesignSurface& surface = session_.surface;
+    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+        const std::int32_t id = surface.objectAt(index);
+        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty()) {
+            elements_.push_back(id);
+            continue;
+        }
+        // Out of every capture of the runs; remembered so that closing shows them again.
+        if (surface.isVisible(id)) {
+            surface.setVisible(id, false);
+            hidden_.push_back(id);
+        }
+    }
+}
+
+void BatchWindow::showHiddenObjects() {
+    for (const std::int32_t id : hidden_)
+        session_.surface.setVisible(id, true);
+    hidden_.clear();
+}
+
+void BatchWindow::done(int result) {
+    showHiddenObjects();
+    QDialog::done(result);
+}
+
+void BatchWindow::fillHeaderRows() {
+    const DesignSurface& surface = session_.surface;
+    table_->reset(static_cast<int>(elements_.size()));
+    kinds_.clear();
+    for (std::size_t k = 0; k < elements_.size(); ++k) {
+        const std::int32_t id = elements_[k];
+        const int column = static_cast<int>(k) + 1;
+        const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
+        kinds_.push_back(descriptor.kind);
+        table_->setCellText(BatchTable::KindRow, column, kindName(descriptor.kind));
+        switch (descriptor.kind) {
+        case ElementKind::Text:
+            table_->setCellText(BatchTable::ContentRow, column, descriptor.text);
+            break;
+        case ElementKind::Qr:
+            table_->setCellText(BatchTable::ContentRow, column, descriptor.qr().content);
+            break;
+        case ElementKind::Barcode:
+            table_->setCellText(BatchTable::ContentRow, column, descriptor.barcode().content);
+            break;
+        case ElementKind::Picture: {
+            table_->setColumnKind(column, BatchTable::ColumnKind::Picture);
+            const QImage shown =
+                surface.captureRegion(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
+                                      surface.objectHeight(id), White);
+            table_->setCellPicture(BatchTable::ContentRow, column, encodePicture(shown, ExportFormat::Png));
+            break;
+        }
+        case ElementKind::None:
+            break;
+        }
+    }
+}
+
+bool BatchWindow::isTextElementColumn(int column) const {
+    return column >= 1 && column <= static_cast<int>(kinds_.size()) &&
+           kinds_[static_cast<std::size_t>(column - 1)] == ElementKind::Text;
+}
+
+void BatchWindow::showCurrentCell(int row, int column) {
+    if (row < 0 || column < 0 || table_->columnKind(column) != BatchTable::ColumnKind::Text) {
+        cellEditor_->clear();
+        return;
+    }
+    QString text = table_->cellText(row, column);
+    // A text element keeps its lines apart as its descriptor does; the editor shows them as lines.
+    if (isTextElementColumn(column))
+        text.replace(TextLineBreak, QStringLiteral("\n"));
+    cellEditor_->setPlainText(text);
+}
+
+void BatchWindow::writeCellEditor() {
+    const int row = table_->currentRow();
+    const int column = table_->currentColumn();
+    // Text goes into text cells only: in a picture cell it would stand for a picture no run can draw.
+    if (!table_->isLabelCell(row, column) || table_->columnKind(column) != BatchTable::ColumnKind::Text)
+        return;
+    QString text = cellEditor_->toPlainText();
+    if (isTextElementColumn(column))
+        text.replace(QLatin1Char('\n'), TextLineBreak);
+    table_->setCellText(row, column, text);
+}
+
+bool BatchWindow::printFirst() const {
+    return printFirst_->isChecked();
+}
+
+bool BatchWindow::autoPrint() const {
+    return autoPrint_->isChecked();
+}
+
+int BatchWindow::printDelaySeconds() const {
+    // Whole seconds; anything else, a negative number among it, is no pause.
+    bool ok = false;
+    const int seconds = printDelay_->text().trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : 0;
+}
+
+double BatchWindow::blankGapMm() const {
+    bool ok = false;
+    const double gap = blankGap_->text().trimmed().toDouble(&ok);
+    return ok ? gap : 0.0;
+}
