@@ -9,7 +9,7 @@
 // this interface: the program shows Qt dialogs, tests script the answers and record what was shown.
 class Dialogs {
 public:
-    enum class QuestionIcon { Question, None };
+    enum class QuestionIcon { Question, None, Information };
 
     virtual ~Dialogs() = default;
 

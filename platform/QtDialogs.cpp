@@ -111,8 +111,18 @@ void QtDialogs::error(const QString& text) {
 }
 
 bool QtDialogs::question(const QString& text, QuestionIcon icon) {
-    return showMessage(icon == QuestionIcon::Question ? QMessageBox::Question : QMessageBox::NoIcon, text,
-                       QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    QMessageBox::Icon shown = QMessageBox::NoIcon;
+    switch (icon) {
+    case QuestionIcon::Question:
+        shown = QMessageBox::Question;
+        break;
+    case QuestionIcon::Information:
+        shown = QMessageBox::Information;
+        break;
+    case QuestionIcon::None:
+        break;
+    }
+    return showMessage(shown, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 int QtDialogs::showMessage(QMessageBox::Icon icon, const QString& text,

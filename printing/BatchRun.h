@@ -73,11 +73,11 @@ struct BatchContext {
     QrGenerator& generator;
     ElementPanelOpener* panels = nullptr;
     // Each failure box is shown once per run, not once per row.
-    QSet<QString> failuresShown;
+    QSet<QString> failuresShown = {};
     // Where picture names come from: the moment and the random part of batchPictureName. Empty: the
     // local clock and the system's random numbers; tests put fixed ones in.
-    std::function<QDateTime()> clock;
-    std::function<int()> random;
+    std::function<QDateTime()> clock = {};
+    std::function<int()> random = {};
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and

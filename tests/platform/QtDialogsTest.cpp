@@ -139,6 +139,12 @@ TEST_F(QtDialogsTest, QuestionIsTrueForOkOnly) {
         box->button(QMessageBox::Ok)->click();
     });
     EXPECT_TRUE(dialogs.question("继续?", Dialogs::QuestionIcon::None));
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(dialogs.question("继续?", Dialogs::QuestionIcon::Information));
 }
 
 TEST_F(QtDialogsTest, ErrorShowsAStopIcon) {

@@ -16,8 +16,9 @@ public:
         QString kind; // "information", "message", "error", "question", "inputText", "inputNumber",
                       // "inputWholeNumber", "open", "save", "folder", "askToSave", "colour"
         QString text; // message, prompt or filter
-        QString title = QString();  // of an input box
-        QString preset = QString(); // the text an input box starts with
+        QString title = QString();                                    // of an input box
+        QString preset = QString();                                   // the text an input box starts with
+        Dialogs::QuestionIcon icon = Dialogs::QuestionIcon::Question; // of a question
     };
 
     std::deque<bool> questionAnswers;
@@ -32,8 +33,8 @@ public:
     void information(const QString& text) override { shown.push_back({"information", text}); }
     void plainMessage(const QString& text) override { shown.push_back({"message", text}); }
     void error(const QString& text) override { shown.push_back({"error", text}); }
-    bool question(const QString& text, QuestionIcon) override {
-        shown.push_back({"question", text});
+    bool question(const QString& text, QuestionIcon icon) override {
+        shown.push_back({"question", text, QString(), QString(), icon});
         return pop(questionAnswers).value_or(false);
     }
     std::optional<QString> inputText(const QString&, const QString& prompt) override {

@@ -1,0 +1,444 @@
+#include "printing/BatchRun.h"
+
+#include "designer/DesignSurface.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/ElementPanelOpener.h"
+#include "designer/LabelSession.h"
+#include "designer/SelectionMarker.h"
+#include "elements/BarcodeElement.h"
+#include "elements/PictureElement.h"
+#include "elements/QrElement.h"
+#include "elements/TextElement.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureEncoding.h"
+#include "printing/LabelPrinting.h"
+#include "qr/PictureCodec.h"
+#include "qr/PictureDecoder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString PictureFailedText = QStringLiteral("图片载入失败");
+const QString QrFailedText = QStringLiteral("二维码生成失败");
+const QString NextLabelQuestion = QStringLiteral("是否继续打印下一张");
+
+// However unlucky the random part, a run never spins on one name: a folder where this many draws all
+// clash is full of batch pictures of this second, and the run says so rather than replace one.
+constexpr int NameAttempts = 100;
+
+// The window keeps painting while a run goes on; input waits for the end, so no second run starts
+// inside the first.
+void letWindowPaint() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The pause after a printed label: a printer that takes labels slowly gets time, and the window keeps
+// painting meanwhile instead of freezing.
+void waitPainting(int seconds) {
+    if (seconds <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// One box per failure and run: a column of a hundred rows that does not render would otherwise ask
+// for a hundred clicks.
+void showFailureOnce(BatchContext& context, const QString& text) {
+    if (text.isEmpty() || context.failuresShown.contains(text))
+        return;
+    context.failuresShown.insert(text);
+    context.dialogs.error(text);
+}
+
+// Cells come from multi-line editors and table files with bare line feeds; the text element's lines
+// are separated by CR LF.
+QString withTextLineBreaks(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\n'), TextLineBreak);
+    return lines;
+}
+
+void substituteText(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
+                    const QString& content) {
+    LabelSession& session = context.session;
+    DesignSurface& surface = session.surface;
+    const CanvasFont font = textFontFromDescriptor(descriptor, session.geometry.fontCalibration);
+    // A colour that is missing or not a number reads as black, as in the text panel.
+    const std::uint32_t colour = descriptor.colour.trimmed().toUInt();
+    const std::int32_t oldWidth = surface.objectWidth(id);
+    surface.setPicture(id, renderText(session.canvas, withTextLineBreaks(content), font, colour));
+    const std::int32_t newWidth = surface.objectWidth(id);
+    const std::int32_t left = surface.objectLeft(id);
+    const std::int32_t top = surface.objectTop(id);
+    // The alignment decides which edge of the text stays where the design put it.
+    switch (descriptor.alignment) {
+    case 1:
+        break;
+    case 2:
+        surface.moveObject(id, truncateToInt(left - (newWidth - oldWidth) / 2.0), top);
+        break;
+    default:
+        surface.moveObject(id, left + oldWidth - newWidth, top);
+        break;
+    }
+}
+
+void substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
+    DesignSurface& surface = context.session.surface;
+    // A new symbol at the width the element shows now; the designed picture stays when none fits.
+    const QByteArray png = qrPicture(context.generator, content, surface.objectWidth(id));
+    const QImage picture = png.isEmpty() ? QImage() : pictureToBitmap(png);
+    if (picture.isNull()) {
+        showFailureOnce(context, QrFailedText);
+        return;
+    }
+    surface.setPicture(id, picture);
+}
+
+void substituteBarcode(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
+                       const QString& content) {
+    const BarcodeFields fields = descriptor.barcode();
+    const BarcodeResult result = renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
+                                               context.session.options.barcodeEnlarged);
+    // Even a failed rendering replaces the designed barcode: a label must never carry the code of
+    // another row.
+    context.session.surface.setPicture(id, result.picture);
+    if (!result.ok())
+        showFailureOnce(context, barcodeFailureText(result));
+}
+
+// Whether the descriptor carries the size fields after its file path.
+bool hasPictureSizes(const QString& tag) {
+    const qsizetype kindEnd = tag.indexOf(KindEnd);
+    return kindEnd >= 0 && tag.indexOf(FieldSeparator, kindEnd + 1) >= 0;
+}
+
+QImage whiteArea(std::int32_t width, std::int32_t height) {
+    QImage area(width, height, QImage::Format_RGB32);
+    area.fill(Qt::white);
+    return area;
+}
+
+void substitutePicture(BatchContext& context, std::int32_t id, const QString& tag,
+                       const ElementDescriptor& descriptor, const BatchCell& content) {
+    if (!hasPictureSizes(tag)) {
+        showFailureOnce(context, PictureFailedText);
+        return;
+    }
+    const PictureFields fields = descriptor.picture();
+    const std::int32_t width = typedMillimetresToPixels(fields.widthMm).value_or(0);
+    const std::int32_t height = typedMillimetresToPixels(fields.heightMm).value_or(0);
+    // A size that gives no picture (none, or beyond the bound a forged file may name) keeps the
+    // designed one rather than allocate without limit.
+    if (!pictureSizeAllowed(width, height)) {
+        showFailureOnce(context, PictureFailedText);
+        return;
+    }
+    // Text typed into a picture cell is taken as its bytes, which are no picture.
+    const QByteArray bytes = content.isPicture ? content.picture : content.text.toUtf8();
+    const DecodedPicture decoded = decodePicture(bytes, PictureOrientation::Upright);
+    const QImage picture =
+        decoded.fault == PictureFault::None ? stretchPicture(decoded.picture, width, height) : QImage();
+    context.session.surface.setPicture(id, picture.isNull() ? whiteArea(width, height) : picture);
+}
+
+QString pictureName(BatchContext& context) {
+    const QDateTime moment = context.clock ? context.clock() : QDateTime::currentDateTime();
+    const int random = context.random ? context.random() : QRandomGenerator::global()->bounded(1000, 10000);
+    return batchPictureName(moment, random);
+}
+
+bool isEmptyRow(const BatchRow& row) {
+    return std::all_of(row.begin(), row.end(), [](const BatchCell& cell) { return cell.isEmpty(); });
+}
+
+// The row's contents in place of the designed ones, on the design as saved: nothing of the row before
+// survives. Every column is substituted, an empty cell too, so no designed content shows on a row's
+// label; a row shorter than the columns counts as empty cells.
+void fillRow(BatchContext& context, const QByteArray& design, const std::vector<std::int32_t>& elements,
+             const BatchRow& row) {
+    context.session.surface.loadState(design);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+}
+
+// What a run shares between its two kinds of output: the saved design, the columns, the rows read one
+// at a time (empty ones passed over), the progress and the question between labels.
+class RunState {
+public:
+    RunState(BatchContext& context, const BatchControls& controls, BatchRows& rows, BatchProgress* progress)
+        : context_(context), controls_(controls), rows_(rows), progress_(progress),
+          design_(context.session.surface.saveState()), elements_(batchElements(context.session)),
+          firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
+        context_.failuresShown.clear();
+    }
+    // However the run ends, the design is the one it started with.
+    ~RunState() { context_.session.surface.loadState(design_); }
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    bool printFirst() const { return firstLabel_; }
+
+    // The first label as designed.
+    bool startDesigned(BatchOutcome& outcome) {
+        if (progress_ && !progress_->labelStarting(1, labels_)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Moves to the next row with something in it; false at the end or when the rows cannot be read.
+    bool nextRow(BatchOutcome& outcome) {
+        for (;;) {
+            std::optional<BatchRow> row = rows_.next();
+            if (!row) {
+                if (const QString error = rows_.error(); !error.isEmpty())
+                    outcome.error = error;
+                return false;
+            }
+            ++position_;
+            // A row with nothing in it gives no label and no question; a picture alone is something.
+            if (!isEmptyRow(*row)) {
+                row_ = std::move(*row);
+                return true;
+            }
+        }
+    }
+
+    // The current row's label on the surface; false when the progress ends the run first.
+    bool fillCurrent(BatchOutcome& outcome) {
+        if (progress_ && !progress_->labelStarting(position_ + (firstLabel_ ? 1 : 0), labels_)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        letWindowPaint();
+        fillRow(context_, design_, elements_, row_);
+        return true;
+    }
+
+    // After a label: the next row, and unless "自动打印" the question whether to go on to it. False
+    // when the run ends here.
+    bool goOn(BatchOutcome& outcome) {
+        if (!nextRow(outcome))
+            return false;
+        if (!controls_.autoPrint() &&
+            !context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    BatchContext& context_;
+    const BatchControls& controls_;
+    BatchRows& rows_;
+    BatchProgress* progress_;
+    const QByteArray design_;
+    const std::vector<std::int32_t> elements_;
+    const bool firstLabel_;
+    const int labels_;
+    int position_ = 0; // rows read so far, empty ones included
+    BatchRow row_;
+};
+
+// The label as the surface shows it, without the selection marker, as a PNG file's bytes.
+QByteArray labelPicture(DesignSurface& surface) {
+    const bool markerShown = surface.isVisible(SelectionMarkerId);
+    hideSelectionMarker(surface);
+    const QSize size = surface.size();
+    const QImage capture = surface.captureRegion(0, 0, size.width(), size.height());
+    surface.setVisible(SelectionMarkerId, markerShown);
+    return encodePicture(capture, ExportFormat::Png);
+}
+
+// Creates the file, failing where any file of that name exists already: no picture ever replaces
+// another, not even one written in the same second by another run. A write that fails leaves nothing.
+enum class Created { Written, Exists, Failed };
+Created createNewFile(const QString& path, const QByteArray& bytes, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFile::exists(path) || QFileInfo(path).isSymLink())
+            return Created::Exists;
+        error = file.errorString();
+        return Created::Failed;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        error = file.errorString();
+        file.close();
+        file.remove();
+        return Created::Failed;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        file.remove();
+        return Created::Failed;
+    }
+    return Created::Written;
+}
+
+// Writes the surface's label into the folder under a new name; false with outcome.error when not.
+bool writeLabelPicture(BatchContext& context, const QString& folder, BatchOutcome& outcome) {
+    const QByteArray bytes = labelPicture(context.session.surface);
+    if (bytes.isEmpty()) {
+        outcome.error = QStringLiteral("图片无法生成");
+        return false;
+    }
+    const QDir directory(folder);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QString path = directory.filePath(pictureName(context) + QStringLiteral(".png"));
+        QString error;
+        switch (createNewFile(path, bytes, error)) {
+        case Created::Written:
+            outcome.written << path;
+            ++outcome.labels;
+            return true;
+        case Created::Exists:
+            continue;
+        case Created::Failed:
+            outcome.error = QStringLiteral("图片无法写入 %1:%2").arg(path, error);
+            return false;
+        }
+    }
+    outcome.error = QStringLiteral("图片无法写入 %1:找不到未用的文件名").arg(folder);
+    return false;
+}
+
+// One printed label; false with the outcome told when the job was cancelled or not printed.
+bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
+                   const QString& printerName, BatchOutcome& outcome, QString* printer = nullptr) {
+    const PrintResult result = printBatchPage(context, device, yOffsetMm, showDialog, printerName);
+    if (result.status == PrintResult::Status::Cancelled) {
+        outcome.cancelled = true;
+        return false;
+    }
+    if (!result.done()) {
+        outcome.error = printFailureText(result);
+        return false;
+    }
+    if (printer)
+        *printer = result.printer;
+    ++outcome.labels;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::int32_t> batchElements(const LabelSession& session) {
+    const DesignSurface& surface = session.surface;
+    std::vector<std::int32_t> elements;
+    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+        const std::int32_t id = surface.objectAt(index);
+        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty())
+            elements.push_back(id);
+    }
+    return elements;
+}
+
+void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
+    const QString tag = context.session.surface.getTag(id);
+    const ElementDescriptor descriptor = parseDescriptor(tag);
+    switch (descriptor.kind) {
+    case ElementKind::Text:
+        substituteText(context, id, descriptor, content.text);
+        break;
+    case ElementKind::Qr:
+        substituteQr(context, id, content.text);
+        break;
+    case ElementKind::Barcode:
+        substituteBarcode(context, id, descriptor, content.text);
+        break;
+    case ElementKind::Picture:
+        substitutePicture(context, id, tag, descriptor, content);
+        break;
+    case ElementKind::None:
+        break;
+    }
+}
+
+PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
+                           const QString& printerName) {
+    LabelSession& session = context.session;
+    if (context.panels)
+        context.panels->hideAll();
+    const bool markerShown = session.surface.isVisible(SelectionMarkerId);
+    hideSelectionMarker(session.surface);
+    const LabelPage page{session.surface, session.geometry, context.generator};
+    const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
+    session.surface.setVisible(SelectionMarkerId, markerShown);
+    return result;
+}
+
+BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const BatchControls& controls,
+                           BatchRows& rows, BatchProgress* progress) {
+    BatchOutcome outcome;
+    RunState run(context, controls, rows, progress);
+    const LabelGeometry& geometry = context.session.geometry;
+    // After the designed first label every job goes to the printer chosen for it, without a dialog;
+    // the system's default printer is never touched.
+    std::optional<QString> firstPrinter;
+    if (run.printFirst()) {
+        if (!run.startDesigned(outcome))
+            return outcome;
+        letWindowPaint();
+        QString printer;
+        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), outcome, &printer))
+            return outcome;
+        firstPrinter = printer;
+        waitPainting(controls.printDelaySeconds());
+    }
+    if (!run.nextRow(outcome))
+        return outcome;
+    for (;;) {
+        if (!run.fillCurrent(outcome))
+            return outcome;
+        const bool printed =
+            firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false, *firstPrinter, outcome)
+                         : printLabelJob(context, device, geometry.paperSpacing, true, QString(), outcome);
+        if (!printed)
+            return outcome;
+        waitPainting(controls.printDelaySeconds());
+        if (!run.goOn(outcome))
+            return outcome;
+    }
+}
+
+BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& controls, BatchRows& rows,
+                              const QString& folder, BatchProgress* progress) {
+    BatchOutcome outcome;
+    RunState run(context, controls, rows, progress);
+    if (run.printFirst()) {
+        if (!run.startDesigned(outcome))
+            return outcome;
+        letWindowPaint();
+        if (!writeLabelPicture(context, folder, outcome))
+            return outcome;
+    }
+    if (!run.nextRow(outcome))
+        return outcome;
+    for (;;) {
+        if (!run.fillCurrent(outcome))
+            return outcome;
+        if (!writeLabelPicture(context, folder, outcome))
+            return outcome;
+        if (!run.goOn(outcome))
+            return outcome;
+    }
+}
+
+QString batchPictureName(const QDateTime& moment, int random) {
+    return moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(random);
+}

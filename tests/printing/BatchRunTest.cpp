@@ -1,0 +1,592 @@
+// The batch runs on a label with one element of each kind: what each row's label carries (read back
+// by an independent scanner), which jobs and pictures a run makes, what it asks between labels, how it
+// ends, and that the design is the same afterwards, byte for byte.
+#include "printing/BatchRun.h"
+#include "designer/DesignSurface.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/ElementPanelOpener.h"
+#include "designer/LabelSession.h"
+#include "designer/SelectionMarker.h"
+#include "elements/BarcodeElement.h"
+#include "elements/QrElement.h"
+#include "elements/TextElement.h"
+#include "platform/PictureEncoding.h"
+#include "printing/LabelPrinting.h"
+#include "qr/PictureCodec.h"
+#include "qr/QrGenerator.h"
+#include "support/CodeReading.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrintDevice.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+const QString FontName = QStringLiteral("DejaVu Sans");
+const QString Question = QStringLiteral("是否继续打印下一张");
+
+struct Controls : BatchControls {
+    bool first = false;
+    bool automatic = false;
+    int delay = 0;
+    bool printFirst() const override { return first; }
+    bool autoPrint() const override { return automatic; }
+    int printDelaySeconds() const override { return delay; }
+    double blankGapMm() const override { return 0; }
+};
+
+// The rows of a table held in memory; readable up to failAfter rows, when one is given.
+struct Rows : BatchRows {
+    std::vector<BatchRow> rows;
+    std::size_t at = 0;
+    std::optional<std::size_t> failAfter;
+    explicit Rows(std::vector<BatchRow> table) : rows(std::move(table)) {}
+    int count() const override { return static_cast<int>(rows.size()); }
+    std::optional<BatchRow> next() override {
+        if (at >= rows.size() || (failAfter && at >= *failAfter))
+            return std::nullopt;
+        return rows[at++];
+    }
+    QString error() const override {
+        return failAfter && at >= *failAfter ? QStringLiteral("第 3 行读不出") : QString();
+    }
+};
+
+struct Progress : BatchProgress {
+    std::vector<std::pair<int, int>> told;
+    int stopAt = 0; // the label that is answered false; 0 never
+    bool labelStarting(int label, int labels) override {
+        told.emplace_back(label, labels);
+        return label != stopAt;
+    }
+};
+
+struct Panels : ElementPanelOpener {
+    int hidden = 0;
+    void openForNewElement(ElementKind) override {}
+    bool openForEditing(std::int32_t, const ElementDescriptor&) override { return false; }
+    void hideAll() override { ++hidden; }
+};
+
+BatchCell text(const QString& value) {
+    return BatchCell{value, {}, false};
+}
+BatchCell picture(const QByteArray& bytes) {
+    return BatchCell{QString(), bytes, true};
+}
+
+QByteArray pngOf(QColor colour, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return encodePicture(image, ExportFormat::Png);
+}
+
+// A row of the fixture's four columns: text, QR code, barcode, picture.
+BatchRow row(const QString& words, const QString& qr, const QString& barcode, const QByteArray& bytes = {}) {
+    return {text(words), text(qr), text(barcode), picture(bytes)};
+}
+
+std::vector<ReadCode> codesOf(const QString& qr, const QString& barcode) {
+    std::vector<ReadCode> codes{{QStringLiteral("QRCode"), qr.toUtf8()},
+                                {QStringLiteral("Code128"), barcode.toUtf8()}};
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::vector<ReadCode> codesOn(const QImage& label) {
+    return readEveryCode(asSeenByAScanner(label, 2));
+}
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    // A 57 x 30 mm label: a text, a QR code, a CODE-128 barcode and a picture, in that surface order, and
+    // the marker shown on the white part of the label.
+    void SetUp() override {
+        DesignSurface& surface = session.surface;
+        surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+        session.geometry.paperWidth = 57;
+        session.geometry.paperHeight = 30;
+        session.geometry.fontCalibration = measureFontCalibration(session.canvas);
+        surface.setSize(QSize(570, 300));
+        surface.setShown(true);
+
+        textId = surface.createObject(designedText(QStringLiteral("设计文本"), 1), 20, 10, true,
+                                      textTag(QStringLiteral("设计文本"), 1));
+        qrId = surface.createObject(renderQrElement(generator, QStringLiteral("designed-qr"), 160).picture,
+                                    380, 20, true,
+                                    composeQrDescriptor(QStringLiteral("designed-qr"), QStringLiteral("16")));
+        barcodeId = surface.createObject(
+            renderBarcode(QStringLiteral("DESIGN-1"), 30, 10).picture, 20, 120, true,
+            composeBarcodeDescriptor(QStringLiteral("DESIGN-1"), QStringLiteral("10"), QStringLiteral("30")));
+        pictureId = surface.createObject(
+            pictureToBitmap(pngOf(Qt::blue, 50, 50)), 250, 200, true,
+            composePictureDescriptor(QStringLiteral("logo.png"), QStringLiteral("5"), QStringLiteral("5")));
+        // An untagged helper gets no column.
+        surface.createObject(pictureToBitmap(pngOf(Qt::black, 5, 5)), 0, 290, false, QString());
+        surface.moveObject(SelectionMarkerId, 200, 260);
+        raiseSelectionMarker(surface);
+        design = surface.saveState();
+    }
+
+    QString textTag(const QString& words, std::int16_t alignment) const {
+        return composeTextDescriptor(false, false, false, alignment, FontName, QStringLiteral("10"), 0,
+                                     words);
+    }
+    QImage designedText(const QString& words, std::int16_t alignment) {
+        const ElementDescriptor descriptor = parseDescriptor(textTag(words, alignment));
+        return renderText(session.canvas, words,
+                          textFontFromDescriptor(descriptor, session.geometry.fontCalibration), 0);
+    }
+
+    BatchOutcome print(std::vector<BatchRow> table, BatchProgress* progress = nullptr) {
+        Rows rows(std::move(table));
+        return runBatchPrint(context, device, controls, rows, progress);
+    }
+    BatchOutcome pictures(std::vector<BatchRow> table, const QString& folder,
+                          BatchProgress* progress = nullptr) {
+        Rows rows(std::move(table));
+        return runBatchPictures(context, controls, rows, folder, progress);
+    }
+
+    std::vector<QImage> printedLabels() const {
+        std::vector<QImage> labels;
+        for (const auto& job : device.endedJobs())
+            for (const auto& drawing : job.drawings)
+                labels.push_back(drawing.picture);
+        return labels;
+    }
+
+    LabelSession session;
+    QrGenerator generator;
+    ScriptedDialogs dialogs;
+    ScriptedPrintDevice device;
+    BatchContext context{session, dialogs, generator};
+    Controls controls;
+    QByteArray design;
+    std::int32_t textId = 0, qrId = 0, barcodeId = 0, pictureId = 0;
+};
+
+TEST_F(BatchRunTest, EveryTaggedElementButTheMarkerGetsAColumnInSurfaceOrder) {
+    EXPECT_EQ(batchElements(session), (std::vector<std::int32_t>{textId, qrId, barcodeId, pictureId}));
+}
+
+TEST_F(BatchRunTest, EachPrintedLabelCarriesItsRowsCodesAndTheDesignComesBack) {
+    session.geometry.paperSpacing = 3;
+    dialogs.questionAnswers = {true, true};
+    const std::vector<BatchRow> table{row("一号", "https://pinvaro.example/1", "A-0001"),
+                                      row("二号", "第二行 QR", "B-0002"), row("三号", "QR three", "C-0003")};
+    const BatchOutcome outcome = print(table);
+
+    EXPECT_EQ(outcome.labels, 3);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_TRUE(outcome.error.isEmpty());
+    const auto jobs = device.endedJobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        // Without "打印首张" every label goes through the dialog at the paper spacing.
+        EXPECT_TRUE(jobs[k].showDialog) << k;
+        ASSERT_EQ(jobs[k].drawings.size(), 1u);
+        EXPECT_EQ(jobs[k].drawings[0].y, 30) << k;
+        const QImage label = jobs[k].drawings[0].picture;
+        EXPECT_EQ(codesOn(label), codesOf(table[k][1].text, table[k][2].text)) << k;
+        // The marker is never printed.
+        EXPECT_EQ(label.pixel(200, 265), qRgb(255, 255, 255)) << k;
+    }
+    // The question comes after the first and the second label only, with an information icon.
+    ASSERT_EQ(dialogs.textsOf("question"), QStringList({Question, Question}));
+    EXPECT_EQ(dialogs.shown[0].icon, Dialogs::QuestionIcon::Information);
+    EXPECT_EQ(session.surface.saveState(), design);
+    EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+}
+
+TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrinting) {
+    const BatchRow a = row("A", "qr-a", "AAA");
+    const BatchRow b = row("B", "qr-b", "BBB");
+    const BatchRow last = row("C", "qr-c", "CCC");
+    const BatchRow empty = row("", "", "");
+    const struct {
+        const char* name;
+        std::vector<BatchRow> table;
+        std::deque<bool> answers;
+        bool automatic;
+        int labels;
+        int questions;
+        bool cancelled;
+    } cases[] = {
+        {"cancel at the first question", {a, b, last}, {false}, false, 1, 1, true},
+        {"automatic printing asks nothing", {a, b, last}, {}, true, 3, 0, false},
+        {"an empty row between is passed over", {a, empty, b}, {true}, false, 2, 1, false},
+        {"empty rows at the end ask nothing more", {a, b, empty, empty}, {true}, false, 2, 1, false},
+        {"a table of empty rows prints nothing", {empty, {}}, {}, false, 0, 0, false},
+        {"one row, no question", {a}, {}, false, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.jobs.clear();
+        dialogs.shown.clear();
+        dialogs.questionAnswers = c.answers;
+        controls.automatic = c.automatic;
+        const BatchOutcome outcome = print(c.table);
+        EXPECT_EQ(outcome.labels, c.labels);
+        EXPECT_EQ(static_cast<int>(device.endedJobs().size()), c.labels);
+        EXPECT_EQ(dialogs.textsOf("question").size(), c.questions);
+        EXPECT_EQ(outcome.cancelled, c.cancelled);
+        EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+        EXPECT_EQ(session.surface.saveState(), design);
+    }
+}
+
+TEST_F(BatchRunTest, TheDesignedFirstLabelChoosesThePrinterForTheRestAtTheFirstMargin) {
+    session.geometry.firstMargin = 2;
+    session.geometry.paperSpacing = 3;
+    controls.first = true;
+    dialogs.questionAnswers = {true};
+    Panels panels;
+    context.panels = &panels;
+    const BatchOutcome outcome = print({row("一", "qr-1", "R-1"), row("二", "qr-2", "R-2")});
+
+    EXPECT_EQ(outcome.labels, 3);
+    const auto jobs = device.endedJobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(jobs[k].showDialog, k == 0) << k;
+        EXPECT_EQ(jobs[k].printer, device.dialogPrinter) << k;
+        EXPECT_EQ(jobs[k].drawings[0].y, 20) << k;
+    }
+    // The later jobs name the printer of the first; the system default is never asked for.
+    EXPECT_EQ(jobs[1].printerAsked, device.dialogPrinter);
+    EXPECT_EQ(jobs[2].printerAsked, device.dialogPrinter);
+    EXPECT_EQ(codesOn(jobs[0].drawings[0].picture), codesOf("designed-qr", "DESIGN-1"));
+    EXPECT_EQ(codesOn(jobs[1].drawings[0].picture), codesOf("qr-1", "R-1"));
+    EXPECT_EQ(codesOn(jobs[2].drawings[0].picture), codesOf("qr-2", "R-2"));
+    // No question after the designed label, one between the two rows.
+    EXPECT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_EQ(panels.hidden, 3);
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+TEST_F(BatchRunTest, ACancelledOrFailedJobEndsTheRunAndAFailureIsReported) {
+    controls.automatic = true;
+    const std::vector<BatchRow> table{row("1", "q1", "B1"), row("2", "q2", "B2"), row("3", "q3", "B3")};
+    {
+        SCOPED_TRACE("refused");
+        device.endResults = {PrintResult{}, PrintResult{PrintResult::Status::Refused, "Chosen", "disk full"}};
+        const BatchOutcome outcome = print(table);
+        EXPECT_EQ(outcome.labels, 1);
+        EXPECT_EQ(device.jobs.size(), 2u);
+        EXPECT_EQ(outcome.error, printFailureText({PrintResult::Status::Refused, "Chosen", "disk full"}));
+        EXPECT_FALSE(outcome.error.isEmpty());
+        EXPECT_EQ(session.surface.saveState(), design);
+    }
+    {
+        SCOPED_TRACE("dialog cancelled");
+        device.jobs.clear();
+        device.dialogAnswers = {true, false};
+        const BatchOutcome outcome = print(table);
+        EXPECT_EQ(outcome.labels, 1);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_TRUE(outcome.error.isEmpty());
+        EXPECT_EQ(device.endedJobs().size(), 1u);
+        EXPECT_EQ(device.jobs.size(), 2u);
+        EXPECT_EQ(session.surface.saveState(), design);
+    }
+    {
+        SCOPED_TRACE("first dialog cancelled with the designed label");
+        device.jobs.clear();
+        device.dialogAnswers = {false};
+        controls.first = true;
+        const BatchOutcome outcome = print(table);
+        EXPECT_EQ(outcome.labels, 0);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(device.jobs.size(), 1u);
+    }
+    {
+        SCOPED_TRACE("rows that cannot be read");
+        device.jobs.clear();
+        controls.first = false;
+        Rows rows(table);
+        rows.failAfter = 1;
+        const BatchOutcome outcome = runBatchPrint(context, device, controls, rows);
+        EXPECT_EQ(outcome.labels, 1);
+        EXPECT_EQ(outcome.error, rows.error());
+        EXPECT_EQ(session.surface.saveState(), design);
+    }
+}
+
+TEST_F(BatchRunTest, ProgressIsToldBeforeEachLabelAndFalseEndsTheRun) {
+    controls.first = true;
+    controls.automatic = true;
+    Progress progress;
+    progress.stopAt = 4;
+    const BatchOutcome outcome =
+        print({row("1", "q1", "B1"), row("", "", ""), row("2", "q2", "B2"), row("3", "q3", "B3")}, &progress);
+    // The designed label is 1 of 5; the empty second row is passed over without being told.
+    EXPECT_EQ(progress.told, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {4, 5}}));
+    EXPECT_EQ(outcome.labels, 2);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+TEST_F(BatchRunTest, ThePauseAfterEachPrintedLabelIsWaited) {
+    controls.first = true;
+    controls.automatic = true;
+    controls.delay = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const BatchOutcome outcome = print({row("1", "q1", "B1")});
+    EXPECT_EQ(outcome.labels, 2);
+    EXPECT_GE(timer.elapsed(), 1900);
+}
+
+TEST_F(BatchRunTest, TextKeepsTheEdgeItsAlignmentNames) {
+    const QString words = QStringLiteral("新的文本内容");
+    const int rendered = designedText(words, 1).width();
+    const struct {
+        std::int16_t alignment;
+        int designedWidth;
+        int left;
+    } cases[] = {
+        {1, rendered - 5, 100}, // left edge kept
+        {2, rendered - 5, 97},  // centre: 100 - 2.5, truncated
+        {3, rendered - 5, 95},  // right edge kept
+        {2, rendered + 5, 102}, // a narrower text: 100 + 2.5, truncated
+        {3, rendered + 5, 105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << ", designed " << c.designedWidth);
+        QImage designed(c.designedWidth, 20, QImage::Format_RGB32);
+        designed.fill(Qt::white);
+        const std::int32_t id =
+            session.surface.createObject(designed, 100, 40, true, textTag(QStringLiteral("旧"), c.alignment));
+        substituteElement(context, id, text(words));
+        EXPECT_EQ(session.surface.objectWidth(id), rendered);
+        EXPECT_EQ(session.surface.objectLeft(id), c.left);
+        EXPECT_EQ(session.surface.objectTop(id), 40);
+        // The tag keeps the designed text.
+        EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).text, QStringLiteral("旧"));
+        session.surface.destroyObject(id);
+    }
+}
+
+TEST_F(BatchRunTest, LinesOfACellBecomeLinesOfTheText) {
+    substituteElement(context, textId, text(QStringLiteral("上\n下")));
+    const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(textId));
+    const QImage twoLines =
+        renderText(session.canvas, QStringLiteral("上\r\n下"),
+                   textFontFromDescriptor(descriptor, session.geometry.fontCalibration), 0);
+    EXPECT_EQ(session.surface.picture(textId), twoLines);
+}
+
+TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
+    const QString content = QStringLiteral("https://pinvaro.example/batch/42");
+    session.surface.setScale(qrId, 500, 500);
+    substituteElement(context, qrId, text(content));
+    const QImage regenerated = session.surface.picture(qrId);
+    EXPECT_EQ(regenerated.size(), QSize(80, 80));
+    EXPECT_EQ(regenerated.convertToFormat(QImage::Format_RGB32),
+              pictureToBitmap(qrPicture(generator, content, 80)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(regenerated.convertToFormat(QImage::Format_RGB32),
+              renderQrElement(generator, content, 80).picture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(regenerated, 4)),
+              (std::vector<ReadCode>{{QStringLiteral("QRCode"), content.toUtf8()}}));
+    EXPECT_EQ(parseDescriptor(session.surface.getTag(qrId)).qr().content, QStringLiteral("designed-qr"));
+}
+
+TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun) {
+    const QImage designedQr = session.surface.picture(qrId);
+    const QImage designedPicture = session.surface.picture(pictureId);
+    // More bytes than the largest symbol holds.
+    const QString tooLong(3000, QLatin1Char('a'));
+    // The second picture element has no size fields in its descriptor.
+    const std::int32_t sizeless = session.surface.createObject(designedPicture, 400, 200, true,
+                                                               QStringLiteral("p") + KindEnd + "logo.png");
+    design = session.surface.saveState();
+    controls.automatic = true;
+    std::vector<QImage> shownQr, shownBarcode, shownSizeless;
+    device.whileDrawing = [&] {
+        shownQr.push_back(session.surface.picture(qrId));
+        shownBarcode.push_back(session.surface.picture(barcodeId));
+        shownSizeless.push_back(session.surface.picture(sizeless));
+    };
+    BatchRow first = row("x", tooLong, "");
+    first.push_back(picture(pngOf(Qt::red, 4, 4)));
+    BatchRow second = row("y", tooLong, "条码");
+    const BatchOutcome outcome = print({first, second});
+
+    EXPECT_EQ(outcome.labels, 2);
+    ASSERT_EQ(shownQr.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        // A QR code that fits no symbol keeps the designed one; a barcode that cannot be drawn is none.
+        EXPECT_EQ(shownQr[k], designedQr) << k;
+        EXPECT_TRUE(shownBarcode[k].isNull()) << k;
+        EXPECT_EQ(shownSizeless[k], designedPicture) << k;
+    }
+    const BarcodeResult empty = renderBarcode(QString(), 30, 10);
+    const BarcodeResult chinese = renderBarcode(QStringLiteral("条码"), 30, 10);
+    EXPECT_EQ(dialogs.textsOf("error"),
+              QStringList({QStringLiteral("二维码生成失败"), barcodeFailureText(empty),
+                           QStringLiteral("图片载入失败"), barcodeFailureText(chinese)}));
+    EXPECT_EQ(session.surface.saveState(), design);
+
+    // The next run tells again.
+    dialogs.shown.clear();
+    print({first});
+    EXPECT_EQ(dialogs.textsOf("error").size(), 3);
+}
+
+TEST_F(BatchRunTest, APictureCellIsStretchedToTheDescriptorsSizeOrIsAWhiteArea) {
+    const struct {
+        const char* name;
+        BatchCell cell;
+        QRgb inside;
+    } cases[] = {
+        {"a picture", picture(pngOf(Qt::red, 3, 7)), qRgb(255, 0, 0)},
+        {"bytes that are no picture", picture("no picture at all"), qRgb(255, 255, 255)},
+        {"an empty cell", picture({}), qRgb(255, 255, 255)},
+        {"text typed into the cell", text(QStringLiteral("修改")), qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.surface.loadState(design);
+        substituteElement(context, pictureId, c.cell);
+        const QImage shown = session.surface.picture(pictureId).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(50, 50));
+        EXPECT_EQ(shown.pixel(0, 0), c.inside);
+        EXPECT_EQ(shown.pixel(49, 49), c.inside);
+        EXPECT_EQ(session.surface.objectLeft(pictureId), 250);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(BatchRunTest, APartlyFilledRowEmptiesTheOtherElements) {
+    controls.automatic = true;
+    QImage shownText, qr, shownPicture;
+    device.whileDrawing = [&] {
+        shownText = session.surface.picture(textId);
+        qr = session.surface.picture(qrId);
+        shownPicture = session.surface.picture(pictureId).convertToFormat(QImage::Format_RGB32);
+    };
+    // A row shorter than the columns: the missing cells are empty.
+    print({{BatchCell{QString(), {}, false}, BatchCell{QStringLiteral("only-qr"), {}, false}}});
+    ASSERT_EQ(device.endedJobs().size(), 1u);
+    EXPECT_EQ(shownText, designedText(QString(), 1));
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(qr, 4)),
+              (std::vector<ReadCode>{{QStringLiteral("QRCode"), QByteArray("only-qr")}}));
+    EXPECT_EQ(shownPicture.pixel(25, 25), qRgb(255, 255, 255));
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+TEST_F(BatchRunTest, PicturesGetNamesOfTheirOwnAndCarryTheirRowsCodes) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.first = true;
+    dialogs.questionAnswers = {true};
+    const BatchOutcome outcome = pictures(
+        {row("甲", "qr-jia", "JIA-1", pngOf(Qt::red, 2, 2)), row("乙", "qr-yi", "YI-2")}, folder.path());
+
+    EXPECT_EQ(outcome.labels, 3);
+    EXPECT_TRUE(outcome.error.isEmpty());
+    ASSERT_EQ(outcome.written.size(), 3);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    const std::vector<std::vector<ReadCode>> expected{codesOf("designed-qr", "DESIGN-1"),
+                                                      codesOf("qr-jia", "JIA-1"), codesOf("qr-yi", "YI-2")};
+    const QRegularExpression name(QStringLiteral("^\\d{18}\\.png$"));
+    for (int k = 0; k < 3; ++k) {
+        const QString path = outcome.written[k];
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(folder.path()).absolutePath());
+        EXPECT_TRUE(name.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QImage label = pictureToBitmap(file.readAll());
+        ASSERT_EQ(label.size(), QSize(570, 300));
+        EXPECT_EQ(codesOn(label), expected[static_cast<std::size_t>(k)]) << k;
+        // Neither the marker nor the hidden helper shows.
+        EXPECT_EQ(label.pixel(200, 265), qRgb(255, 255, 255));
+        EXPECT_EQ(label.pixel(2, 292), qRgb(255, 255, 255));
+    }
+    EXPECT_EQ(QStringList(outcome.written).removeDuplicates(), 0);
+    EXPECT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7));
+    std::deque<int> draws{1111, 1111, 2222, 2222, 3333};
+    context.clock = [&] { return moment; };
+    context.random = [&] {
+        const int value = draws.front();
+        draws.pop_front();
+        return value;
+    };
+    const QString taken = QDir(folder.path()).filePath(QStringLiteral("202603040506071111.png"));
+    {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier picture");
+    }
+    controls.automatic = true;
+    const BatchOutcome outcome = pictures({row("1", "q1", "B1"), row("2", "q2", "B2")}, folder.path());
+
+    EXPECT_EQ(outcome.written, QStringList({QDir(folder.path()).filePath("202603040506072222.png"),
+                                            QDir(folder.path()).filePath("202603040506073333.png")}));
+    EXPECT_TRUE(draws.empty());
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("an earlier picture"));
+}
+
+TEST_F(BatchRunTest, APictureThatCannotBeWrittenEndsTheRunAndIsReported) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("gone"));
+    controls.first = true;
+    controls.automatic = true;
+    const BatchOutcome outcome = pictures({row("1", "q1", "B1")}, missing);
+    EXPECT_EQ(outcome.labels, 0);
+    EXPECT_TRUE(outcome.written.isEmpty());
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_TRUE(outcome.error.contains(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+TEST_F(BatchRunTest, AHiddenMarkerStaysHiddenAndAShownOneShowsAgain) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        session.surface.setVisible(SelectionMarkerId, shown);
+        const QByteArray before = session.surface.saveState();
+        bool hiddenWhileDrawing = false;
+        device.whileDrawing = [&] { hiddenWhileDrawing = !session.surface.isVisible(SelectionMarkerId); };
+        printBatchPage(context, device, 0, true);
+        EXPECT_TRUE(hiddenWhileDrawing);
+        EXPECT_EQ(session.surface.isVisible(SelectionMarkerId), shown);
+        EXPECT_EQ(session.surface.saveState(), before);
+    }
+}
+
+TEST(BatchPictureName, EighteenDigitsFromTheMomentAndTheRandomPart) {
+    const struct {
+        QDateTime moment;
+        int random;
+        const char* name;
+    } cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)), 1000, "202403050708091000"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 9999, "202612312359599999"},
+        {QDateTime(QDate(2025, 10, 1), QTime(0, 0, 0)), 4321, "202510010000004321"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(batchPictureName(c.moment, c.random), QString::fromLatin1(c.name));
+}
+
+} // namespace
