@@ -7,6 +7,7 @@
 #include "elements/TextElement.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
+#include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 
 #include <QCheckBox>
@@ -44,6 +45,25 @@ QLabel* placedLabel(const QString& text, QPoint place, QWidget* parent) {
     return label;
 }
 
+// The label rows of the table as they stand when the run starts: rows 2 ... row count - 2. The entry
+// row at the bottom is empty by the table's own rule, so nothing typed is left out.
+class TableRows : public BatchRows {
+public:
+    explicit TableRows(const BatchTable& table) : table_(table), end_(table.rowCount() - 1) {}
+
+    int count() const override { return std::max(0, end_ - BatchTable::FirstLabelRow); }
+    std::optional<BatchRow> next() override {
+        if (row_ >= end_ || row_ >= table_.rowCount())
+            return std::nullopt;
+        return table_.labelRow(row_++);
+    }
+
+private:
+    const BatchTable& table_;
+    const int end_;
+    int row_ = BatchTable::FirstLabelRow;
+};
+
 template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
     widget->setGeometry(place);
     return widget;
@@ -53,7 +73,8 @@ template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
 
 BatchWindow::BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
                          QWidget* parent)
-    : QDialog(parent), session_(session), services_(services), panels_(panels) {
+    : QDialog(parent), session_(session), services_(services), panels_(panels),
+      progressDelayMs_(BatchProgressDialog::DefaultDelayMs) {
     setWindowTitle(Title);
     setFixedSize(WindowSize);
     setModal(true);
@@ -95,6 +116,8 @@ void BatchWindow::buildControls() {
     }
 
     connect(editCell_, &QPushButton::clicked, this, &BatchWindow::writeCellEditor);
+    connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
+    connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
     connect(table_, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { showCurrentCell(row, column); });
 }
@@ -208,4 +231,36 @@ double BatchWindow::blankGapMm() const {
     bool ok = false;
     const double gap = blankGap_->text().trimmed().toDouble(&ok);
     return ok ? gap : 0.0;
+}
+
+BatchContext BatchWindow::runContext() {
+    return BatchContext{session_, services_.dialogs, services_.qrGenerator, panels_};
+}
+
+void BatchWindow::startPrinting() {
+    BatchContext context = runContext();
+    TableRows rows(*table_);
+    BatchProgressDialog progress(this, progressDelayMs_);
+    BatchOutcome outcome = runBatchPrint(context, services_.printDevice, *this, rows, &progress);
+    progress.finish();
+    tellOutcome(std::move(outcome));
+}
+
+void BatchWindow::startPictures() {
+    const std::optional<QString> folder = services_.dialogs.folderName(FolderTitle);
+    // Without a folder there is nowhere to write to: nothing is written.
+    if (!folder)
+        return;
+    BatchContext context = runContext();
+    TableRows rows(*table_);
+    BatchProgressDialog progress(this, progressDelayMs_);
+    BatchOutcome outcome = runBatchPictures(context, *this, rows, *folder, &progress);
+    progress.finish();
+    tellOutcome(std::move(outcome));
+}
+
+void BatchWindow::tellOutcome(BatchOutcome outcome) {
+    if (!outcome.error.isEmpty())
+        services_.dialogs.error(outcome.error);
+    lastOutcome_ = std::move(outcome);
 }

@@ -61,6 +61,14 @@ public:
     // The ids of the elements that have a column, column k the k-th.
     const std::vector<std::int32_t>& elements() const { return elements_; }
 
+    // "开始打印" and "生成图片": one label per filled row of the table, the designed one first when
+    // "打印首张" says so. A run that fails tells why in an error box; the table keeps its rows.
+    void startPrinting();
+    void startPictures();
+    // How long a run lasts before its progress shows, in milliseconds.
+    void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+    const BatchOutcome& lastOutcome() const { return lastOutcome_; }
+
     // "修改": the cell editor's text into the current label cell of a text column.
     void writeCellEditor();
     void showCurrentCell(int row, int column);
@@ -72,6 +80,8 @@ private:
     double blankGapMm() const override;
 
     void buildControls();
+    BatchContext runContext();
+    void tellOutcome(BatchOutcome outcome);
     void hideNonElements();
     void showHiddenObjects();
     void fillHeaderRows();
@@ -96,4 +106,6 @@ private:
     QCheckBox* printFirst_;
     QPushButton* print_;
     QPushButton* pictures_;
+    int progressDelayMs_;
+    BatchOutcome lastOutcome_;
 };

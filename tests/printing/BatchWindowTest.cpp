@@ -11,8 +11,10 @@
 #include "elements/PicturePanel.h"
 #include "elements/QrElement.h"
 #include "elements/TextElement.h"
+#include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "qr/PictureDecoder.h"
+#include "support/CodeReading.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"
 
@@ -21,11 +23,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,6 +361,114 @@ TEST_F(BatchWindowTest, PictureCellsTakeFilesDropsAndPastedPictures) {
     EXPECT_EQ(pasted.size(), QSize(24, 12));
     EXPECT_TRUE(PictureFixtures::isRed(pasted.pixel(1, 1)));
     EXPECT_EQ(table.rowCount(), 6);
+}
+
+// A print run from the window: one job per filled row, each with that row's QR code and barcode, and
+// the label and the table as they were afterwards.
+TEST_F(BatchWindowTest, PrintRunMakesOneJobPerRowWithItsCodes) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV-DESIGN"), 170, 280, 20);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    const QByteArray design = session.surface.saveState();
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    const QStringList articles{QStringLiteral("PV-000001"), QStringLiteral("PV-000002"),
+                               QStringLiteral("https://pinvaro.example/p/000003")};
+    for (int i = 0; i < articles.size(); ++i) {
+        table.setCellText(i + 2, 1, QStringLiteral("第 %1 件").arg(i + 1));
+        table.setCellText(i + 2, 2, articles[i]);
+        table.setCellText(i + 2, 3, QStringLiteral("A%1").arg(i + 1));
+    }
+    ASSERT_EQ(table.rowCount(), 6);
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+
+    const auto jobs = services.printDevice.endedJobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(jobs[i].drawings.size(), 1u);
+        const std::vector<ReadCode> read = readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2));
+        std::vector<ReadCode> expected{{QStringLiteral("Code128"), QStringLiteral("A%1").arg(i + 1).toUtf8()},
+                                       {QStringLiteral("QRCode"), articles[static_cast<int>(i)].toUtf8()}};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(read, expected);
+    }
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+    EXPECT_TRUE(services.dialogs.textsOf("question").isEmpty());
+    EXPECT_EQ(table.rowCount(), 6);
+    EXPECT_EQ(table.cellText(4, 2), articles[2]);
+    EXPECT_EQ(w.lastOutcome().labels, 3);
+    w.reject();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// A job the printer does not accept ends the run and is told in an error box.
+TEST_F(BatchWindowTest, FailedJobEndsTheRunWithAnErrorBox) {
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    for (int row = 2; row <= 4; ++row)
+        w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+    w.autoPrintBox().setChecked(true);
+    services.printDevice.endResults = {
+        PrintResult{PrintResult::Status::Done, QStringLiteral("Chosen"), {}},
+        PrintResult{PrintResult::Status::Refused, QStringLiteral("Chosen"), QStringLiteral("paper out")}};
+    w.printButton().click();
+    EXPECT_EQ(services.printDevice.endedJobs().size(), 2u);
+    ASSERT_EQ(services.dialogs.textsOf("error").size(), 1);
+    EXPECT_TRUE(services.dialogs.textsOf("error").front().contains(QStringLiteral("paper out")));
+    EXPECT_EQ(w.table().rowCount(), 6);
+}
+
+// "生成图片" asks for the folder; Cancel writes nothing, a folder gets one new PNG per row.
+TEST_F(BatchWindowTest, PicturesGoIntoTheChosenFolderAndNowhereOnCancel) {
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    w.table().setCellText(2, 1, QStringLiteral("one"));
+    w.table().setCellText(3, 1, QStringLiteral("two"));
+    w.autoPrintBox().setChecked(true);
+    const QDir target(folder.path());
+
+    services.dialogs.folderAnswers = {std::nullopt};
+    w.picturesButton().click();
+    EXPECT_EQ(services.dialogs.textsOf("folder"), QStringList{QStringLiteral("请选择保持目录")});
+    EXPECT_TRUE(target.entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(QDir::currentPath()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+
+    services.dialogs.folderAnswers = {folder.path()};
+    w.picturesButton().click();
+    const QStringList written = target.entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(w.lastOutcome().written.size(), 2);
+    EXPECT_EQ(w.table().cellText(3, 1), QStringLiteral("two"));
+}
+
+// The progress tells the label under way and ends the run when cancelled.
+TEST_F(BatchWindowTest, ProgressTellsTheLabelAndEndsTheRunOnCancel) {
+    QWidget parent;
+    BatchProgressDialog progress(&parent, 0);
+    EXPECT_TRUE(progress.labelStarting(1, 3));
+    EXPECT_EQ(progress.dialog().labelText(), QStringLiteral("第 1 / 3 张"));
+    EXPECT_TRUE(progress.labelStarting(2, 3));
+    EXPECT_EQ(progress.dialog().labelText(), QStringLiteral("第 2 / 3 张"));
+    progress.dialog().cancel();
+    EXPECT_FALSE(progress.labelStarting(3, 3));
+
+    // Cancelled from the window's run: the label under way is the last one.
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    w.setProgressDelay(0);
+    for (int row = 2; row <= 4; ++row)
+        w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+    w.autoPrintBox().setChecked(true);
+    services.printDevice.whileDrawing = [&w] {
+        if (auto* shown = w.findChild<QProgressDialog*>(QStringLiteral("batchProgress")))
+            shown->cancel();
+    };
+    w.printButton().click();
+    EXPECT_EQ(services.printDevice.endedJobs().size(), 1u);
+    EXPECT_TRUE(w.lastOutcome().cancelled);
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
 }
 
 } // namespace
