@@ -14,11 +14,17 @@
 enum class TableSeparator { Comma, Tab };
 enum class TableEncoding { Utf8, Gb18030 };
 
+// Bounds of what one record may hold, so a file from outside cannot demand unbounded memory: a file
+// past them is refused at that record. Sizes are of the field's bytes in the file, quotes removed.
+inline constexpr qsizetype MaxTableFieldBytes = qsizetype(1) << 20;
+inline constexpr qsizetype MaxTableRecordBytes = qsizetype(16) << 20;
+inline constexpr int MaxTableRecordFields = 65536;
+
 // Reads a table file record by record, holding one record at a time.
 class TableFileReader {
 public:
-    // Opens the file and settles its encoding and separator; null, with *error set, when the
-    // file cannot be read.
+    // Opens the file (a regular file only) and settles its encoding and separator; null, with
+    // *error set to one line naming the file, when it cannot be read.
     static std::unique_ptr<TableFileReader> open(const QString& path, QString* error);
     virtual ~TableFileReader() = default;
 
@@ -28,16 +34,21 @@ public:
     // Empty lines are no records.
     virtual std::optional<QStringList> nextRecord() = 0;
     virtual QString error() const = 0;
-    // Records in the file, counted without holding them (for the progress of a run).
+    // Records in the file, counted without holding them (for the progress of a run), up to a record
+    // that cannot be read; the place of nextRecord stays where it was.
     virtual int recordCount() = 0;
 };
 
-// The whole of a table given as bytes (a file read whole, a paste), record by record.
-std::vector<QStringList> parseTable(const QByteArray& bytes);
+// The whole of a table given as bytes (a file read whole, a paste), record by record, read as a file
+// is. At a record past the bounds or a quoted field left open the records before it are returned and
+// *error says what went wrong (empty when nothing did).
+std::vector<QStringList> parseTable(const QByteArray& bytes, QString* error = nullptr);
 
 // Tab-separated text as a spreadsheet copies it: one record a line, fields split at tabs; a field
-// in quotes may hold tabs and line breaks.
+// in quotes may hold tabs, doubled quotes and line breaks. Empty lines are records of one empty field
+// (an empty cell of a single column), but a line end at the end adds no record.
 std::vector<QStringList> parseTabSeparatedText(const QString& text);
 
-// CSV as UTF-8 with a byte-order mark, CRLF line ends, fields quoted where they must be.
+// CSV as UTF-8 with a byte-order mark, CRLF line ends, fields quoted where they must be: parseTable
+// gives the same records back.
 QByteArray writeCsv(const std::vector<QStringList>& records);

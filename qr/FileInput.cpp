@@ -13,30 +13,37 @@ bool isRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-FileInput readInputFile(const QString& path, qint64 maxBytes) {
+std::unique_ptr<QFile> openInputFile(const QString& path) {
     // Looked at before opening, so no device or FIFO is ever opened, and again on the open descriptor,
     // in case the name was given to something else in between: O_NONBLOCK lets even that open of a
     // FIFO return at once instead of waiting for a writer.
-    const FileInput noFile{{}, FileInputFault::NoFile};
     if (!isRegularFile(path))
-        return noFile;
+        return nullptr;
     const int descriptor =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
-        return noFile;
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        return noFile;
+        return nullptr;
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
+    return file;
+}
+
+FileInput readInputFile(const QString& path, qint64 maxBytes) {
+    const FileInput noFile{{}, FileInputFault::NoFile};
+    const std::unique_ptr<QFile> file = openInputFile(path);
+    if (!file)
         return noFile;
-    if (status.st_size > maxBytes)
+    if (file->size() > maxBytes)
         return {{}, FileInputFault::TooLarge};
     // One byte past the bound, so a file that grows meanwhile is still caught.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = file->read(maxBytes + 1);
+    if (file->error() != QFileDevice::NoError)
         return noFile;
     if (bytes.size() > maxBytes)
         return {{}, FileInputFault::TooLarge};

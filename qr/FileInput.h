@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <memory>
 
 // The way every file the program reads by name is read (documents, templates, thumbnails, pictures,
 // the settings file): only a regular file is opened. Anything else under such a name is refused
@@ -20,3 +23,7 @@ struct FileInput {
 
 // The whole content of the regular file at path, of at most maxBytes.
 FileInput readInputFile(const QString& path, qint64 maxBytes);
+
+// The regular file at path opened for reading, for readers that go through a file piece by piece and
+// bound what they hold themselves; null where readInputFile would say NoFile.
+std::unique_ptr<QFile> openInputFile(const QString& path);

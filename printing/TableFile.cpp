@@ -1,0 +1,621 @@
+#include "printing/TableFile.h"
+
+#include "qr/FileInput.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace {
+
+// The separators, quotes and line ends are ASCII bytes that never occur inside a multi-byte character
+// of UTF-8 or GB18030 (GB18030's second and fourth bytes are 0x30 and above), so records are split on
+// the bytes and only the fields are decoded.
+constexpr char Quote = '"';
+constexpr char Comma = ',';
+constexpr char Tab = '\t';
+constexpr char Cr = '\r';
+constexpr char Lf = '\n';
+
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Where the bytes of a table come from: a file read a piece at a time, or bytes held whole.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Replaces buffer with the next bytes; false at the end or when reading failed (see failed()).
+    virtual bool fill(QByteArray& buffer) = 0;
+    virtual bool failed() const { return false; }
+};
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(QFile& file) : file_(file) {}
+    bool fill(QByteArray& buffer) override {
+        buffer.resize(ChunkBytes);
+        const qint64 got = file_.read(buffer.data(), ChunkBytes);
+        if (got < 0)
+            failed_ = true;
+        buffer.resize(got > 0 ? got : 0);
+        return got > 0;
+    }
+    bool failed() const override { return failed_; }
+
+private:
+    static constexpr qint64 ChunkBytes = 64 * 1024;
+    QFile& file_;
+    bool failed_ = false;
+};
+
+class BytesSource : public ByteSource {
+public:
+    explicit BytesSource(const QByteArray& bytes) : bytes_(bytes) {}
+    bool fill(QByteArray& buffer) override {
+        if (given_)
+            return false;
+        given_ = true;
+        buffer = bytes_;
+        return !buffer.isEmpty();
+    }
+
+private:
+    QByteArray bytes_;
+    bool given_ = false;
+};
+
+// Byte by byte over a source, with one byte of look-ahead and the number of the line it is on.
+class ByteCursor {
+public:
+    static constexpr int End = -1;
+
+    explicit ByteCursor(ByteSource& source) : source_(source) {}
+
+    int peek() {
+        if (at_ == buffer_.size()) {
+            at_ = 0;
+            buffer_.clear();
+            if (!source_.fill(buffer_) || buffer_.isEmpty()) {
+                buffer_.clear();
+                return End;
+            }
+        }
+        return static_cast<unsigned char>(buffer_[at_]);
+    }
+    int get() {
+        const int c = peek();
+        if (c != End)
+            ++at_;
+        return c;
+    }
+    // A line end (CR, LF or CRLF) whose first byte c was just taken.
+    void finishLineEnd(int c) {
+        if (c == Cr && peek() == Lf)
+            ++at_;
+        ++line_;
+    }
+    void countLine() { ++line_; }
+    qint64 line() const { return line_; }
+    bool failed() const { return source_.failed(); }
+
+private:
+    ByteSource& source_;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+    qint64 line_ = 1;
+};
+
+// What the first bytes of a table say about it.
+struct Survey {
+    bool utf16 = false; // a UTF-16 byte-order mark, which none of the readings here fits
+    bool utf8Bom = false;
+    bool validUtf8 = true;
+    int commas = 0; // in the first record, outside quotes
+    int tabs = 0;
+    bool readFailed = false;
+};
+
+// Checks UTF-8 a byte at a time, so a character split between two pieces of a file is still judged
+// whole: overlong forms, surrogates and code points past U+10FFFF are not valid.
+class Utf8Check {
+public:
+    void take(unsigned char b) {
+        if (!valid_)
+            return;
+        if (needed_ == 0) {
+            if (b < 0x80)
+                return;
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                needed_ = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                needed_ = 2;
+                low_ = b == 0xE0 ? 0xA0 : 0x80;
+                high_ = b == 0xED ? 0x9F : 0xBF;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                needed_ = 3;
+                low_ = b == 0xF0 ? 0x90 : 0x80;
+                high_ = b == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                valid_ = false;
+            }
+            return;
+        }
+        if (b < low_ || b > high_) {
+            valid_ = false;
+            return;
+        }
+        --needed_;
+        low_ = 0x80;
+        high_ = 0xBF;
+    }
+    bool valid() const { return valid_ && needed_ == 0; }
+
+private:
+    bool valid_ = true;
+    int needed_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xBF;
+};
+
+// Counts the separators of the first record the way the record reader splits it: a quote opens a
+// quoted part only at the start of a field, and the separators inside it do not count. Either byte may
+// start a field here, since the separator is still being decided.
+class FirstRecordCount {
+public:
+    void take(int c, Survey& survey) {
+        if (done_)
+            return;
+        if (++seen_ > MaxTableRecordBytes) {
+            done_ = true; // too long a record to be the reader's anyway; it refuses it
+            return;
+        }
+        if (inQuotes_) {
+            if (quoteSeen_) {
+                quoteSeen_ = false;
+                if (c != Quote)
+                    inQuotes_ = false; // the closing quote; c is read below as unquoted
+                else
+                    return;
+            } else {
+                if (c == Quote)
+                    quoteSeen_ = true;
+                return;
+            }
+        }
+        if (c == Cr || c == Lf) {
+            if (started_)
+                done_ = true;
+            fieldStart_ = true; // empty lines before the first record are skipped
+            return;
+        }
+        started_ = true;
+        if (c == Comma || c == Tab) {
+            ++(c == Comma ? survey.commas : survey.tabs);
+            fieldStart_ = true;
+            return;
+        }
+        if (c == Quote && fieldStart_)
+            inQuotes_ = true;
+        fieldStart_ = false;
+    }
+
+private:
+    qsizetype seen_ = 0;
+    bool done_ = false;
+    bool started_ = false;
+    bool fieldStart_ = true;
+    bool inQuotes_ = false;
+    bool quoteSeen_ = false;
+};
+
+// One pass over all bytes: whether they are UTF-8 is only known at the end.
+Survey survey(ByteSource& source) {
+    Survey result;
+    ByteCursor cursor(source);
+    QByteArray head; // the first bytes, which may be a byte-order mark
+    while (head.size() < Utf8Bom.size() && cursor.peek() != ByteCursor::End)
+        head.append(static_cast<char>(cursor.get()));
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        result.utf16 = true;
+        return result;
+    }
+    result.utf8Bom = head == Utf8Bom;
+    if (result.utf8Bom)
+        head.clear();
+    Utf8Check utf8;
+    FirstRecordCount first;
+    const auto take = [&](int c) {
+        utf8.take(static_cast<unsigned char>(c));
+        first.take(c, result);
+    };
+    for (const char c : head)
+        take(static_cast<unsigned char>(c));
+    for (int c = cursor.get(); c != ByteCursor::End; c = cursor.get())
+        take(c);
+    result.validUtf8 = utf8.valid();
+    result.readFailed = source.failed();
+    return result;
+}
+
+TableEncoding encodingOf(const Survey& s) {
+    // A byte-order mark says UTF-8 even where a byte is not: those become replacement characters
+    // rather than turning the whole file into GB18030 nonsense.
+    return s.utf8Bom || s.validUtf8 ? TableEncoding::Utf8 : TableEncoding::Gb18030;
+}
+
+TableSeparator separatorOf(const Survey& s) {
+    return s.tabs > s.commas ? TableSeparator::Tab : TableSeparator::Comma;
+}
+
+// Splits records at the separator and line ends, one record at a time, holding at most the bounds.
+class RecordScanner {
+public:
+    enum class Step { Record, End, Fault };
+
+    RecordScanner(ByteSource& source, char separator) : cursor_(source), separator_(separator) {}
+
+    // Skips the byte-order mark the survey found.
+    void skip(qsizetype bytes) {
+        for (qsizetype i = 0; i < bytes; ++i)
+            cursor_.get();
+    }
+
+    // The next record's fields as bytes; with fields null it is only counted.
+    Step next(std::vector<QByteArray>* fields) {
+        if (fields)
+            fields->clear();
+        for (;;) {
+            const int c = cursor_.peek();
+            if (c == ByteCursor::End)
+                return cursor_.failed() ? readFault() : Step::End;
+            if (c != Cr && c != Lf)
+                break;
+            cursor_.finishLineEnd(cursor_.get()); // an empty line is no record
+        }
+        recordBytes_ = 0;
+        int fieldCount = 0;
+        for (;;) {
+            if (++fieldCount > MaxTableRecordFields)
+                return fault(QStringLiteral("a record has more than %1 fields").arg(MaxTableRecordFields));
+            QByteArray field;
+            fieldBytes_ = 0;
+            int c = cursor_.get();
+            if (c == Quote) {
+                const qint64 opened = cursor_.line();
+                for (;;) {
+                    c = cursor_.get();
+                    if (c == ByteCursor::End)
+                        return cursor_.failed()
+                                   ? readFault()
+                                   : fault(QStringLiteral("a quoted field is not closed"), opened);
+                    if (c == Quote) {
+                        if (cursor_.peek() != Quote)
+                            break;
+                        cursor_.get();
+                    }
+                    // A line break belongs to the field as written.
+                    if (!append(field, fields, c))
+                        return Step::Fault;
+                    if (c == Cr && cursor_.peek() == Lf) {
+                        c = cursor_.get();
+                        if (!append(field, fields, c))
+                            return Step::Fault;
+                    }
+                    if (c == Cr || c == Lf)
+                        cursor_.countLine();
+                }
+                // Anything after the closing quote up to the separator is kept as written.
+                c = cursor_.get();
+            }
+            while (c != ByteCursor::End && c != separator_ && c != Cr && c != Lf) {
+                if (!append(field, fields, c))
+                    return Step::Fault;
+                c = cursor_.get();
+            }
+            if (fields)
+                fields->push_back(std::move(field));
+            if (c == separator_)
+                continue;
+            if (c == ByteCursor::End) {
+                if (cursor_.failed())
+                    return readFault();
+            } else {
+                cursor_.finishLineEnd(c);
+            }
+            return Step::Record;
+        }
+    }
+
+    QString faultText() const { return fault_; }
+
+private:
+    bool append(QByteArray& field, std::vector<QByteArray>* fields, int c) {
+        if (++fieldBytes_ > MaxTableFieldBytes) {
+            fault(QStringLiteral("a field is longer than %1 MiB").arg(MaxTableFieldBytes >> 20));
+            return false;
+        }
+        if (++recordBytes_ > MaxTableRecordBytes) {
+            fault(QStringLiteral("a record is longer than %1 MiB").arg(MaxTableRecordBytes >> 20));
+            return false;
+        }
+        if (fields)
+            field.append(static_cast<char>(c));
+        return true;
+    }
+
+    Step fault(const QString& what, qint64 line = 0) {
+        fault_ = QStringLiteral("line %1: %2").arg(line > 0 ? line : cursor_.line()).arg(what);
+        return Step::Fault;
+    }
+    Step readFault() { return fault(QStringLiteral("the file could not be read further")); }
+
+    ByteCursor cursor_;
+    char separator_;
+    qsizetype fieldBytes_ = 0;
+    qsizetype recordBytes_ = 0;
+    QString fault_;
+};
+
+// Decodes the fields of one record. GB18030 goes through a converter of its own for each field, so a
+// character cut short at a field's end becomes a replacement character in that field instead of
+// swallowing the start of the next.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(TableEncoding encoding) : encoding_(encoding) {}
+
+    static bool gb18030Available() { return QStringDecoder("GB18030").isValid(); }
+
+    QStringList decode(const std::vector<QByteArray>& fields) {
+        QStringList record;
+        record.reserve(static_cast<qsizetype>(fields.size()));
+        for (const QByteArray& field : fields)
+            record.push_back(decodeField(field));
+        if (first_ && encoding_ == TableEncoding::Gb18030 && !record.isEmpty() &&
+            record.front().startsWith(QChar(0xFEFF)))
+            record.front().remove(0, 1); // GB18030's own byte-order mark
+        first_ = false;
+        return record;
+    }
+
+private:
+    QString decodeField(const QByteArray& bytes) const {
+        if (encoding_ == TableEncoding::Utf8)
+            return QString::fromUtf8(bytes);
+        // The line end after the field flushes a character left unfinished; it is never part of one.
+        QStringDecoder decoder("GB18030");
+        QString text = decoder.decode(bytes + Lf);
+        if (text.endsWith(QLatin1Char(Lf)))
+            text.chop(1);
+        return text;
+    }
+
+    TableEncoding encoding_;
+    bool first_ = true;
+};
+
+class FileTableReader : public TableFileReader {
+public:
+    FileTableReader(std::unique_ptr<QFile> file, const QString& path, TableEncoding encoding,
+                    TableSeparator separator, qsizetype skipped)
+        : file_(std::move(file)), path_(path), encoding_(encoding), separator_(separator), skipped_(skipped),
+          source_(*file_), scanner_(source_, separatorByte()), decoder_(encoding) {
+        scanner_.skip(skipped_);
+    }
+
+    TableEncoding encoding() const override { return encoding_; }
+    TableSeparator separator() const override { return separator_; }
+
+    std::optional<QStringList> nextRecord() override {
+        if (!error_.isEmpty())
+            return std::nullopt;
+        std::vector<QByteArray> fields;
+        switch (scanner_.next(&fields)) {
+        case RecordScanner::Step::Record:
+            return decoder_.decode(fields);
+        case RecordScanner::Step::End:
+            return std::nullopt;
+        case RecordScanner::Step::Fault:
+            error_ = QStringLiteral("%1: %2").arg(path_, scanner_.faultText());
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    QString error() const override { return error_; }
+
+    int recordCount() override {
+        // The scanner reading records holds the bytes it has taken, so only the file's place needs
+        // putting back after the count.
+        const qint64 place = file_->pos();
+        if (!file_->seek(0))
+            return 0;
+        FileSource source(*file_);
+        RecordScanner counter(source, separatorByte());
+        counter.skip(skipped_);
+        int count = 0;
+        while (count < std::numeric_limits<int>::max() &&
+               counter.next(nullptr) == RecordScanner::Step::Record)
+            ++count;
+        file_->seek(place);
+        return count;
+    }
+
+private:
+    char separatorByte() const { return separator_ == TableSeparator::Tab ? Tab : Comma; }
+
+    std::unique_ptr<QFile> file_;
+    QString path_;
+    TableEncoding encoding_;
+    TableSeparator separator_;
+    qsizetype skipped_;
+    FileSource source_;
+    RecordScanner scanner_;
+    FieldDecoder decoder_;
+    QString error_;
+};
+
+const QString Utf16Refused =
+    QStringLiteral("is UTF-16 text; save the table as CSV or tab-separated text in UTF-8 or GB18030");
+const QString NoGb18030 = QStringLiteral("is not UTF-8, and this system cannot decode GB18030");
+
+// Whether a field must be quoted to come back as it is: the separators and line ends, quotes, and
+// blanks at its ends, which readers tend to trim.
+bool needsQuotes(const QString& field) {
+    for (const QChar c : field) {
+        if (c == QLatin1Char(Comma) || c == QLatin1Char(Quote) || c == QLatin1Char(Cr) ||
+            c == QLatin1Char(Lf) || c == QLatin1Char(Tab))
+            return true;
+    }
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char(Tab); };
+    return !field.isEmpty() && (blank(field.front()) || blank(field.back()));
+}
+
+} // namespace
+
+std::unique_ptr<TableFileReader> TableFileReader::open(const QString& path, QString* error) {
+    const auto refuse = [&](const QString& why) -> std::unique_ptr<TableFileReader> {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, why);
+        return nullptr;
+    };
+    std::unique_ptr<QFile> file = openInputFile(path);
+    if (!file)
+        return refuse(QStringLiteral("no such file, or not a regular file"));
+    FileSource source(*file);
+    const Survey found = survey(source);
+    if (found.readFailed)
+        return refuse(QStringLiteral("the file could not be read"));
+    if (found.utf16)
+        return refuse(Utf16Refused);
+    const TableEncoding encoding = encodingOf(found);
+    if (encoding == TableEncoding::Gb18030 && !FieldDecoder::gb18030Available())
+        return refuse(NoGb18030);
+    if (!file->seek(0))
+        return refuse(QStringLiteral("the file could not be read"));
+    if (error)
+        error->clear();
+    return std::make_unique<FileTableReader>(std::move(file), path, encoding, separatorOf(found),
+                                             found.utf8Bom ? Utf8Bom.size() : 0);
+}
+
+std::vector<QStringList> parseTable(const QByteArray& bytes, QString* error) {
+    if (error)
+        error->clear();
+    const auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return std::vector<QStringList>();
+    };
+    BytesSource surveyed(bytes);
+    const Survey found = survey(surveyed);
+    if (found.utf16)
+        return refuse(QStringLiteral("the table ") + Utf16Refused);
+    const TableEncoding encoding = encodingOf(found);
+    if (encoding == TableEncoding::Gb18030 && !FieldDecoder::gb18030Available())
+        return refuse(QStringLiteral("the table ") + NoGb18030);
+
+    BytesSource source(bytes);
+    RecordScanner scanner(source, separatorOf(found) == TableSeparator::Tab ? Tab : Comma);
+    scanner.skip(found.utf8Bom ? Utf8Bom.size() : 0);
+    FieldDecoder decoder(encoding);
+    std::vector<QStringList> records;
+    std::vector<QByteArray> fields;
+    for (;;) {
+        switch (scanner.next(&fields)) {
+        case RecordScanner::Step::Record:
+            records.push_back(decoder.decode(fields));
+            continue;
+        case RecordScanner::Step::End:
+            return records;
+        case RecordScanner::Step::Fault:
+            if (error)
+                *error = scanner.faultText();
+            return records;
+        }
+    }
+}
+
+std::vector<QStringList> parseTabSeparatedText(const QString& text) {
+    std::vector<QStringList> records;
+    QStringList record;
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    const auto lineEndAt = [&](qsizetype i) {
+        return text[i] == QLatin1Char(Cr) || text[i] == QLatin1Char(Lf);
+    };
+    while (at < size) {
+        // One field from at: quoted when it starts with a quote and the closing quote is followed by
+        // the end of the field; a spreadsheet copies a cell such as "5" screen" as it is, unquoted.
+        QString field;
+        qsizetype end = at;
+        bool quoted = false;
+        if (text[at] == QLatin1Char(Quote)) {
+            qsizetype i = at + 1;
+            for (; i < size; ++i) {
+                if (text[i] != QLatin1Char(Quote))
+                    continue;
+                if (i + 1 < size && text[i + 1] == QLatin1Char(Quote)) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (i < size && (i + 1 == size || text[i + 1] == QLatin1Char(Tab) || lineEndAt(i + 1))) {
+                field = text.mid(at + 1, i - at - 1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                end = i + 1;
+                quoted = true;
+            }
+        }
+        if (!quoted) {
+            while (end < size && text[end] != QLatin1Char(Tab) && !lineEndAt(end))
+                ++end;
+            field = text.mid(at, end - at);
+        }
+        record.push_back(field);
+        at = end;
+        if (at == size)
+            break;
+        if (text[at] == QLatin1Char(Tab)) {
+            ++at;
+            if (at == size)
+                record.push_back(QString()); // a tab at the very end ends with an empty field
+            continue;
+        }
+        // A line end: CRLF, CR or LF.
+        at += text[at] == QLatin1Char(Cr) && at + 1 < size && text[at + 1] == QLatin1Char(Lf) ? 2 : 1;
+        records.push_back(record);
+        record.clear();
+    }
+    if (!record.isEmpty())
+        records.push_back(record);
+    return records;
+}
+
+QByteArray writeCsv(const std::vector<QStringList>& records) {
+    QByteArray out = Utf8Bom;
+    for (const QStringList& record : records) {
+        // A record of one empty field would be an empty line, which is no record when read back.
+        if (record.isEmpty() || (record.size() == 1 && record.front().isEmpty())) {
+            out += "\"\"\r\n";
+            continue;
+        }
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            if (i > 0)
+                out += Comma;
+            const QString& field = record[i];
+            if (needsQuotes(field)) {
+                QString doubled = field;
+                doubled.replace(QLatin1Char(Quote), QStringLiteral("\"\""));
+                out += Quote;
+                out += doubled.toUtf8();
+                out += Quote;
+            } else {
+                out += field.toUtf8();
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}

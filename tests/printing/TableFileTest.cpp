@@ -1,0 +1,313 @@
+// Table files as spreadsheet programs write them, read whole and record by record from a file; the
+// CSV writer read back; the clipboard's tab-separated text.
+#include "printing/TableFile.h"
+#include "support/PromptCall.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Records = std::vector<QStringList>;
+
+std::string shown(const Records& records) {
+    std::string out;
+    for (const QStringList& record : records) {
+        out += "[";
+        for (const QString& field : record)
+            out += "<" + field.toStdString() + ">";
+        out += "]";
+    }
+    return out;
+}
+
+class TableFileTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) const {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    // Every record the reader gives, and its error after the last.
+    static Records readAll(TableFileReader& reader) {
+        Records records;
+        while (auto record = reader.nextRecord())
+            records.push_back(*record);
+        return records;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TableFileTest, FilesOfEverySpreadsheetFormReadAsTheirCells) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Records expected;
+        TableEncoding encoding;
+        TableSeparator separator;
+    } cases[] = {
+        {"crlf line ends",
+         "name,qty\r\napple,5\r\n",
+         {{"name", "qty"}, {"apple", "5"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"lf, no final line end",
+         "a,b\nc,d",
+         {{"a", "b"}, {"c", "d"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"quoted commas and line breaks of every kind",
+         "\"Hangzhou, B-7\",\"line 1\nline 2\",\"cr\r\nlf\",\"old\rmac\"\r\nnext,row\r\n",
+         {{"Hangzhou, B-7", "line 1\nline 2", "cr\r\nlf", "old\rmac"}, {"next", "row"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"doubled quotes",
+         "\"say \"\"hi\"\"\",\"\"\"\",\"\"\n",
+         {{"say \"hi\"", "\"", ""}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"a stray quote in an unquoted field is a character",
+         "5\" screen,a\"b\"\n",
+         {{"5\" screen", "a\"b\""}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"text after a closing quote is kept",
+         "\"ab\"cd,e\n",
+         {{"abcd", "e"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"utf-8 with byte-order mark",
+         "\xEF\xBB\xBF品名,价格\r\n苹果,5\r\n",
+         {{"品名", "价格"}, {"苹果", "5"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"utf-8 without byte-order mark",
+         "品名,价格\n",
+         {{"品名", "价格"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"gb18030",
+         "\xC6\xB7\xC3\xFB,\xBC\xDB\xB8\xF1\r\n\xC6\xBB\xB9\xFB,5\r\n",
+         {{"品名", "价格"}, {"苹果", "5"}},
+         TableEncoding::Gb18030,
+         TableSeparator::Comma},
+        {"gb18030 quoted, with a four-byte character",
+         "\"\xC6\xBB,\x95\x32\x82\x36\"\n",
+         {{"苹,\U00020000"}},
+         TableEncoding::Gb18030,
+         TableSeparator::Comma},
+        {"ragged records",
+         "a,b,c\nd\ne,f,g,h\n",
+         {{"a", "b", "c"}, {"d"}, {"e", "f", "g", "h"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"empty lines are no records",
+         "\n\r\na,b\n\n\r\n\rc,d\n\n",
+         {{"a", "b"}, {"c", "d"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"empty fields, a quoted empty line",
+         ",,\na,\n\"\"\n",
+         {{"", "", ""}, {"a", ""}, {""}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"a header line is a record like any",
+         "名称,二维码\r\n苹果,https://a.example/1\r\n",
+         {{"名称", "二维码"}, {"苹果", "https://a.example/1"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"tabs",
+         "name\tqty\n苹果\t5\n",
+         {{"name", "qty"}, {"苹果", "5"}},
+         TableEncoding::Utf8,
+         TableSeparator::Tab},
+        {"more tabs than commas: commas are characters",
+         "Smith, John\tNo. 5\tx\na,b\tc\n",
+         {{"Smith, John", "No. 5", "x"}, {"a,b", "c"}},
+         TableEncoding::Utf8,
+         TableSeparator::Tab},
+        {"tabs inside quotes do not count",
+         "\"a\tb\t\tc\",d\n",
+         {{"a\tb\t\tc", "d"}},
+         TableEncoding::Utf8,
+         TableSeparator::Comma},
+        {"commas inside quotes do not count",
+         "\"a,b,c\"\td\n",
+         {{"a,b,c", "d"}},
+         TableEncoding::Utf8,
+         TableSeparator::Tab},
+        {"empty lines before the first record",
+         "\n\na\tb\n",
+         {{"a", "b"}},
+         TableEncoding::Utf8,
+         TableSeparator::Tab},
+        {"empty file", "", {}, TableEncoding::Utf8, TableSeparator::Comma},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}, TableEncoding::Utf8, TableSeparator::Comma},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error = QStringLiteral("unset");
+        EXPECT_EQ(shown(parseTable(c.bytes, &error)), shown(c.expected));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+        const QString path = write(QStringLiteral("table%1.csv").arg(n++), c.bytes);
+        const auto reader = TableFileReader::open(path, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->encoding(), c.encoding);
+        EXPECT_EQ(reader->separator(), c.separator);
+        EXPECT_EQ(reader->recordCount(), static_cast<int>(c.expected.size()));
+        EXPECT_EQ(shown(readAll(*reader)), shown(c.expected));
+        EXPECT_TRUE(reader->error().isEmpty()) << reader->error().toStdString();
+    }
+}
+
+TEST_F(TableFileTest, CountingRecordsLeavesTheReaderWhereItWas) {
+    // Longer than one piece of the file, with a quoted line break in every record, so the count of
+    // records is not the count of lines.
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += QByteArray::number(i) + ",\"first\r\nsecond\"," + QByteArray(20, 'x') + "\r\n";
+    const auto reader = TableFileReader::open(write("long.csv", bytes), nullptr);
+    ASSERT_TRUE(reader);
+    for (int i = 0; i < 1234; ++i)
+        ASSERT_TRUE(reader->nextRecord());
+    EXPECT_EQ(reader->recordCount(), 5000);
+    const auto record = reader->nextRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, QStringList({"1234", "first\r\nsecond", QString(20, 'x')}));
+    int rest = 1;
+    while (reader->nextRecord())
+        ++rest;
+    EXPECT_EQ(rest, 5000 - 1234);
+    EXPECT_TRUE(reader->error().isEmpty());
+}
+
+TEST_F(TableFileTest, AFileBeyondTheBoundsOrNotClosedIsRefusedAtItsRecordWithItsLine) {
+    const QByteArray longField(MaxTableFieldBytes + 1, 'x');
+    QByteArray manyFields(MaxTableRecordFields, ',');
+    // Seventeen fields of one MiB each: every field within its bound, the record past its own.
+    QByteArray longRecord;
+    for (int i = 0; i < 17; ++i)
+        longRecord += QByteArray(MaxTableFieldBytes, 'y') + ',';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Records before;
+        const char* says;
+    } cases[] = {
+        {"quote not closed", "a,b\n\"c\nd,e\n", {{"a", "b"}}, "line 2: a quoted field is not closed"},
+        {"field too long", "a\n\nb," + longField + "\n", {{"a"}}, "line 3: a field is longer than 1 MiB"},
+        {"quoted field too long", "a\n\"" + longField + "\"\n", {{"a"}}, "line 2: a field is longer"},
+        {"too many fields",
+         "a\n" + manyFields + "\n",
+         {{"a"}},
+         "line 2: a record has more than 65536 fields"},
+        {"record too long", "a\n" + longRecord + "\n", {{"a"}}, "line 2: a record is longer than 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString parseError;
+        EXPECT_EQ(shown(parseTable(c.bytes, &parseError)), shown(c.before));
+        EXPECT_TRUE(parseError.startsWith(QLatin1String(c.says))) << parseError.toStdString();
+
+        const QString path = write(QStringLiteral("bad.csv"), c.bytes);
+        QString openError;
+        const auto reader = TableFileReader::open(path, &openError);
+        ASSERT_TRUE(reader) << openError.toStdString();
+        EXPECT_EQ(shown(readAll(*reader)), shown(c.before));
+        EXPECT_EQ(reader->error().toStdString(), (path + QStringLiteral(": ") + parseError).toStdString());
+        EXPECT_FALSE(reader->nextRecord()); // and stays at the fault
+        EXPECT_EQ(reader->recordCount(), static_cast<int>(c.before.size()));
+    }
+}
+
+TEST_F(TableFileTest, OnlyRegularFilesOfAKnownTextFormOpen) {
+    const QString fifo = folder.filePath("fifo");
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString utf16 = write("utf16.txt", QByteArray("\xFF\xFE"
+                                                        "a\0\t\0b\0",
+                                                        8));
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {folder.filePath("missing.csv"), "no such file, or not a regular file"},
+        {folder.path(), "no such file, or not a regular file"},
+        {fifo, "no such file, or not a regular file"},
+        {utf16, "is UTF-16 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        const auto opened =
+            resultIfPrompt([&] { return TableFileReader::open(c.path, &error) != nullptr; }, {fifo});
+        ASSERT_TRUE(opened.has_value()) << "opening waited";
+        EXPECT_FALSE(*opened);
+        EXPECT_TRUE(error.startsWith(c.path + QStringLiteral(": ") + QLatin1String(c.says)))
+            << error.toStdString();
+    }
+    QString error;
+    EXPECT_TRUE(parseTable(QByteArray("\xFE\xFF\0a", 4), &error).empty());
+    EXPECT_TRUE(error.contains(QLatin1String("UTF-16"))) << error.toStdString();
+}
+
+TEST_F(TableFileTest, WrittenCsvReadsBackAsTheSameRecords) {
+    const Records records = {
+        {"a\tb", "tab inside"}, // first: a tab must not make the file look tab-separated
+        {"plain", "comma, inside", "say \"hi\"", "line\nbreak", "crlf\r\nbreak", "cr\rbreak"},
+        {" leading", "trailing ", "\ttab", "", "品名"},
+        {""},                   // one empty field: no empty line, which is no record
+        {"\"", "\"\"", "a\"b"}, // quotes alone and a stray one
+        {"", ""},
+    };
+    const QByteArray csv = writeCsv(records);
+    QString error;
+    EXPECT_EQ(shown(parseTable(csv, &error)), shown(records));
+    EXPECT_TRUE(error.isEmpty());
+    const auto reader = TableFileReader::open(write("written.csv", csv), &error);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->separator(), TableSeparator::Comma);
+    EXPECT_EQ(shown(readAll(*reader)), shown(records));
+
+    // The form spreadsheet programs open right: a byte-order mark, CRLF, quotes only where needed.
+    EXPECT_EQ(writeCsv({{"a", "b c"}, {"x,y", "say \"hi\"", " pad"}, {"苹果"}}),
+              QByteArray("\xEF\xBB\xBF"
+                         "a,b c\r\n\"x,y\",\"say \"\"hi\"\"\",\" pad\"\r\n苹果\r\n"));
+    EXPECT_EQ(writeCsv({}), QByteArray("\xEF\xBB\xBF"));
+}
+
+TEST_F(TableFileTest, ClipboardTextSplitsAsASpreadsheetCopiedIt) {
+    const struct {
+        const char* name;
+        QString text;
+        Records expected;
+    } cases[] = {
+        {"cells and rows", "a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}},
+        {"crlf, no final line end", "a\tb\r\nc\td", {{"a", "b"}, {"c", "d"}}},
+        {"a final line end adds no record", "a\n", {{"a"}}},
+        {"empty cells of one column keep their rows", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+        {"empty cells at both ends", "\ta\t\n\t\n", {{"", "a", ""}, {"", ""}}},
+        {"a tab at the very end", "a\t", {{"a", ""}}},
+        {"quoted cell with line breaks and a tab",
+         "\"x\ny\tz\"\tw\n\"r\r\ns\"\n",
+         {{"x\ny\tz", "w"}, {"r\r\ns"}}},
+        {"doubled quotes in a quoted cell", "\"say \"\"hi\"\"\nnow\"\n", {{"say \"hi\"\nnow"}}},
+        {"quotes not around the whole cell are characters", "\"5\" screen\tb\n", {{"\"5\" screen", "b"}}},
+        {"a quote left open is a character", "\"abc\tdef\nx\n", {{"\"abc", "def"}, {"x"}}},
+        {"a stray quote", "5\"\tx\"y\n", {{"5\"", "x\"y"}}},
+        {"nothing", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(parseTabSeparatedText(c.text)), shown(c.expected));
+    }
+}
+
+} // namespace
