@@ -3,6 +3,7 @@
 #include "elements/PicturePanel.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
+#include "printing/TableFile.h"
 #include "qr/FileInput.h"
 
 #include <QApplication>
@@ -355,6 +356,8 @@ void BatchTable::paste() {
         keepEntryRow();
         return;
     }
+    if (mime->hasText() && column < columnCount())
+        pasteRecords(row, column, parseTabSeparatedText(mime->text()));
 }
 
 void BatchTable::pasteRecords(int row, int column, const std::vector<QStringList>& records) {

@@ -9,6 +9,9 @@
 #include "platform/PictureEncoding.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
+#include "printing/TableFile.h"
+#include "printing/TableRows.h"
+#include "qr/FileOutput.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -69,6 +72,18 @@ template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
     return widget;
 }
 
+// What an import tells when records did not fit the columns; empty when everything fitted.
+QString importNotice(const TableRowCounts& counts) {
+    QStringList lines;
+    if (counts.missingFields > 0)
+        lines << QStringLiteral("%1 条记录字段不足,缺少的单元格为空").arg(counts.missingFields);
+    if (counts.extraFields > 0)
+        lines << QStringLiteral("%1 条记录字段多余,多余的字段未导入").arg(counts.extraFields);
+    if (counts.picturesNotRead > 0)
+        lines << QStringLiteral("%1 个图片文件无法读取,单元格为空").arg(counts.picturesNotRead);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 BatchWindow::BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
@@ -116,6 +131,8 @@ void BatchWindow::buildControls() {
     }
 
     connect(editCell_, &QPushButton::clicked, this, &BatchWindow::writeCellEditor);
+    connect(import_, &QPushButton::clicked, this, &BatchWindow::importTable);
+    connect(export_, &QPushButton::clicked, this, &BatchWindow::exportTable);
     connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
     connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
     connect(table_, &QTableWidget::currentCellChanged, this,
@@ -263,4 +280,41 @@ void BatchWindow::tellOutcome(BatchOutcome outcome) {
     if (!outcome.error.isEmpty())
         services_.dialogs.error(outcome.error);
     lastOutcome_ = std::move(outcome);
+}
+
+void BatchWindow::importTable() {
+    const std::optional<QString> path = services_.dialogs.openFileName(TableFilter);
+    if (!path)
+        return;
+    std::vector<TableColumnKind> kinds;
+    for (int column = 1; column < table_->columnCount(); ++column)
+        kinds.push_back(table_->columnKind(column) == BatchTable::ColumnKind::Picture
+                            ? TableColumnKind::Picture
+                            : TableColumnKind::Text);
+    const TableImport imported = importTableFile(*path, kinds, headerLine_->isChecked());
+    // A table read only in part would pass for the whole one: the rows typed so far stay instead.
+    if (!imported.error.isEmpty()) {
+        services_.dialogs.error(imported.error);
+        return;
+    }
+    table_->replaceLabelRows(imported.rows);
+    if (const QString notice = importNotice(imported.counts); !notice.isEmpty())
+        services_.dialogs.information(notice);
+}
+
+void BatchWindow::exportTable() {
+    const std::optional<QString> path = services_.dialogs.saveFileName(CsvFilter);
+    if (!path)
+        return;
+    std::vector<QStringList> records;
+    for (int row = BatchTable::FirstLabelRow; row < table_->rowCount() - 1; ++row) {
+        QStringList fields;
+        // A picture has no text form a spreadsheet could keep.
+        for (const BatchCell& cell : table_->labelRow(row))
+            fields << (cell.isPicture ? QString() : cell.text);
+        records.push_back(fields);
+    }
+    QString reason;
+    if (!writeOutputFile(*path, writeCsv(records), &reason))
+        services_.dialogs.error(ExportFailedText + QStringLiteral("\r\n") + reason);
 }

@@ -38,6 +38,7 @@ public:
     static inline const QString FolderTitle = QStringLiteral("请选择保持目录");
     static inline const QString TableFilter = QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*");
     static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
+    static inline const QString ExportFailedText = QStringLiteral("表格导出失败");
 
     BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
                 QWidget* parent = nullptr);
@@ -68,6 +69,12 @@ public:
     // How long a run lasts before its progress shows, in milliseconds.
     void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
     const BatchOutcome& lastOutcome() const { return lastOutcome_; }
+
+    // "导入表格": the label rows replaced by the records of a table file (CSV or tab-separated), the
+    // first line left out when "首行为标题" is set; records that did not fit the columns are told.
+    void importTable();
+    // "导出表格": the label rows as a CSV file, a picture cell as an empty field.
+    void exportTable();
 
     // "修改": the cell editor's text into the current label cell of a text column.
     void writeCellEditor();

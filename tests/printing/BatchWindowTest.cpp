@@ -471,4 +471,117 @@ TEST_F(BatchWindowTest, ProgressTellsTheLabelAndEndsTheRunOnCancel) {
     EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
 }
 
+// Cells copied from a spreadsheet arrive as tab-separated text: pasted from the current cell on, rows
+// added as needed, fields beyond the last column left out, one empty entry row kept at the bottom.
+TEST_F(BatchWindowTest, PastedTextFillsCellsFromTheCurrentOne) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV"), 120, 280, 20);
+    addBarcode(QStringLiteral("A1"), 10, 120);
+    BatchWindow& w = open();
+    w.show();
+    BatchTable& table = w.table();
+    table.setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("甲\tPV-1\tA1\r\n乙\tPV-2\tA2\r\n"));
+
+    struct Case {
+        int row, column;
+        QStringList expected; // rows 2 ... of columns 1 to 3, "|" between cells
+        int rowCount;
+    };
+    const Case cases[] = {
+        {2, 1, {QStringLiteral("甲|PV-1|A1"), QStringLiteral("乙|PV-2|A2")}, 5},
+        // At the second label's QR column: the barcodes fall off the end of the row.
+        {3, 2, {QStringLiteral("甲|PV-1|A1"), QStringLiteral("乙|甲|PV-1"), QStringLiteral("|乙|PV-2")}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        table.setCurrentCell(c.row, c.column);
+        QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(table.rowCount(), c.rowCount);
+        for (int i = 0; i < c.expected.size(); ++i) {
+            const int row = i + 2;
+            EXPECT_EQ(table.cellText(row, 1) + "|" + table.cellText(row, 2) + "|" + table.cellText(row, 3),
+                      c.expected[i]);
+            EXPECT_EQ(table.cellText(row, 0), QString::number(i + 1));
+        }
+        EXPECT_TRUE(table.isRowEmpty(c.rowCount - 1));
+        EXPECT_EQ(table.cellText(c.rowCount - 1, 0), QString::number(c.rowCount - 2));
+    }
+}
+
+// A CSV file with a header line and picture paths relative to it replaces the label rows; records
+// with missing or extra fields are told once, in an information box.
+TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCellText(2, 1, QStringLiteral("typed before"));
+    const QByteArray logo = pngOf(PictureFixtures::markedPicture(30, 20));
+    writeFile(QStringLiteral("logo.png"), logo);
+    const QString csv = writeFile(QStringLiteral("labels.csv"), QStringLiteral("名称,图片\r\n"
+                                                                               "甲,logo.png\r\n"
+                                                                               "\"乙, 二\",\r\n"
+                                                                               "丙\r\n"
+                                                                               "丁,logo.png,多余\r\n")
+                                                                    .toUtf8());
+    w.headerLineBox().setChecked(true);
+    services.dialogs.fileAnswers = {csv};
+    w.importButton().click();
+
+    EXPECT_EQ(services.dialogs.textsOf("open"),
+              QStringList{QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*")});
+    ASSERT_EQ(table.rowCount(), 7);
+    const QStringList names{QStringLiteral("甲"), QStringLiteral("乙, 二"), QStringLiteral("丙"),
+                            QStringLiteral("丁")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(table.cellText(i + 2, 0), QString::number(i + 1));
+        EXPECT_EQ(table.cellText(i + 2, 1), names[i]);
+    }
+    EXPECT_EQ(table.cell(2, 2).picture, logo);
+    EXPECT_TRUE(table.cell(3, 2).picture.isEmpty());
+    EXPECT_EQ(table.cell(5, 2).picture, logo);
+    EXPECT_TRUE(table.isRowEmpty(6));
+    const QStringList told = services.dialogs.textsOf("information");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().startsWith(QStringLiteral("1 条记录字段不足")));
+    EXPECT_TRUE(told.front().contains(QStringLiteral("1 条记录字段多余")));
+
+    // A file that cannot be read leaves the rows as they are; one that fits tells nothing.
+    services.dialogs.fileAnswers = {folder.filePath(QStringLiteral("missing.csv"))};
+    w.importButton().click();
+    EXPECT_EQ(services.dialogs.textsOf("error").size(), 1);
+    EXPECT_EQ(table.rowCount(), 7);
+    services.dialogs.fileAnswers = {writeFile(QStringLiteral("fits.csv"), "one,logo.png\r\n")};
+    w.headerLineBox().setChecked(false);
+    w.importButton().click();
+    EXPECT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(services.dialogs.textsOf("information").size(), 1);
+}
+
+// The label rows written as CSV read back as the same rows.
+TEST_F(BatchWindowTest, ExportedTableImportsAsTheSameRows) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addBarcode(QStringLiteral("A1"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCellText(2, 1, QStringLiteral("两行") + TextLineBreak + QStringLiteral("\"引号\", 逗号"));
+    table.setCellText(2, 2, QStringLiteral("A-1"));
+    table.setCellText(3, 2, QStringLiteral("A-2"));
+    const QString path = folder.filePath(QStringLiteral("out.csv"));
+    services.dialogs.fileAnswers = {path, path};
+    w.exportButton().click();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("\xEF\xBB\xBF"));
+
+    const std::vector<BatchRow> before{table.labelRow(2), table.labelRow(3)};
+    table.replaceLabelRows({});
+    w.importButton().click();
+    ASSERT_EQ(table.rowCount(), 5);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(table.labelRow(i + 2)[k].text, before[i][k].text) << i << k;
+}
+
 } // namespace
