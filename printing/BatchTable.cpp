@@ -208,8 +208,6 @@ void BatchTable::appendLabelRow() {
     filling_ = true;
     const int row = rowCount();
     insertRow(row);
-    if (columnKind(0) == ColumnKind::Text && verticalHeader()->defaultSectionSize() == PictureRowHeight)
-        setRowHeight(row, PictureRowHeight);
     itemAt(row, 0).setText(QString::number(row - 1));
     for (int column = 1; column < columnCount(); ++column)
         itemAt(row, column);

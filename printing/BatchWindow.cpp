@@ -3,7 +3,6 @@
 #include "designer/DesignSurface.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
-#include "designer/SelectionMarker.h"
 #include "elements/TextElement.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
@@ -18,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -140,13 +141,13 @@ void BatchWindow::buildControls() {
 }
 
 void BatchWindow::hideNonElements() {
+    // The runs substitute into the same list, column k into its k-th element.
+    elements_ = batchElements(session_);
     DesignSurface& surface = session_.surface;
     for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
         const std::int32_t id = surface.objectAt(index);
-        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty()) {
-            elements_.push_back(id);
+        if (std::find(elements_.begin(), elements_.end(), id) != elements_.end())
             continue;
-        }
         // Out of every capture of the runs; remembered so that closing shows them again.
         if (surface.isVisible(id)) {
             surface.setVisible(id, false);
@@ -238,10 +239,13 @@ bool BatchWindow::autoPrint() const {
 }
 
 int BatchWindow::printDelaySeconds() const {
-    // Whole seconds; anything else, a negative number among it, is no pause.
+    // Whole seconds; anything else, a negative number among it, is no pause. The run waits that many
+    // thousand milliseconds, which must stay a number a timer takes.
     bool ok = false;
-    const int seconds = printDelay_->text().trimmed().toInt(&ok);
-    return ok && seconds > 0 ? seconds : 0;
+    const qlonglong seconds = printDelay_->text().trimmed().toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return 0;
+    return static_cast<int>(std::min<qlonglong>(seconds, MaxPrintDelaySeconds));
 }
 
 double BatchWindow::blankGapMm() const {

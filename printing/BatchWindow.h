@@ -69,6 +69,10 @@ public:
     // How long a run lasts before its progress shows, in milliseconds.
     void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
     const BatchOutcome& lastOutcome() const { return lastOutcome_; }
+    // What the run settings say, as a run reads them.
+    const BatchControls& controls() const { return *this; }
+    // The longest pause after a label: a day. Anything longer is taken for a typing error.
+    static constexpr int MaxPrintDelaySeconds = 24 * 60 * 60;
 
     // "导入表格": the label rows replaced by the records of a table file (CSV or tab-separated), the
     // first line left out when "首行为标题" is set; records that did not fit the columns are told.

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -582,6 +583,33 @@ TEST_F(BatchWindowTest, ExportedTableImportsAsTheSameRows) {
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ(table.labelRow(i + 2)[k].text, before[i][k].text) << i << k;
+}
+
+// The run settings as typed: anything that is no number is no pause and no gap, and a pause too long
+// for a timer is cut to a day.
+TEST_F(BatchWindowTest, RunSettingsAreReadFromTheBoxes) {
+    BatchWindow& w = open();
+    EXPECT_TRUE(w.printDelayBox().text().isEmpty());
+    EXPECT_TRUE(w.blankGapBox().text().isEmpty());
+    struct Case {
+        const char* delay;
+        int seconds;
+        const char* gap;
+        double millimetres;
+    };
+    const Case cases[] = {
+        {"", 0, "", 0.0},      {"2", 2, "1.5", 1.5},          {" 3 ", 3, "abc", 0.0},
+        {"-4", 0, "-2", -2.0}, {"99999999", 86400, "0", 0.0}, {"99999999999999999999", 0, "3", 3.0},
+    };
+    for (const Case& c : cases) {
+        w.printDelayBox().setText(QString::fromUtf8(c.delay));
+        w.blankGapBox().setText(QString::fromUtf8(c.gap));
+        EXPECT_EQ(w.controls().printDelaySeconds(), c.seconds) << c.delay;
+        EXPECT_DOUBLE_EQ(w.controls().blankGapMm(), c.millimetres) << c.gap;
+    }
+    w.autoPrintBox().setChecked(true);
+    EXPECT_TRUE(w.controls().autoPrint());
+    EXPECT_FALSE(w.controls().printFirst());
 }
 
 } // namespace
