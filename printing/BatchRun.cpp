@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -46,8 +47,10 @@ void letWindowPaint() {
 void waitPainting(int seconds) {
     if (seconds <= 0)
         return;
+    // The timer counts milliseconds in an int; a longer pause than that is no pause anyone means.
+    const int milliseconds = std::min(seconds, std::numeric_limits<int>::max() / 1000) * 1000;
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -14,6 +14,7 @@
 #include "printing/LabelPrinting.h"
 #include "qr/PictureCodec.h"
 #include "qr/QrGenerator.h"
+#include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
@@ -208,6 +209,27 @@ TEST_F(BatchRunTest, EachPrintedLabelCarriesItsRowsCodesAndTheDesignComesBack) {
     EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
 }
 
+// On a label printer's own dots the substituted codes still scan: a row's QR code is drawn at the
+// width the element shows, with its one-module margin, and sampled into the dots.
+TEST_F(BatchRunTest, TheRowsCodesScanFromTheDotsOfLabelPrinters) {
+    controls.automatic = true;
+    const std::vector<BatchRow> table{row("1", "https://pinvaro.example/p/000123", "6901234567892"),
+                                      row("2", "PV-000124 价签", "PV-000124"),
+                                      row("3", "ASSET-2024-000042", "ASSET-42")};
+    for (const int dpi : {203, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        device.jobs.clear();
+        device.raster = PrinterRaster{dpi, false};
+        print(table);
+        const auto jobs = device.endedJobs();
+        ASSERT_EQ(jobs.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[k].drawings[0].picture)),
+                      codesOf(table[k][1].text, table[k][2].text))
+                << k;
+    }
+}
+
 TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrinting) {
     const BatchRow a = row("A", "qr-a", "AAA");
     const BatchRow b = row("B", "qr-b", "BBB");
@@ -399,6 +421,20 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
     EXPECT_EQ(readEveryCode(asSeenByAScanner(regenerated, 4)),
               (std::vector<ReadCode>{{QStringLiteral("QRCode"), content.toUtf8()}}));
     EXPECT_EQ(parseDescriptor(session.surface.getTag(qrId)).qr().content, QStringLiteral("designed-qr"));
+}
+
+TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlargement) {
+    for (const bool enlarged : {false, true}) {
+        SCOPED_TRACE(enlarged);
+        session.options.barcodeEnlarged = enlarged;
+        substituteElement(context, barcodeId, text(QStringLiteral("ROW-77")));
+        EXPECT_EQ(session.surface.picture(barcodeId),
+                  renderBarcode(QStringLiteral("ROW-77"), 30, 10, enlarged).picture);
+        EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(barcodeId), 20)),
+                  QStringLiteral("ROW-77"));
+    }
+    EXPECT_NE(renderBarcode(QStringLiteral("ROW-77"), 30, 10, true).picture.size(),
+              renderBarcode(QStringLiteral("ROW-77"), 30, 10, false).picture.size());
 }
 
 TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun) {
