@@ -89,10 +89,10 @@ BatchTable::BatchTable(Dialogs& dialogs, QWidget* parent)
         if (row == rowCount() - 1)
             keepEntryRow();
     });
-    reset(0);
+    setUpColumns(0);
 }
 
-void BatchTable::reset(int elementColumns) {
+void BatchTable::setUpColumns(int elementColumns) {
     filling_ = true;
     clear();
     setRowCount(0);

@@ -34,7 +34,7 @@ public:
     explicit BatchTable(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The two header rows and one empty entry row numbered "1", for columns element columns.
-    void reset(int elementColumns);
+    void setUpColumns(int elementColumns);
 
     void setColumnKind(int column, ColumnKind kind);
     ColumnKind columnKind(int column) const;

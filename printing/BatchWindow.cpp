@@ -169,7 +169,7 @@ void BatchWindow::done(int result) {
 
 void BatchWindow::fillHeaderRows() {
     const DesignSurface& surface = session_.surface;
-    table_->reset(static_cast<int>(elements_.size()));
+    table_->setUpColumns(static_cast<int>(elements_.size()));
     kinds_.clear();
     for (std::size_t k = 0; k < elements_.size(); ++k) {
         const std::int32_t id = elements_[k];
