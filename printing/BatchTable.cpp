@@ -145,6 +145,9 @@ QTableWidgetItem& BatchTable::itemAt(int row, int column) {
         flags |= Qt::ItemIsEditable;
     if (cellItem->flags() != flags)
         cellItem->setFlags(flags);
+    // The header cells look like the headers they stand for.
+    if (isHeaderCell(row, column) && cellItem->background().style() == Qt::NoBrush)
+        cellItem->setBackground(palette().brush(QPalette::Button));
     return *cellItem;
 }
 
