@@ -95,6 +95,20 @@ public:
         ++line_;
     }
     void countLine() { ++line_; }
+    // The bytes from here up to the next of stops or the end of the piece at hand, taken at once: the
+    // plain text between quotes, separators and line ends.
+    QByteArrayView takeRun(char stop1, char stop2, char stop3) {
+        if (peek() == End)
+            return {};
+        const qsizetype from = at_;
+        while (at_ < buffer_.size()) {
+            const char c = buffer_[at_];
+            if (c == stop1 || c == stop2 || c == stop3)
+                break;
+            ++at_;
+        }
+        return QByteArrayView(buffer_).sliced(from, at_ - from);
+    }
     qint64 line() const { return line_; }
     bool failed() const { return source_.failed(); }
 
@@ -285,6 +299,8 @@ public:
             if (c == Quote) {
                 const qint64 opened = cursor_.line();
                 for (;;) {
+                    if (!append(field, fields, cursor_.takeRun(Quote, Cr, Lf)))
+                        return Step::Fault;
                     c = cursor_.get();
                     if (c == ByteCursor::End)
                         return cursor_.failed()
@@ -310,7 +326,7 @@ public:
                 c = cursor_.get();
             }
             while (c != ByteCursor::End && c != separator_ && c != Cr && c != Lf) {
-                if (!append(field, fields, c))
+                if (!append(field, fields, c) || !append(field, fields, cursor_.takeRun(separator_, Cr, Lf)))
                     return Step::Fault;
                 c = cursor_.get();
             }
@@ -332,16 +348,22 @@ public:
 
 private:
     bool append(QByteArray& field, std::vector<QByteArray>* fields, int c) {
-        if (++fieldBytes_ > MaxTableFieldBytes) {
+        const char byte = static_cast<char>(c);
+        return append(field, fields, QByteArrayView(&byte, 1));
+    }
+    bool append(QByteArray& field, std::vector<QByteArray>* fields, QByteArrayView bytes) {
+        fieldBytes_ += bytes.size();
+        recordBytes_ += bytes.size();
+        if (fieldBytes_ > MaxTableFieldBytes) {
             fault(QStringLiteral("a field is longer than %1 MiB").arg(MaxTableFieldBytes >> 20));
             return false;
         }
-        if (++recordBytes_ > MaxTableRecordBytes) {
+        if (recordBytes_ > MaxTableRecordBytes) {
             fault(QStringLiteral("a record is longer than %1 MiB").arg(MaxTableRecordBytes >> 20));
             return false;
         }
         if (fields)
-            field.append(static_cast<char>(c));
+            field.append(bytes);
         return true;
     }
 
@@ -381,8 +403,13 @@ public:
 
 private:
     QString decodeField(const QByteArray& bytes) const {
-        if (encoding_ == TableEncoding::Utf8)
-            return QString::fromUtf8(bytes);
+        if (encoding_ == TableEncoding::Utf8) {
+            // The file's byte-order mark is gone already; one at the start of a field is its text
+            // (QString::fromUtf8 would drop it).
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            return decoder.decode(bytes);
+        }
         // The line end after the field flushes a character left unfinished; it is never part of one.
         QStringDecoder decoder("GB18030");
         QString text = decoder.decode(bytes + Lf);

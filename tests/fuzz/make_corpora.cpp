@@ -13,6 +13,7 @@
 #include "documents/BlobTextCodec.h"
 #include "documents/LabelFileFormat.h"
 #include "platform/IniText.h"
+#include "printing/TableFile.h"
 #include "qr/PictureCodec.h"
 #include "qr/PictureDecoder.h"
 #include "qr/PngStructure.h"
@@ -554,6 +555,33 @@ void writePictureFileSeeds(SeedWriter& out) {
     write("gif-two-frames", PictureFixtures::twoFrameGif());
 }
 
+// --- Table files for batch runs ---
+
+void writeTable(SeedWriter& out, const char* name, const QByteArray& bytes) {
+    QString error;
+    const bool read = !parseTable(bytes, &error).empty() && error.isEmpty();
+    out.write("fuzz_table_file", name, bytes, read);
+}
+
+void writeTableSeeds(SeedWriter& out) {
+    writeTable(
+        out, "csv-written",
+        writeCsv({{QStringLiteral("名称"), QStringLiteral("二维码"), QStringLiteral("图片")},
+                  {QStringLiteral("苹果"), QStringLiteral("https://pinvaro.example/1?a=1,b=2"),
+                   QStringLiteral("pics/a.png")},
+                  {QStringLiteral("say \"hi\""), QStringLiteral("line 1\nline 2"), QStringLiteral(" pad ")},
+                  {QString()},
+                  {QStringLiteral("a\tb"), QString(), QString()}}));
+    writeTable(out, "csv-lf-no-final-end", "name,qty\napple,5\n\n\npear,\"7\"\"\"\nlast");
+    writeTable(out, "csv-ragged-stray-quotes", "a,b,c\r\n5\" screen\r\n\"ab\"cd,e,f,g\r\n,,\r\n");
+    // 品名,价格 / 苹果,5 and a character of four bytes, in GB18030.
+    writeTable(out, "gb18030",
+               "\xC6\xB7\xC3\xFB,\xBC\xDB\xB8\xF1\r\n\xC6\xBB\xB9\xFB,5\r\n"
+               "\"\x95\x32\x82\x36,\r\n\"\r\n");
+    writeTable(out, "tab-separated", "\xEF\xBB\xBFSmith, John\tNo. 5\t\"a\tb\"\r\nx\ty\r\n");
+    writeTable(out, "quoted-line-breaks", "\"cr\rlf\nboth\r\n\",\"\"\"\"\r\n\"\"\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -573,5 +601,6 @@ int main(int argc, char** argv) {
     writePictureSeeds(out);
     writePictureFileSeeds(out);
     writePngStructureSeeds(out);
+    writeTableSeeds(out);
     return out.failed() ? 1 : 0;
 }

@@ -189,6 +189,26 @@ TEST_F(TableFileTest, CountingRecordsLeavesTheReaderWhereItWas) {
     EXPECT_TRUE(reader->error().isEmpty());
 }
 
+TEST_F(TableFileTest, AFileReadInPiecesReadsAsTheWhole) {
+    // The reader takes a file 64 KiB at a time. Shifted by one byte more each time, every byte of a
+    // unit with quotes, a doubled quote and line ends inside and outside quotes falls on the boundary.
+    const QByteArray unit = "\"a\"\"\r\nb\",c\r\n";
+    QByteArray body;
+    while (body.size() < 70 * 1024)
+        body += unit;
+    for (qsizetype shift = 0; shift < unit.size(); ++shift) {
+        SCOPED_TRACE(shift);
+        const QByteArray bytes = QByteArray(shift + 1, 'x') + "\n" + body;
+        const Records whole = parseTable(bytes);
+        ASSERT_EQ(whole.size(), 1 + body.size() / unit.size());
+        const auto reader = TableFileReader::open(write("pieces.csv", bytes), nullptr);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->recordCount(), static_cast<int>(whole.size()));
+        EXPECT_EQ(readAll(*reader), whole);
+    }
+    EXPECT_EQ(parseTable(unit), Records({{"a\"\r\nb", "c"}}));
+}
+
 TEST_F(TableFileTest, AFileBeyondTheBoundsOrNotClosedIsRefusedAtItsRecordWithItsLine) {
     const QByteArray longField(MaxTableFieldBytes + 1, 'x');
     QByteArray manyFields(MaxTableRecordFields, ',');
@@ -266,6 +286,7 @@ TEST_F(TableFileTest, WrittenCsvReadsBackAsTheSameRecords) {
         {""},                   // one empty field: no empty line, which is no record
         {"\"", "\"\"", "a\"b"}, // quotes alone and a stray one
         {"", ""},
+        {QString(QChar(0xFEFF)) + "starts with a byte-order mark", QString(QChar(0xFEFF))},
     };
     const QByteArray csv = writeCsv(records);
     QString error;
