@@ -243,6 +243,7 @@ TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrin
         int labels;
         int questions;
         bool cancelled;
+        int errors = 0; // boxes of elements that fail
     } cases[] = {
         {"cancel at the first question", {a, b, last}, {false}, false, 1, 1, true},
         {"automatic printing asks nothing", {a, b, last}, {}, true, 3, 0, false},
@@ -250,6 +251,14 @@ TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrin
         {"empty rows at the end ask nothing more", {a, b, empty, empty}, {true}, false, 2, 1, false},
         {"a table of empty rows prints nothing", {empty, {}}, {}, false, 0, 0, false},
         {"one row, no question", {a}, {}, false, 1, 0, false},
+        {"a row with only a picture is a label",
+         {row("", "", "", pngOf(Qt::red, 2, 2))},
+         {},
+         false,
+         1,
+         0,
+         false,
+         1 /* the empty barcode's box */},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +271,7 @@ TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrin
         EXPECT_EQ(static_cast<int>(device.endedJobs().size()), c.labels);
         EXPECT_EQ(dialogs.textsOf("question").size(), c.questions);
         EXPECT_EQ(outcome.cancelled, c.cancelled);
-        EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+        EXPECT_EQ(dialogs.textsOf("error").size(), c.errors);
         EXPECT_EQ(session.surface.saveState(), design);
     }
 }
@@ -501,6 +510,14 @@ TEST_F(BatchRunTest, APictureCellIsStretchedToTheDescriptorsSizeOrIsAWhiteArea) 
         EXPECT_EQ(session.surface.objectLeft(pictureId), 250);
     }
     EXPECT_TRUE(dialogs.shown.empty());
+
+    // A size beyond any picture, as an edited file may hold, keeps the designed picture.
+    const QImage designed = session.surface.picture(pictureId);
+    const std::int32_t huge = session.surface.createObject(
+        designed, 0, 0, true, composePictureDescriptor(QStringLiteral("logo.png"), "1e6", "5"));
+    substituteElement(context, huge, picture(pngOf(Qt::red, 3, 7)));
+    EXPECT_EQ(session.surface.picture(huge), designed);
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{QStringLiteral("图片载入失败")});
 }
 
 TEST_F(BatchRunTest, APartlyFilledRowEmptiesTheOtherElements) {
