@@ -19,6 +19,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
+#include "printing/BatchWindow.h"
 #include "printing/LabelPrinting.h"
 
 #include <QCoreApplication>
@@ -352,8 +353,13 @@ void MainWindow::dispatchToolbarButton(int index) {
         if (labelShown)
             panels_->openForNewElement(insertedKind(static_cast<ToolbarButton>(index)));
         break;
+    case BatchPrintButton:
+        if (labelShown) {
+            BatchWindow batch(session_, services_, panels_.get(), this);
+            batch.exec();
+        }
+        break;
     default:
-        // Batch printing acts only while the label is shown; its handler comes with the batch window.
         break;
     }
 }

@@ -5,6 +5,8 @@
 #include "designer/DesignSurfaceView.h"
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
+#include "printing/BatchTable.h"
+#include "printing/BatchWindow.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -393,4 +395,28 @@ TEST_F(ShellTest, ClickOnTheBackgroundFocusesTheSurface) {
     ASSERT_EQ(w.clientArea().childAt(background), nullptr);
     QTest::mouseClick(&w.clientArea(), Qt::LeftButton, {}, background);
     EXPECT_TRUE(w.surfaceView().hasFocus());
+}
+
+// Toolbar button 5 opens the batch window over the shown label, modally, with a column per element.
+TEST_F(ShellTest, BatchPrintButtonOpensTheBatchWindowOverTheShownLabel) {
+    initialiseClosingGallery();
+    MainWindow& w = window();
+    defineDefaultLabel(session);
+    QImage block(20, 20, QImage::Format_RGB32);
+    block.fill(Qt::black);
+    session.surface.createObject(block, 10, 10, true,
+                                 composeQrDescriptor(QStringLiteral("PV"), QStringLiteral("2")));
+    QString opened;
+    int columns = 0;
+    whenModalDialogOpens([&](QWidget& dialog) {
+        opened =
+            QString::fromLatin1(dialog.metaObject()->className()) + QLatin1Char(' ') + dialog.windowTitle();
+        if (auto* batch = qobject_cast<BatchWindow*>(&dialog))
+            columns = batch->table().columnCount();
+        dialog.close();
+    });
+    w.dispatchToolbarButton(MainWindow::BatchPrintButton);
+    EXPECT_EQ(opened, QStringLiteral("BatchWindow 批量打印"));
+    EXPECT_EQ(columns, 2);
+    EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
 }

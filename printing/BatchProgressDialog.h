@@ -1,0 +1,31 @@
+#pragma once
+
+#include "printing/BatchRun.h"
+
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+// The progress of a run in a dialog that tells "第 i / n 张" and offers to cancel. It shows only once a
+// run has lasted longer than a moment, so a run of a few labels does not flash a window; cancelling
+// ends the run after the label under way.
+class BatchProgressDialog : public BatchProgress {
+public:
+    static constexpr int DefaultDelayMs = 800;
+
+    explicit BatchProgressDialog(QWidget* parent, int showAfterMs = DefaultDelayMs);
+    ~BatchProgressDialog() override;
+    BatchProgressDialog(const BatchProgressDialog&) = delete;
+    BatchProgressDialog& operator=(const BatchProgressDialog&) = delete;
+
+    bool labelStarting(int label, int labels) override;
+    // The run is over: the dialog goes.
+    void finish();
+
+    static QString labelText(int label, int labels);
+    QProgressDialog& dialog() const { return *dialog_; }
+
+private:
+    QProgressDialog* dialog_; // owned: deleted with this, whatever its parent
+};

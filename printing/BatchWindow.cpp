@@ -1,0 +1,324 @@
+#include "printing/BatchWindow.h"
+
+#include "designer/DesignSurface.h"
+#include "designer/LabelSession.h"
+#include "designer/ProgramServices.h"
+#include "elements/TextElement.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureEncoding.h"
+#include "printing/BatchProgressDialog.h"
+#include "printing/BatchTable.h"
+#include "printing/TableFile.h"
+#include "printing/TableRows.h"
+#include "qr/FileOutput.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QSize WindowSize(774, 517);
+// The capture of a picture element for row 1 paints white where the element leaves the label bare.
+constexpr std::uint32_t White = 0xFFFFFFu;
+
+QString kindName(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::Text:
+        return QStringLiteral("文本");
+    case ElementKind::Qr:
+        return QStringLiteral("二维码");
+    case ElementKind::Barcode:
+        return QStringLiteral("条形码");
+    case ElementKind::Picture:
+        return QStringLiteral("图片");
+    case ElementKind::None:
+        break;
+    }
+    return QString();
+}
+
+QLabel* placedLabel(const QString& text, QPoint place, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+// The label rows of the table as they stand when the run starts: rows 2 ... row count - 2. The entry
+// row at the bottom is empty by the table's own rule, so nothing typed is left out.
+class TableRows : public BatchRows {
+public:
+    explicit TableRows(const BatchTable& table) : table_(table), end_(table.rowCount() - 1) {}
+
+    int count() const override { return std::max(0, end_ - BatchTable::FirstLabelRow); }
+    std::optional<BatchRow> next() override {
+        if (row_ >= end_ || row_ >= table_.rowCount())
+            return std::nullopt;
+        return table_.labelRow(row_++);
+    }
+
+private:
+    const BatchTable& table_;
+    const int end_;
+    int row_ = BatchTable::FirstLabelRow;
+};
+
+template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
+    widget->setGeometry(place);
+    return widget;
+}
+
+// What an import tells when records did not fit the columns; empty when everything fitted.
+QString importNotice(const TableRowCounts& counts) {
+    QStringList lines;
+    if (counts.missingFields > 0)
+        lines << QStringLiteral("%1 条记录字段不足,缺少的单元格为空").arg(counts.missingFields);
+    if (counts.extraFields > 0)
+        lines << QStringLiteral("%1 条记录字段多余,多余的字段未导入").arg(counts.extraFields);
+    if (counts.picturesNotRead > 0)
+        lines << QStringLiteral("%1 个图片文件无法读取,单元格为空").arg(counts.picturesNotRead);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+BatchWindow::BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
+                         QWidget* parent)
+    : QDialog(parent), session_(session), services_(services), panels_(panels),
+      progressDelayMs_(BatchProgressDialog::DefaultDelayMs) {
+    setWindowTitle(Title);
+    setFixedSize(WindowSize);
+    setModal(true);
+    buildControls();
+    hideNonElements();
+    fillHeaderRows();
+    showCurrentCell(table_->currentRow(), table_->currentColumn());
+}
+
+BatchWindow::~BatchWindow() {
+    showHiddenObjects();
+}
+
+void BatchWindow::buildControls() {
+    table_ = placed(new BatchTable(services_.dialogs, this), QRect(0, 0, 640, 488));
+    cellEditor_ = placed(new QPlainTextEdit(this), QRect(640, 0, 128, 88));
+    editCell_ = placed(new QPushButton(EditCellText, this), QRect(644, 91, 120, 24));
+
+    // Table files, in the room between the cell editor and the run settings.
+    import_ = placed(new QPushButton(ImportText, this), QRect(640, 130, 128, 24));
+    headerLine_ = placed(new QCheckBox(HeaderLineText, this), QRect(640, 158, 128, 24));
+    export_ = placed(new QPushButton(ExportText, this), QRect(640, 196, 128, 24));
+
+    placedLabel(QStringLiteral("空白间隙:"), QPoint(640, 264), this);
+    blankGap_ = placed(new QLineEdit(this), QRect(640, 288, 96, 20));
+    placedLabel(QStringLiteral("毫米"), QPoint(738, 285), this);
+    placedLabel(QStringLiteral("打印延时:"), QPoint(640, 312), this);
+    printDelay_ = placed(new QLineEdit(this), QRect(640, 336, 96, 20));
+    placedLabel(QStringLiteral("秒"), QPoint(738, 333), this);
+    autoPrint_ = placed(new QCheckBox(AutoPrintText, this), QRect(640, 360, 128, 24));
+    printFirst_ = placed(new QCheckBox(PrintFirstText, this), QRect(640, 384, 128, 24));
+    print_ = placed(new QPushButton(PrintText, this), QRect(640, 410, 128, 24));
+    pictures_ = placed(new QPushButton(PicturesText, this), QRect(640, 440, 128, 24));
+
+    // A button of a dialog would otherwise take Enter typed into a cell or a box as its click.
+    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(editCell_, &QPushButton::clicked, this, &BatchWindow::writeCellEditor);
+    connect(import_, &QPushButton::clicked, this, &BatchWindow::importTable);
+    connect(export_, &QPushButton::clicked, this, &BatchWindow::exportTable);
+    connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
+    connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
+    connect(table_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { showCurrentCell(row, column); });
+}
+
+void BatchWindow::hideNonElements() {
+    // The runs substitute into the same list, column k into its k-th element.
+    elements_ = batchElements(session_);
+    DesignSurface& surface = session_.surface;
+    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+        const std::int32_t id = surface.objectAt(index);
+        if (std::find(elements_.begin(), elements_.end(), id) != elements_.end())
+            continue;
+        // Out of every capture of the runs; remembered so that closing shows them again.
+        if (surface.isVisible(id)) {
+            surface.setVisible(id, false);
+            hidden_.push_back(id);
+        }
+    }
+}
+
+void BatchWindow::showHiddenObjects() {
+    for (const std::int32_t id : hidden_)
+        session_.surface.setVisible(id, true);
+    hidden_.clear();
+}
+
+void BatchWindow::done(int result) {
+    showHiddenObjects();
+    QDialog::done(result);
+}
+
+void BatchWindow::fillHeaderRows() {
+    const DesignSurface& surface = session_.surface;
+    table_->setUpColumns(static_cast<int>(elements_.size()));
+    kinds_.clear();
+    for (std::size_t k = 0; k < elements_.size(); ++k) {
+        const std::int32_t id = elements_[k];
+        const int column = static_cast<int>(k) + 1;
+        const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
+        kinds_.push_back(descriptor.kind);
+        table_->setCellText(BatchTable::KindRow, column, kindName(descriptor.kind));
+        switch (descriptor.kind) {
+        case ElementKind::Text:
+            table_->setCellText(BatchTable::ContentRow, column, descriptor.text);
+            break;
+        case ElementKind::Qr:
+            table_->setCellText(BatchTable::ContentRow, column, descriptor.qr().content);
+            break;
+        case ElementKind::Barcode:
+            table_->setCellText(BatchTable::ContentRow, column, descriptor.barcode().content);
+            break;
+        case ElementKind::Picture: {
+            table_->setColumnKind(column, BatchTable::ColumnKind::Picture);
+            const QImage shown =
+                surface.captureRegion(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
+                                      surface.objectHeight(id), White);
+            table_->setCellPicture(BatchTable::ContentRow, column, encodePicture(shown, ExportFormat::Png));
+            break;
+        }
+        case ElementKind::None:
+            break;
+        }
+    }
+}
+
+bool BatchWindow::isTextElementColumn(int column) const {
+    return column >= 1 && column <= static_cast<int>(kinds_.size()) &&
+           kinds_[static_cast<std::size_t>(column - 1)] == ElementKind::Text;
+}
+
+void BatchWindow::showCurrentCell(int row, int column) {
+    if (row < 0 || column < 0 || table_->columnKind(column) != BatchTable::ColumnKind::Text) {
+        cellEditor_->clear();
+        return;
+    }
+    QString text = table_->cellText(row, column);
+    // A text element keeps its lines apart as its descriptor does; the editor shows them as lines.
+    if (isTextElementColumn(column))
+        text.replace(TextLineBreak, QStringLiteral("\n"));
+    cellEditor_->setPlainText(text);
+}
+
+void BatchWindow::writeCellEditor() {
+    const int row = table_->currentRow();
+    const int column = table_->currentColumn();
+    // Text goes into text cells only: in a picture cell it would stand for a picture no run can draw.
+    if (!table_->isLabelCell(row, column) || table_->columnKind(column) != BatchTable::ColumnKind::Text)
+        return;
+    QString text = cellEditor_->toPlainText();
+    if (isTextElementColumn(column))
+        text.replace(QLatin1Char('\n'), TextLineBreak);
+    table_->setCellText(row, column, text);
+}
+
+bool BatchWindow::printFirst() const {
+    return printFirst_->isChecked();
+}
+
+bool BatchWindow::autoPrint() const {
+    return autoPrint_->isChecked();
+}
+
+int BatchWindow::printDelaySeconds() const {
+    // Whole seconds; anything else, a negative number among it, is no pause. The run waits that many
+    // thousand milliseconds, which must stay a number a timer takes.
+    bool ok = false;
+    const qlonglong seconds = printDelay_->text().trimmed().toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return 0;
+    return static_cast<int>(std::min<qlonglong>(seconds, MaxPrintDelaySeconds));
+}
+
+double BatchWindow::blankGapMm() const {
+    bool ok = false;
+    const double gap = blankGap_->text().trimmed().toDouble(&ok);
+    return ok ? gap : 0.0;
+}
+
+BatchContext BatchWindow::runContext() {
+    return BatchContext{session_, services_.dialogs, services_.qrGenerator, panels_};
+}
+
+void BatchWindow::startPrinting() {
+    BatchContext context = runContext();
+    TableRows rows(*table_);
+    BatchProgressDialog progress(this, progressDelayMs_);
+    BatchOutcome outcome = runBatchPrint(context, services_.printDevice, *this, rows, &progress);
+    progress.finish();
+    tellOutcome(std::move(outcome));
+}
+
+void BatchWindow::startPictures() {
+    const std::optional<QString> folder = services_.dialogs.folderName(FolderTitle);
+    // Without a folder there is nowhere to write to: nothing is written.
+    if (!folder)
+        return;
+    BatchContext context = runContext();
+    TableRows rows(*table_);
+    BatchProgressDialog progress(this, progressDelayMs_);
+    BatchOutcome outcome = runBatchPictures(context, *this, rows, *folder, &progress);
+    progress.finish();
+    tellOutcome(std::move(outcome));
+}
+
+void BatchWindow::tellOutcome(BatchOutcome outcome) {
+    if (!outcome.error.isEmpty())
+        services_.dialogs.error(outcome.error);
+    lastOutcome_ = std::move(outcome);
+}
+
+void BatchWindow::importTable() {
+    const std::optional<QString> path = services_.dialogs.openFileName(TableFilter);
+    if (!path)
+        return;
+    std::vector<TableColumnKind> kinds;
+    for (int column = 1; column < table_->columnCount(); ++column)
+        kinds.push_back(table_->columnKind(column) == BatchTable::ColumnKind::Picture
+                            ? TableColumnKind::Picture
+                            : TableColumnKind::Text);
+    const TableImport imported = importTableFile(*path, kinds, headerLine_->isChecked());
+    // A table read only in part would pass for the whole one: the rows typed so far stay instead.
+    if (!imported.error.isEmpty()) {
+        services_.dialogs.error(imported.error);
+        return;
+    }
+    table_->replaceLabelRows(imported.rows);
+    if (const QString notice = importNotice(imported.counts); !notice.isEmpty())
+        services_.dialogs.information(notice);
+}
+
+void BatchWindow::exportTable() {
+    const std::optional<QString> path = services_.dialogs.saveFileName(CsvFilter);
+    if (!path)
+        return;
+    std::vector<QStringList> records;
+    for (int row = BatchTable::FirstLabelRow; row < table_->rowCount() - 1; ++row) {
+        QStringList fields;
+        // A picture has no text form a spreadsheet could keep.
+        for (const BatchCell& cell : table_->labelRow(row))
+            fields << (cell.isPicture ? QString() : cell.text);
+        records.push_back(fields);
+    }
+    QString reason;
+    if (!writeOutputFile(*path, writeCsv(records), &reason))
+        services_.dialogs.error(ExportFailedText + QStringLiteral("\r\n") + reason);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "designer/ElementDescriptor.h"
+#include "printing/BatchRun.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class BatchTable;
+class ElementPanelOpener;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+struct LabelSession;
+struct ProgramServices;
+
+// "批量打印": the table of a batch beside the run settings. One column per element of the label; the
+// rows are filled by typing, pasting, dropping pictures or importing a table file, and printed or
+// written as pictures one label a row. While the window is open the selection marker and the objects
+// that are no element are hidden, so no run shows them; closing it shows them again as they were.
+class BatchWindow : public QDialog, private BatchControls {
+    Q_OBJECT
+
+public:
+    static inline const QString Title = QStringLiteral("批量打印");
+    static inline const QString EditCellText = QStringLiteral("修改");
+    static inline const QString ImportText = QStringLiteral("导入表格");
+    static inline const QString HeaderLineText = QStringLiteral("首行为标题");
+    static inline const QString ExportText = QStringLiteral("导出表格");
+    static inline const QString PrintText = QStringLiteral("开始打印");
+    static inline const QString PicturesText = QStringLiteral("生成图片");
+    static inline const QString AutoPrintText = QStringLiteral("自动打印");
+    static inline const QString PrintFirstText = QStringLiteral("打印首张");
+    static inline const QString FolderTitle = QStringLiteral("请选择保持目录");
+    static inline const QString TableFilter = QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*");
+    static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
+    static inline const QString ExportFailedText = QStringLiteral("表格导出失败");
+
+    BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
+                QWidget* parent = nullptr);
+    ~BatchWindow() override;
+
+    void done(int result) override;
+
+    BatchTable& table() const { return *table_; }
+    QPlainTextEdit& cellEditor() const { return *cellEditor_; }
+    QPushButton& editCellButton() const { return *editCell_; }
+    QLineEdit& blankGapBox() const { return *blankGap_; }
+    QLineEdit& printDelayBox() const { return *printDelay_; }
+    QCheckBox& autoPrintBox() const { return *autoPrint_; }
+    QCheckBox& printFirstBox() const { return *printFirst_; }
+    QCheckBox& headerLineBox() const { return *headerLine_; }
+    QPushButton& printButton() const { return *print_; }
+    QPushButton& picturesButton() const { return *pictures_; }
+    QPushButton& importButton() const { return *import_; }
+    QPushButton& exportButton() const { return *export_; }
+
+    // The ids of the elements that have a column, column k the k-th.
+    const std::vector<std::int32_t>& elements() const { return elements_; }
+
+    // "开始打印" and "生成图片": one label per filled row of the table, the designed one first when
+    // "打印首张" says so. A run that fails tells why in an error box; the table keeps its rows.
+    void startPrinting();
+    void startPictures();
+    // How long a run lasts before its progress shows, in milliseconds.
+    void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+    const BatchOutcome& lastOutcome() const { return lastOutcome_; }
+    // What the run settings say, as a run reads them.
+    const BatchControls& controls() const { return *this; }
+    // The longest pause after a label: a day. Anything longer is taken for a typing error.
+    static constexpr int MaxPrintDelaySeconds = 24 * 60 * 60;
+
+    // "导入表格": the label rows replaced by the records of a table file (CSV or tab-separated), the
+    // first line left out when "首行为标题" is set; records that did not fit the columns are told.
+    void importTable();
+    // "导出表格": the label rows as a CSV file, a picture cell as an empty field.
+    void exportTable();
+
+    // "修改": the cell editor's text into the current label cell of a text column.
+    void writeCellEditor();
+    void showCurrentCell(int row, int column);
+
+private:
+    bool printFirst() const override;
+    bool autoPrint() const override;
+    int printDelaySeconds() const override;
+    double blankGapMm() const override;
+
+    void buildControls();
+    BatchContext runContext();
+    void tellOutcome(BatchOutcome outcome);
+    void hideNonElements();
+    void showHiddenObjects();
+    void fillHeaderRows();
+    bool isTextElementColumn(int column) const;
+
+    LabelSession& session_;
+    const ProgramServices& services_;
+    ElementPanelOpener* panels_;
+    std::vector<std::int32_t> elements_;
+    std::vector<std::int32_t> hidden_; // visible before the window hid them
+    std::vector<ElementKind> kinds_;   // of each element column
+
+    BatchTable* table_;
+    QPlainTextEdit* cellEditor_;
+    QPushButton* editCell_;
+    QPushButton* import_;
+    QCheckBox* headerLine_;
+    QPushButton* export_;
+    QLineEdit* blankGap_;
+    QLineEdit* printDelay_;
+    QCheckBox* autoPrint_;
+    QCheckBox* printFirst_;
+    QPushButton* print_;
+    QPushButton* pictures_;
+    int progressDelayMs_;
+    BatchOutcome lastOutcome_;
+};

@@ -1,0 +1,615 @@
+// The batch window on a label of the designer's own elements, with scripted dialogs and print device:
+// the table built from the label, the rows typed, pasted, dropped, imported and deleted, and the runs
+// started from its buttons.
+#include "printing/BatchWindow.h"
+
+#include "designer/DesignSurface.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/LabelSession.h"
+#include "designer/SelectionMarker.h"
+#include "elements/BarcodeElement.h"
+#include "elements/PicturePanel.h"
+#include "elements/QrElement.h"
+#include "elements/TextElement.h"
+#include "printing/BatchProgressDialog.h"
+#include "printing/BatchTable.h"
+#include "qr/PictureDecoder.h"
+#include "support/CodeReading.h"
+#include "support/PictureFixtures.h"
+#include "support/ScriptedServices.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString FontName = QStringLiteral("DejaVu Sans");
+
+QByteArray pngOf(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage decoded(const QByteArray& bytes) {
+    return decodePicture(bytes, PictureOrientation::AsStored).picture.convertToFormat(QImage::Format_RGB32);
+}
+
+class BatchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        LabelGeometry& geometry = session.geometry;
+        geometry.paperWidth = 57;
+        geometry.paperHeight = 30;
+        geometry.leftMargin = 5;
+        geometry.rightMargin = 5;
+        geometry.fontCalibration = measureFontCalibration(session.canvas);
+        session.document.labelDefined = true;
+        session.surface.setSize(QSize(470, 300));
+        session.surface.setShown(true);
+        session.surface.createObject(selectionMarkerPicture(), 9, 9, true, SelectionMarkerTag);
+        markerOnly = session.surface.saveState();
+    }
+
+    std::int32_t addText(const QString& text, int left, int top) {
+        const CanvasFont font =
+            textFont(FontName, QStringLiteral("8"), false, false, false, session.geometry.fontCalibration);
+        return session.surface.createObject(
+            renderText(session.canvas, text, font, 0), left, top, true,
+            composeTextDescriptor(false, false, false, 1, FontName, QStringLiteral("8"), 0, text));
+    }
+    std::int32_t addBarcode(const QString& content, int left, int top) {
+        const BarcodeResult barcode = renderBarcode(content, 30, 8);
+        EXPECT_TRUE(barcode.ok());
+        return session.surface.createObject(
+            barcode.picture, left, top, true,
+            composeBarcodeDescriptor(content, QStringLiteral("8"), QStringLiteral("30")));
+    }
+    std::int32_t addQr(const QString& content, int side, int left, int top) {
+        const QrRendering qr = renderQrElement(services.qrGenerator, content, side);
+        return session.surface.createObject(qr.picture, left, top, true,
+                                            composeQrDescriptor(content, QString::number(side / 10.0)));
+    }
+    std::int32_t addPicture(const QImage& picture, int left, int top) {
+        return session.surface.createObject(
+            picture, left, top, true,
+            composePictureDescriptor(QStringLiteral("/nowhere/logo.png"),
+                                     QString::number(picture.width() / 10.0),
+                                     QString::number(picture.height() / 10.0)));
+    }
+    // An object of the label that is no element (a file may hold one).
+    std::int32_t addUntagged(int left, int top) {
+        QImage block(20, 20, QImage::Format_RGB32);
+        block.fill(Qt::black);
+        return session.surface.createObject(block, left, top, true, QString());
+    }
+
+    // A text, a barcode and a picture, in this order, among an untagged object.
+    void composeMixedLabel() {
+        addText(QStringLiteral("价签 Pinvaro"), 10, 10);
+        untagged = addUntagged(200, 10);
+        addBarcode(QStringLiteral("PV-0001"), 10, 80);
+        addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    }
+
+    BatchWindow& open() {
+        window = std::make_unique<BatchWindow>(session, services.services, nullptr);
+        return *window;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The centre of a cell in the table's viewport.
+    static QPoint cellCentre(const BatchTable& table, int row, int column) {
+        return table.visualRect(table.model()->index(row, column)).center();
+    }
+
+    // A file dragged from a file manager onto the cell: whether the table took it.
+    static bool dropFile(BatchTable& table, const QString& path, int row, int column) {
+        QMimeData dragged;
+        dragged.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint place = cellCentre(table, row, column);
+        QDragEnterEvent enter(place, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(table.viewport(), &enter);
+        QDragMoveEvent move(place, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(table.viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(place), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(table.viewport(), &drop);
+        return drop.isAccepted();
+    }
+
+    LabelSession session;
+    ScriptedServices services;
+    QTemporaryDir folder;
+    QByteArray markerOnly;
+    std::int32_t untagged = 0;
+    std::unique_ptr<BatchWindow> window;
+};
+
+TEST_F(BatchWindowTest, ColumnsFollowTheElementsAndTheirDesignedContents) {
+    composeMixedLabel();
+    BatchWindow& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("批量打印"));
+    EXPECT_EQ(w.size(), QSize(774, 517));
+    EXPECT_TRUE(w.isModal());
+    EXPECT_EQ(w.table().geometry(), QRect(0, 0, 640, 488));
+    EXPECT_EQ(w.editCellButton().geometry(), QRect(644, 91, 120, 24));
+    EXPECT_EQ(w.printButton().geometry(), QRect(640, 410, 128, 24));
+    EXPECT_EQ(w.picturesButton().geometry(), QRect(640, 440, 128, 24));
+
+    const BatchTable& table = w.table();
+    ASSERT_EQ(table.columnCount(), 4);
+    ASSERT_EQ(table.rowCount(), 3);
+    const QStringList kinds{QStringLiteral("类型"), QStringLiteral("文本"), QStringLiteral("条形码"),
+                            QStringLiteral("图片")};
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(table.cellText(0, column), kinds[column]) << column;
+    EXPECT_EQ(table.cellText(1, 0), QStringLiteral("原始数据"));
+    EXPECT_EQ(table.cellText(1, 1), QStringLiteral("价签 Pinvaro"));
+    EXPECT_EQ(table.cellText(1, 2), QStringLiteral("PV-0001"));
+    EXPECT_EQ(table.cellText(2, 0), QStringLiteral("1"));
+    EXPECT_EQ(table.columnKind(1), BatchTable::ColumnKind::Text);
+    EXPECT_EQ(table.columnKind(2), BatchTable::ColumnKind::Text);
+    EXPECT_EQ(table.columnKind(3), BatchTable::ColumnKind::Picture);
+
+    // Row 1 of the picture column is the picture as the label shows it.
+    const BatchCell designed = table.cell(1, 3);
+    ASSERT_TRUE(designed.isPicture);
+    EXPECT_EQ(decoded(designed.picture),
+              PictureFixtures::markedPicture(40, 30).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(table.isRowEmpty(2));
+    EXPECT_EQ(table.labelRowCount(), 0);
+}
+
+// The marker and untagged objects get no column and are hidden while the window is open, so no run
+// captures them; closing shows again what was shown, and leaves hidden what already was.
+TEST_F(BatchWindowTest, ObjectsThatAreNoElementAreHiddenWhileTheWindowIsOpen) {
+    struct Case {
+        const char* name;
+        bool markerShownBefore;
+    };
+    for (const Case& c : {Case{"marker shown", true}, Case{"marker hidden by a save", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session.surface.loadState(markerOnly));
+        composeMixedLabel();
+        session.surface.setVisible(SelectionMarkerId, c.markerShownBefore);
+        const std::int32_t hiddenBefore = addUntagged(300, 200);
+        session.surface.setVisible(hiddenBefore, false);
+
+        BatchWindow& w = open();
+        EXPECT_EQ(w.elements().size(), 3u);
+        EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+        EXPECT_FALSE(session.surface.isVisible(untagged));
+        for (const std::int32_t id : w.elements())
+            EXPECT_TRUE(session.surface.isVisible(id));
+
+        w.reject();
+        EXPECT_EQ(session.surface.isVisible(SelectionMarkerId), c.markerShownBefore);
+        EXPECT_TRUE(session.surface.isVisible(untagged));
+        EXPECT_FALSE(session.surface.isVisible(hiddenBefore));
+        window.reset();
+    }
+}
+
+// Typing into the entry row and moving on adds the next entry row with the next number; what was
+// typed is then a label the runs visit.
+TEST_F(BatchWindowTest, TypingIntoTheEntryRowAddsTheNextOne) {
+    composeMixedLabel();
+    BatchWindow& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    BatchTable& table = w.table();
+    table.setFocus();
+    table.setCurrentCell(2, 1);
+    QTest::keyClicks(&table, QStringLiteral("A"));
+    table.setCurrentCell(2, 2);
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("A"));
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(table.cellText(3, 0), QStringLiteral("2"));
+    EXPECT_TRUE(table.isRowEmpty(3));
+    EXPECT_EQ(table.labelRowCount(), 1);
+
+    // Leaving the filled entry row for a header row keeps the label as well.
+    table.setCurrentCell(3, 2);
+    QTest::keyClicks(&table, QStringLiteral("B"));
+    table.setCurrentCell(1, 1);
+    EXPECT_EQ(table.rowCount(), 5);
+    EXPECT_EQ(table.labelRowCount(), 2);
+    EXPECT_EQ(table.cellText(4, 0), QStringLiteral("3"));
+}
+
+// "删除行" from the row header's menu; the menu exists for label rows only.
+TEST_F(BatchWindowTest, RowHeaderMenuDeletesALabelRowAndRenumbers) {
+    composeMixedLabel();
+    BatchWindow& w = open();
+    w.show();
+    BatchTable& table = w.table();
+    for (int label = 1; label <= 4; ++label)
+        table.setCellText(label + 1, 1, QStringLiteral("label %1").arg(label));
+    ASSERT_EQ(table.rowCount(), 7);
+
+    struct Case {
+        int row;
+        bool menu;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{3, true}}) {
+        table.rowMenu().hide();
+        const QPoint place = cellCentre(table, c.row, 0);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, place, table.viewport()->mapToGlobal(place));
+        QApplication::sendEvent(table.viewport(), &click);
+        EXPECT_EQ(table.rowMenu().isVisible(), c.menu) << c.row;
+    }
+    EXPECT_EQ(table.rowMenu().title(), QStringLiteral("表头右键"));
+    ASSERT_EQ(table.rowMenu().actions().size(), 1);
+    QAction* remove = table.rowMenu().actions().front();
+    EXPECT_EQ(remove->text(), QStringLiteral("删除行"));
+    remove->trigger();
+
+    ASSERT_EQ(table.rowCount(), 6);
+    const QStringList left{QStringLiteral("label 1"), QStringLiteral("label 3"), QStringLiteral("label 4")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.cellText(i + 2, 0), QString::number(i + 1));
+        EXPECT_EQ(table.cellText(i + 2, 1), left[i]);
+    }
+    EXPECT_EQ(table.cellText(5, 0), QStringLiteral("4"));
+    EXPECT_TRUE(table.isRowEmpty(5));
+
+    // Deleting every label, the entry row among them, still leaves a row to type the next one into.
+    for (int i = 0; i < 5; ++i)
+        table.deleteLabelRow(2);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.cellText(2, 0), QStringLiteral("1"));
+    EXPECT_TRUE(table.isRowEmpty(2));
+}
+
+// The cell editor shows the current text cell, lines as lines, and "修改" writes it back; a picture
+// column has no text to show and takes none.
+TEST_F(BatchWindowTest, CellEditorFollowsTheCurrentCell) {
+    composeMixedLabel();
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCurrentCell(1, 1);
+    EXPECT_EQ(w.cellEditor().toPlainText(), QStringLiteral("价签 Pinvaro"));
+
+    table.setCurrentCell(2, 1);
+    w.cellEditor().setPlainText(QStringLiteral("第一行\n第二行"));
+    w.editCellButton().click();
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("第一行") + TextLineBreak + QStringLiteral("第二行"));
+    EXPECT_EQ(table.rowCount(), 4);
+
+    table.setCurrentCell(2, 3);
+    EXPECT_TRUE(w.cellEditor().toPlainText().isEmpty());
+    w.cellEditor().setPlainText(QStringLiteral("no picture"));
+    w.editCellButton().click();
+    EXPECT_TRUE(table.cell(2, 3).picture.isEmpty());
+    EXPECT_TRUE(table.cellText(2, 3).isEmpty());
+
+    table.setCurrentCell(2, 2);
+    EXPECT_TRUE(w.cellEditor().toPlainText().isEmpty());
+    // A barcode's content is taken as typed, line ends and all.
+    w.cellEditor().setPlainText(QStringLiteral("A\nB"));
+    w.editCellButton().click();
+    EXPECT_EQ(table.cellText(2, 2), QStringLiteral("A\nB"));
+}
+
+// A picture cell is filled by the file dialog of a double-click, by a dropped file and by a pasted
+// picture; a file that is no picture is refused and changes nothing.
+TEST_F(BatchWindowTest, PictureCellsTakeFilesDropsAndPastedPictures) {
+    composeMixedLabel();
+    BatchWindow& w = open();
+    w.show();
+    BatchTable& table = w.table();
+    const QByteArray logo = pngOf(PictureFixtures::markedPicture(30, 20));
+    const QString logoPath = writeFile(QStringLiteral("logo.png"), logo);
+    const QString notAPicture = writeFile(QStringLiteral("notes.png"), "not a picture");
+
+    services.dialogs.fileAnswers = {notAPicture, logoPath};
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cellCentre(table, 2, 3));
+    EXPECT_EQ(services.dialogs.textsOf("open"), QStringList{PicturePanel::FileFilter});
+    EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{QStringLiteral("图片载入失败")});
+    EXPECT_TRUE(table.cell(2, 3).picture.isEmpty());
+    EXPECT_EQ(table.rowCount(), 3);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cellCentre(table, 2, 3));
+    EXPECT_EQ(table.cell(2, 3).picture, logo);
+    EXPECT_EQ(table.rowCount(), 4);
+
+    // Dropped on the picture cell of row 3.
+    const QByteArray photo = PictureFixtures::jpeg(PictureFixtures::markedPicture(64, 48));
+    const QString photoPath = writeFile(QStringLiteral("photo.jpg"), photo);
+    EXPECT_TRUE(dropFile(table, photoPath, 3, 3));
+    EXPECT_EQ(table.cell(3, 3).picture, photo);
+    EXPECT_EQ(table.rowCount(), 5);
+    // A text column takes no dropped file.
+    EXPECT_FALSE(dropFile(table, photoPath, 4, 1));
+    EXPECT_TRUE(table.isRowEmpty(4));
+
+    // Pasted into the current picture cell.
+    QApplication::clipboard()->setImage(PictureFixtures::markedPicture(24, 12));
+    table.setFocus();
+    table.setCurrentCell(4, 3);
+    QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+    const QImage pasted = decoded(table.cell(4, 3).picture);
+    EXPECT_EQ(pasted.size(), QSize(24, 12));
+    EXPECT_TRUE(PictureFixtures::isRed(pasted.pixel(1, 1)));
+    EXPECT_EQ(table.rowCount(), 6);
+}
+
+// A print run from the window: one job per filled row, each with that row's QR code and barcode, and
+// the label and the table as they were afterwards.
+TEST_F(BatchWindowTest, PrintRunMakesOneJobPerRowWithItsCodes) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV-DESIGN"), 170, 280, 20);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    const QByteArray design = session.surface.saveState();
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    const QStringList articles{QStringLiteral("PV-000001"), QStringLiteral("PV-000002"),
+                               QStringLiteral("https://pinvaro.example/p/000003")};
+    for (int i = 0; i < articles.size(); ++i) {
+        table.setCellText(i + 2, 1, QStringLiteral("第 %1 件").arg(i + 1));
+        table.setCellText(i + 2, 2, articles[i]);
+        table.setCellText(i + 2, 3, QStringLiteral("A%1").arg(i + 1));
+    }
+    ASSERT_EQ(table.rowCount(), 6);
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+
+    const auto jobs = services.printDevice.endedJobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(jobs[i].drawings.size(), 1u);
+        const std::vector<ReadCode> read = readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2));
+        std::vector<ReadCode> expected{{QStringLiteral("Code128"), QStringLiteral("A%1").arg(i + 1).toUtf8()},
+                                       {QStringLiteral("QRCode"), articles[static_cast<int>(i)].toUtf8()}};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(read, expected);
+    }
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+    EXPECT_TRUE(services.dialogs.textsOf("question").isEmpty());
+    EXPECT_EQ(table.rowCount(), 6);
+    EXPECT_EQ(table.cellText(4, 2), articles[2]);
+    EXPECT_EQ(w.lastOutcome().labels, 3);
+    w.reject();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// A job the printer does not accept ends the run and is told in an error box.
+TEST_F(BatchWindowTest, FailedJobEndsTheRunWithAnErrorBox) {
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    for (int row = 2; row <= 4; ++row)
+        w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+    w.autoPrintBox().setChecked(true);
+    services.printDevice.endResults = {
+        PrintResult{PrintResult::Status::Done, QStringLiteral("Chosen"), {}},
+        PrintResult{PrintResult::Status::Refused, QStringLiteral("Chosen"), QStringLiteral("paper out")}};
+    w.printButton().click();
+    EXPECT_EQ(services.printDevice.endedJobs().size(), 2u);
+    ASSERT_EQ(services.dialogs.textsOf("error").size(), 1);
+    EXPECT_TRUE(services.dialogs.textsOf("error").front().contains(QStringLiteral("paper out")));
+    EXPECT_EQ(w.table().rowCount(), 6);
+}
+
+// "生成图片" asks for the folder; Cancel writes nothing, a folder gets one new PNG per row.
+TEST_F(BatchWindowTest, PicturesGoIntoTheChosenFolderAndNowhereOnCancel) {
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    w.table().setCellText(2, 1, QStringLiteral("one"));
+    w.table().setCellText(3, 1, QStringLiteral("two"));
+    w.autoPrintBox().setChecked(true);
+    const QDir target(folder.path());
+
+    services.dialogs.folderAnswers = {std::nullopt};
+    w.picturesButton().click();
+    EXPECT_EQ(services.dialogs.textsOf("folder"), QStringList{QStringLiteral("请选择保持目录")});
+    EXPECT_TRUE(target.entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(QDir::currentPath()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+
+    services.dialogs.folderAnswers = {folder.path()};
+    w.picturesButton().click();
+    const QStringList written = target.entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(w.lastOutcome().written.size(), 2);
+    EXPECT_EQ(w.table().cellText(3, 1), QStringLiteral("two"));
+}
+
+// The progress tells the label under way and ends the run when cancelled.
+TEST_F(BatchWindowTest, ProgressTellsTheLabelAndEndsTheRunOnCancel) {
+    QWidget parent;
+    BatchProgressDialog progress(&parent, 0);
+    EXPECT_TRUE(progress.labelStarting(1, 3));
+    EXPECT_EQ(progress.dialog().labelText(), QStringLiteral("第 1 / 3 张"));
+    EXPECT_TRUE(progress.labelStarting(2, 3));
+    EXPECT_EQ(progress.dialog().labelText(), QStringLiteral("第 2 / 3 张"));
+    progress.dialog().cancel();
+    EXPECT_FALSE(progress.labelStarting(3, 3));
+
+    // Cancelled from the window's run: the label under way is the last one.
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    w.setProgressDelay(0);
+    for (int row = 2; row <= 4; ++row)
+        w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+    w.autoPrintBox().setChecked(true);
+    services.printDevice.whileDrawing = [&w] {
+        if (auto* shown = w.findChild<QProgressDialog*>(QStringLiteral("batchProgress")))
+            shown->cancel();
+    };
+    w.printButton().click();
+    EXPECT_EQ(services.printDevice.endedJobs().size(), 1u);
+    EXPECT_TRUE(w.lastOutcome().cancelled);
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+}
+
+// Cells copied from a spreadsheet arrive as tab-separated text: pasted from the current cell on, rows
+// added as needed, fields beyond the last column left out, one empty entry row kept at the bottom.
+TEST_F(BatchWindowTest, PastedTextFillsCellsFromTheCurrentOne) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV"), 120, 280, 20);
+    addBarcode(QStringLiteral("A1"), 10, 120);
+    BatchWindow& w = open();
+    w.show();
+    BatchTable& table = w.table();
+    table.setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("甲\tPV-1\tA1\r\n乙\tPV-2\tA2\r\n"));
+
+    struct Case {
+        int row, column;
+        QStringList expected; // rows 2 ... of columns 1 to 3, "|" between cells
+        int rowCount;
+    };
+    const Case cases[] = {
+        {2, 1, {QStringLiteral("甲|PV-1|A1"), QStringLiteral("乙|PV-2|A2")}, 5},
+        // At the second label's QR column: the barcodes fall off the end of the row.
+        {3, 2, {QStringLiteral("甲|PV-1|A1"), QStringLiteral("乙|甲|PV-1"), QStringLiteral("|乙|PV-2")}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        table.setCurrentCell(c.row, c.column);
+        QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(table.rowCount(), c.rowCount);
+        for (int i = 0; i < c.expected.size(); ++i) {
+            const int row = i + 2;
+            EXPECT_EQ(table.cellText(row, 1) + "|" + table.cellText(row, 2) + "|" + table.cellText(row, 3),
+                      c.expected[i]);
+            EXPECT_EQ(table.cellText(row, 0), QString::number(i + 1));
+        }
+        EXPECT_TRUE(table.isRowEmpty(c.rowCount - 1));
+        EXPECT_EQ(table.cellText(c.rowCount - 1, 0), QString::number(c.rowCount - 2));
+    }
+}
+
+// A CSV file with a header line and picture paths relative to it replaces the label rows; records
+// with missing or extra fields are told once, in an information box.
+TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCellText(2, 1, QStringLiteral("typed before"));
+    const QByteArray logo = pngOf(PictureFixtures::markedPicture(30, 20));
+    writeFile(QStringLiteral("logo.png"), logo);
+    const QString csv = writeFile(QStringLiteral("labels.csv"), QStringLiteral("名称,图片\r\n"
+                                                                               "甲,logo.png\r\n"
+                                                                               "\"乙, 二\",\r\n"
+                                                                               "丙\r\n"
+                                                                               "丁,logo.png,多余\r\n")
+                                                                    .toUtf8());
+    w.headerLineBox().setChecked(true);
+    services.dialogs.fileAnswers = {csv};
+    w.importButton().click();
+
+    EXPECT_EQ(services.dialogs.textsOf("open"),
+              QStringList{QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*")});
+    ASSERT_EQ(table.rowCount(), 7);
+    const QStringList names{QStringLiteral("甲"), QStringLiteral("乙, 二"), QStringLiteral("丙"),
+                            QStringLiteral("丁")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(table.cellText(i + 2, 0), QString::number(i + 1));
+        EXPECT_EQ(table.cellText(i + 2, 1), names[i]);
+    }
+    EXPECT_EQ(table.cell(2, 2).picture, logo);
+    EXPECT_TRUE(table.cell(3, 2).picture.isEmpty());
+    EXPECT_EQ(table.cell(5, 2).picture, logo);
+    EXPECT_TRUE(table.isRowEmpty(6));
+    const QStringList told = services.dialogs.textsOf("information");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().startsWith(QStringLiteral("1 条记录字段不足")));
+    EXPECT_TRUE(told.front().contains(QStringLiteral("1 条记录字段多余")));
+
+    // A file that cannot be read leaves the rows as they are; one that fits tells nothing.
+    services.dialogs.fileAnswers = {folder.filePath(QStringLiteral("missing.csv"))};
+    w.importButton().click();
+    EXPECT_EQ(services.dialogs.textsOf("error").size(), 1);
+    EXPECT_EQ(table.rowCount(), 7);
+    services.dialogs.fileAnswers = {writeFile(QStringLiteral("fits.csv"), "one,logo.png\r\n")};
+    w.headerLineBox().setChecked(false);
+    w.importButton().click();
+    EXPECT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(services.dialogs.textsOf("information").size(), 1);
+}
+
+// The label rows written as CSV read back as the same rows.
+TEST_F(BatchWindowTest, ExportedTableImportsAsTheSameRows) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addBarcode(QStringLiteral("A1"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCellText(2, 1, QStringLiteral("两行") + TextLineBreak + QStringLiteral("\"引号\", 逗号"));
+    table.setCellText(2, 2, QStringLiteral("A-1"));
+    table.setCellText(3, 2, QStringLiteral("A-2"));
+    const QString path = folder.filePath(QStringLiteral("out.csv"));
+    services.dialogs.fileAnswers = {path, path};
+    w.exportButton().click();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("\xEF\xBB\xBF"));
+
+    const std::vector<BatchRow> before{table.labelRow(2), table.labelRow(3)};
+    table.replaceLabelRows({});
+    w.importButton().click();
+    ASSERT_EQ(table.rowCount(), 5);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(table.labelRow(i + 2)[k].text, before[i][k].text) << i << k;
+}
+
+// The run settings as typed: anything that is no number is no pause and no gap, and a pause too long
+// for a timer is cut to a day.
+TEST_F(BatchWindowTest, RunSettingsAreReadFromTheBoxes) {
+    BatchWindow& w = open();
+    EXPECT_TRUE(w.printDelayBox().text().isEmpty());
+    EXPECT_TRUE(w.blankGapBox().text().isEmpty());
+    struct Case {
+        const char* delay;
+        int seconds;
+        const char* gap;
+        double millimetres;
+    };
+    const Case cases[] = {
+        {"", 0, "", 0.0},      {"2", 2, "1.5", 1.5},          {" 3 ", 3, "abc", 0.0},
+        {"-4", 0, "-2", -2.0}, {"99999999", 86400, "0", 0.0}, {"99999999999999999999", 0, "3", 3.0},
+    };
+    for (const Case& c : cases) {
+        w.printDelayBox().setText(QString::fromUtf8(c.delay));
+        w.blankGapBox().setText(QString::fromUtf8(c.gap));
+        EXPECT_EQ(w.controls().printDelaySeconds(), c.seconds) << c.delay;
+        EXPECT_DOUBLE_EQ(w.controls().blankGapMm(), c.millimetres) << c.gap;
+    }
+    w.autoPrintBox().setChecked(true);
+    EXPECT_TRUE(w.controls().autoPrint());
+    EXPECT_FALSE(w.controls().printFirst());
+}
+
+} // namespace
