@@ -1,6 +1,7 @@
 #include "designer/CanvasEditor.h"
 
 #include "designer/DesignSurfaceView.h"
+#include "designer/EditHistory.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
@@ -76,6 +77,8 @@ void CanvasEditor::markElement(std::int32_t id) {
 }
 
 void CanvasEditor::surfaceLeftPressed(int x, int y) {
+    // Every press starts a gesture of its own: a second drag, or keys after a click, are a new step.
+    session_.history.endRun();
     session_.editing.grabX = x;
     session_.editing.grabY = y;
 }
@@ -115,8 +118,13 @@ void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
     const EditingState& editing = session_.editing;
     const std::int32_t left = clampedSum(x, editing.grabX);
     const std::int32_t top = clampedSum(y, editing.grabY);
-    session_.surface.moveObject(draggedId, left, top);
-    session_.surface.moveObject(SelectionMarkerId, clampedSum(left, -1), clampedSum(top, -1));
+    recordEdit(
+        session_.surface, session_.history,
+        [&] {
+            session_.surface.moveObject(draggedId, left, top);
+            session_.surface.moveObject(SelectionMarkerId, clampedSum(left, -1), clampedSum(top, -1));
+        },
+        EditRun::Drag, draggedId);
 }
 
 void CanvasEditor::objectLeftReleased(int id) {
@@ -136,7 +144,8 @@ void CanvasEditor::objectRightReleased(int id) {
 
 void CanvasEditor::deleteCurrent() {
     if (currentIsElement()) {
-        session_.surface.destroyObject(session_.editing.currentElement);
+        recordEdit(session_.surface, session_.history,
+                   [this] { session_.surface.destroyObject(session_.editing.currentElement); });
     }
 }
 
@@ -152,6 +161,7 @@ void CanvasEditor::startResize() {
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
     keyPressedOnSlider_ = false;
+    session_.history.endRun();
     slider_->show();
     slider_->raise();
     slider_->setFocus(Qt::PopupFocusReason);
@@ -159,8 +169,11 @@ void CanvasEditor::startResize() {
 
 void CanvasEditor::sliderMoved(int position) {
     if (currentIsElement()) {
-        session_.surface.setScale(session_.editing.currentElement, position * ScaleStep,
-                                  position * ScaleStep);
+        const std::int32_t id = session_.editing.currentElement;
+        recordEdit(
+            session_.surface, session_.history,
+            [&] { session_.surface.setScale(id, position * ScaleStep, position * ScaleStep); },
+            EditRun::Slider, id);
     }
 }
 
@@ -181,7 +194,8 @@ bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void CanvasEditor::defaultSize() {
     if (currentIsElement()) {
-        session_.surface.setScale(session_.editing.currentElement, 1000, 1000);
+        recordEdit(session_.surface, session_.history,
+                   [this] { session_.surface.setScale(session_.editing.currentElement, 1000, 1000); });
     }
 }
 
@@ -198,8 +212,10 @@ void CanvasEditor::adjustLayer() {
     // Anything at or below 1 is the bottom; the floor only keeps the conversion to an integer defined.
     const double layer = std::max(std::min(*answer, static_cast<double>(surface.objectCount())),
                                   static_cast<double>(std::numeric_limits<std::int32_t>::min()));
-    surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
-    raiseSelectionMarker(session_.surface);
+    recordEdit(surface, session_.history, [&] {
+        surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
+        raiseSelectionMarker(session_.surface);
+    });
 }
 
 void CanvasEditor::wheelTurned(int steps) {
@@ -209,8 +225,13 @@ void CanvasEditor::wheelTurned(int steps) {
     DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
     const std::int64_t change = static_cast<std::int64_t>(steps) * ScaleStep;
-    surface.setScale(id, clampedSum(surface.objectScaleX(id), change),
-                     clampedSum(surface.objectScaleY(id), change));
+    recordEdit(
+        surface, session_.history,
+        [&] {
+            surface.setScale(id, clampedSum(surface.objectScaleX(id), change),
+                             clampedSum(surface.objectScaleY(id), change));
+        },
+        EditRun::Wheel, id);
 }
 
 void CanvasEditor::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
@@ -262,7 +283,13 @@ void CanvasEditor::moveCurrentBy(int dx, int dy) {
     const std::int32_t id = session_.editing.currentElement;
     const std::int32_t left = clampedSum(surface.objectLeft(id), dx);
     const std::int32_t top = clampedSum(surface.objectTop(id), dy);
-    surface.moveObject(id, left, top);
-    markElement(id);
+    // A run of presses on one element is one step: a nudge of ten pixels is one thing to take back.
+    recordEdit(
+        surface, session_.history,
+        [&] {
+            surface.moveObject(id, left, top);
+            markElement(id);
+        },
+        EditRun::ArrowKeys, id);
     emit elementMovedByKey(left, top, id);
 }

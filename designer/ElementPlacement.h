@@ -7,17 +7,19 @@
 #include <cstdint>
 
 class DesignSurface;
+class EditHistory;
 struct EditingState;
 
 // The one way every element kind puts a freshly rendered picture on the label: a new element at the
 // top-left corner of the printable area, which becomes the current element, or the edited element's
 // picture and tag replaced in place, so a changed picture grows or shrinks from its top-left corner.
-// Either way the selection marker is raised above everything again.
+// Either way the selection marker is raised above everything again, and the change is one step of
+// the undo history.
 class ElementPlacement : public QObject {
     Q_OBJECT
 
 public:
-    ElementPlacement(DesignSurface& surface, EditingState& editing);
+    ElementPlacement(DesignSurface& surface, EditingState& editing, EditHistory& history);
 
     // editedId 0 inserts. Returns the element's id; 0 when the edited element no longer exists or the
     // surface has no id left, and then nothing changes.
@@ -31,4 +33,5 @@ signals:
 private:
     DesignSurface& surface_;
     EditingState& editing_;
+    EditHistory& history_;
 };
