@@ -78,7 +78,7 @@ void CanvasEditor::markElement(std::int32_t id) {
 
 void CanvasEditor::surfaceLeftPressed(int x, int y) {
     // Every press starts a gesture of its own: a second drag, or keys after a click, are a new step.
-    session_.history.endRun();
+    session_.history.startGesture(session_.surface.content());
     session_.editing.grabX = x;
     session_.editing.grabY = y;
 }
@@ -161,7 +161,7 @@ void CanvasEditor::startResize() {
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
     keyPressedOnSlider_ = false;
-    session_.history.endRun();
+    session_.history.startGesture(session_.surface.content());
     slider_->show();
     slider_->raise();
     slider_->setFocus(Qt::PopupFocusReason);

@@ -71,7 +71,9 @@ void EditHistory::record(SurfaceContent before, const SurfaceContent& after, Edi
         return;
     }
     if (!joinsRun)
-        undoSteps_.push_back({std::move(before), currentVersion_});
+        undoSteps_.push_back(
+            {gestureStart_ ? std::move(*gestureStart_) : std::move(before), currentVersion_});
+    gestureStart_.reset();
     currentVersion_ = ++lastVersion_;
     run_ = run;
     runElement_ = element;
@@ -79,9 +81,15 @@ void EditHistory::record(SurfaceContent before, const SurfaceContent& after, Edi
     emit changed();
 }
 
+void EditHistory::startGesture(const SurfaceContent& now) {
+    endRun();
+    gestureStart_ = now;
+}
+
 void EditHistory::endRun() {
     run_ = EditRun::None;
     runElement_ = 0;
+    gestureStart_.reset();
 }
 
 std::optional<SurfaceContent> EditHistory::takeStep(std::deque<Step>& from, std::deque<Step>& to,

@@ -32,8 +32,10 @@ public:
     // of the same run and element as the step recorded just before joins that step.
     void record(SurfaceContent before, const SurfaceContent& after, EditRun run = EditRun::None,
                 std::int32_t element = 0);
-    // The next change starts a step of its own, even in the same run (a new press, a new gesture).
-    void endRun();
+    // A gesture begins (a press, the resize slider shown): the next change starts a step of its own,
+    // even in the same run, and that step goes back to the content as it is now, before the press
+    // moved the selection marker, so undo gives back exactly what was there.
+    void startGesture(const SurfaceContent& now);
 
     bool canUndo() const { return !undoSteps_.empty(); }
     bool canRedo() const { return !redoSteps_.empty(); }
@@ -68,6 +70,7 @@ private:
     std::optional<SurfaceContent> takeStep(std::deque<Step>& from, std::deque<Step>& to,
                                            SurfaceContent current);
     bool restore(std::optional<SurfaceContent> content, DesignSurface& surface);
+    void endRun();
     void dropOldestBeyondLimits(const SurfaceContent& current);
 
     std::deque<Step> undoSteps_; // oldest first
@@ -77,6 +80,7 @@ private:
     std::uint64_t currentVersion_ = 0;
     std::uint64_t savedVersion_ = 0;
     std::uint64_t lastVersion_ = 0;
+    std::optional<SurfaceContent> gestureStart_;
     EditRun run_ = EditRun::None;
     bool restoring_ = false;
     std::int32_t runElement_ = 0;
