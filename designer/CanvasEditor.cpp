@@ -115,16 +115,12 @@ void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
     if (draggedId <= SelectionMarkerId || !session_.surface.contains(draggedId)) {
         return;
     }
+    const EditStep step(session_.surface, session_.history, EditRun::Drag, draggedId);
     const EditingState& editing = session_.editing;
     const std::int32_t left = clampedSum(x, editing.grabX);
     const std::int32_t top = clampedSum(y, editing.grabY);
-    recordEdit(
-        session_.surface, session_.history,
-        [&] {
-            session_.surface.moveObject(draggedId, left, top);
-            session_.surface.moveObject(SelectionMarkerId, clampedSum(left, -1), clampedSum(top, -1));
-        },
-        EditRun::Drag, draggedId);
+    session_.surface.moveObject(draggedId, left, top);
+    session_.surface.moveObject(SelectionMarkerId, clampedSum(left, -1), clampedSum(top, -1));
 }
 
 void CanvasEditor::objectLeftReleased(int id) {
@@ -144,8 +140,8 @@ void CanvasEditor::objectRightReleased(int id) {
 
 void CanvasEditor::deleteCurrent() {
     if (currentIsElement()) {
-        recordEdit(session_.surface, session_.history,
-                   [this] { session_.surface.destroyObject(session_.editing.currentElement); });
+        const EditStep step(session_.surface, session_.history);
+        session_.surface.destroyObject(session_.editing.currentElement);
     }
 }
 
@@ -169,11 +165,10 @@ void CanvasEditor::startResize() {
 
 void CanvasEditor::sliderMoved(int position) {
     if (currentIsElement()) {
-        const std::int32_t id = session_.editing.currentElement;
-        recordEdit(
-            session_.surface, session_.history,
-            [&] { session_.surface.setScale(id, position * ScaleStep, position * ScaleStep); },
-            EditRun::Slider, id);
+        const EditStep step(session_.surface, session_.history, EditRun::Slider,
+                            session_.editing.currentElement);
+        session_.surface.setScale(session_.editing.currentElement, position * ScaleStep,
+                                  position * ScaleStep);
     }
 }
 
@@ -194,8 +189,8 @@ bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void CanvasEditor::defaultSize() {
     if (currentIsElement()) {
-        recordEdit(session_.surface, session_.history,
-                   [this] { session_.surface.setScale(session_.editing.currentElement, 1000, 1000); });
+        const EditStep step(session_.surface, session_.history);
+        session_.surface.setScale(session_.editing.currentElement, 1000, 1000);
     }
 }
 
@@ -212,10 +207,9 @@ void CanvasEditor::adjustLayer() {
     // Anything at or below 1 is the bottom; the floor only keeps the conversion to an integer defined.
     const double layer = std::max(std::min(*answer, static_cast<double>(surface.objectCount())),
                                   static_cast<double>(std::numeric_limits<std::int32_t>::min()));
-    recordEdit(surface, session_.history, [&] {
-        surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
-        raiseSelectionMarker(session_.surface);
-    });
+    const EditStep step(surface, session_.history);
+    surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
+    raiseSelectionMarker(session_.surface);
 }
 
 void CanvasEditor::wheelTurned(int steps) {
@@ -225,13 +219,9 @@ void CanvasEditor::wheelTurned(int steps) {
     DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
     const std::int64_t change = static_cast<std::int64_t>(steps) * ScaleStep;
-    recordEdit(
-        surface, session_.history,
-        [&] {
-            surface.setScale(id, clampedSum(surface.objectScaleX(id), change),
-                             clampedSum(surface.objectScaleY(id), change));
-        },
-        EditRun::Wheel, id);
+    const EditStep step(surface, session_.history, EditRun::Wheel, id);
+    surface.setScale(id, clampedSum(surface.objectScaleX(id), change),
+                     clampedSum(surface.objectScaleY(id), change));
 }
 
 void CanvasEditor::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
@@ -284,12 +274,8 @@ void CanvasEditor::moveCurrentBy(int dx, int dy) {
     const std::int32_t left = clampedSum(surface.objectLeft(id), dx);
     const std::int32_t top = clampedSum(surface.objectTop(id), dy);
     // A run of presses on one element is one step: a nudge of ten pixels is one thing to take back.
-    recordEdit(
-        surface, session_.history,
-        [&] {
-            surface.moveObject(id, left, top);
-            markElement(id);
-        },
-        EditRun::ArrowKeys, id);
+    const EditStep step(surface, session_.history, EditRun::ArrowKeys, id);
+    surface.moveObject(id, left, top);
+    markElement(id);
     emit elementMovedByKey(left, top, id);
 }

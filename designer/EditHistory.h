@@ -86,11 +86,21 @@ private:
     std::int32_t runElement_ = 0;
 };
 
-// Runs change on the surface and records it as one step of history.
-template <typename Change>
-void recordEdit(DesignSurface& surface, EditHistory& history, Change&& change, EditRun run = EditRun::None,
-                std::int32_t element = 0) {
-    SurfaceContent before = surface.content();
-    change();
-    history.record(std::move(before), surface.content(), run, element);
-}
+// Records what changes on the surface while it lives as one step of the history: made before a change,
+// it keeps the content as it was, and at the end of its scope records the change, if there was one.
+class EditStep {
+public:
+    EditStep(DesignSurface& surface, EditHistory& history, EditRun run = EditRun::None,
+             std::int32_t element = 0)
+        : surface_(surface), history_(history), before_(surface.content()), run_(run), element_(element) {}
+    ~EditStep() { history_.record(std::move(before_), surface_.content(), run_, element_); }
+    EditStep(const EditStep&) = delete;
+    EditStep& operator=(const EditStep&) = delete;
+
+private:
+    DesignSurface& surface_;
+    EditHistory& history_;
+    SurfaceContent before_;
+    EditRun run_;
+    std::int32_t element_;
+};
