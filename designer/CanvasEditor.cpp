@@ -60,6 +60,7 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
 // the menu act on whichever new element happens to have it.
 void CanvasEditor::forgetCurrentElement() {
     session_.editing = EditingState{};
+    dragLive_ = false;
     slider_->hide();
 }
 
@@ -91,6 +92,7 @@ void CanvasEditor::objectLeftPressed(int id) {
         return;
     }
     DesignSurface& surface = session_.surface;
+    dragLive_ = true;
     raiseSelectionMarker(session_.surface);
     // The press position becomes the offset from the pointer to the element's corner, kept while dragging.
     editing.grabX = clampedSum(surface.objectLeft(id), -static_cast<std::int64_t>(editing.grabX));
@@ -112,7 +114,7 @@ void CanvasEditor::objectLeftPressed(int id) {
 }
 
 void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
-    if (draggedId <= SelectionMarkerId || !session_.surface.contains(draggedId)) {
+    if (!dragLive_ || draggedId <= SelectionMarkerId || !session_.surface.contains(draggedId)) {
         return;
     }
     const EditStep step(session_.surface, session_.history, EditRun::Drag, draggedId);
@@ -124,6 +126,7 @@ void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
 }
 
 void CanvasEditor::objectLeftReleased(int id) {
+    dragLive_ = false;
     session_.editing.rulerOffset = 0;
     session_.editing.currentElement = id;
     panels_.openForEditing(id, parseDescriptor(session_.surface.getTag(id)));

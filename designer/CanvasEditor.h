@@ -80,4 +80,6 @@ private:
     QAction* layerAction_;
     QSlider* slider_;
     bool keyPressedOnSlider_ = false; // since the slider was last shown
+    // The grab offsets belong to the element pressed last; undo during a drag forgets them.
+    bool dragLive_ = false;
 };

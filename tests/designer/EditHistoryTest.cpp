@@ -149,6 +149,22 @@ TEST_F(EditHistoryTest, ClicksAndCommandsThatChangeNothingAreNoStepAndEachDragIs
     EXPECT_EQ(QPoint(session.surface.objectLeft(id), session.surface.objectTop(id)), QPoint(100, 50));
 }
 
+// Undo in the middle of a drag takes the drag back; the pointer held on does not drag on from offsets
+// that belonged to the content undone.
+TEST_F(EditHistoryTest, UndoDuringADragEndsIt) {
+    const std::int32_t id = addElement(100, 50);
+    const QByteArray before = session.surface.saveState();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(110, 60));
+    QTest::mouseMove(view, QPoint(150, 100));
+    ASSERT_TRUE(history().undo(session.surface));
+    QTest::mouseMove(view, QPoint(200, 150));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(session.surface.saveState(), before);
+    EXPECT_EQ(session.surface.objectLeft(id), 100);
+    EXPECT_FALSE(history().canUndo());
+    EXPECT_TRUE(history().canRedo());
+}
+
 TEST_F(EditHistoryTest, AGestureThatEndsWhereItStartedLeavesNoStep) {
     addElement(100, 50);
     click(QPoint(110, 60));
