@@ -10,7 +10,9 @@
 #include <optional>
 
 // Gestures whose many small changes the user sees as one: every pointer move of a drag, every notch of
-// the wheel, every position of the resize slider, every press of an arrow key on one element.
+// the wheel, every position of the resize slider, every press of an arrow key on one element. A run
+// ends with the next press on the surface, the slider shown again, any other change, undo, redo or a
+// save; a change of another run or element starts a new step anyway.
 enum class EditRun { None, Drag, Wheel, Slider, ArrowKeys };
 
 // The undo and redo steps of the label, and whether it differs from what was last created, opened or
