@@ -8,6 +8,7 @@
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
 #include "designer/SelectionMarker.h"
+#include "designer/UndoActions.h"
 #include "documents/PictureBound.h"
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
@@ -22,7 +23,9 @@
 #include "printing/BatchWindow.h"
 #include "printing/LabelPrinting.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -33,6 +36,7 @@
 namespace {
 
 const QString WindowTitle = QStringLiteral("Veltrane - Pinvaro");
+const QString UntitledName = QStringLiteral("未命名");
 constexpr QSize WindowSize(984, 723);
 constexpr QRect ToolBarPlace(0, 0, 738, 60);
 
@@ -84,7 +88,8 @@ ElementKind insertedKind(MainWindow::ToolbarButton button) {
 MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, QWidget* parent)
     : QMainWindow(parent), session_(session), services_(services), dialogs_(services.dialogs),
       settings_(services.settings), addresses_(services.addresses), commands_(session, services.dialogs),
-      exitProcess_([](int code) { QCoreApplication::exit(code); }), clientArea_(new QWidget(this)) {
+      exitProcess_([](int code) { QCoreApplication::exit(code); }), clientArea_(new QWidget(this)),
+      undo_(new UndoActions(session, this)) {
     setWindowTitle(WindowTitle);
     resize(WindowSize);
     clientArea_->setObjectName(QStringLiteral("clientArea"));
@@ -105,6 +110,9 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     editor_->setResizedElementRenderer(sharpResizing_.get());
     connect(workArea_, &WorkArea::zoomChanged, this, &MainWindow::showZoom);
     showZoom(workArea_->zoom());
+    editor_->popupMenu().addSeparator();
+    editor_->popupMenu().addAction(&undo_->undoAction());
+    editor_->popupMenu().addAction(&undo_->redoAction());
 
     connectSurfaceView();
 
@@ -114,6 +122,8 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     connect(&commands_, &DocumentCommands::documentPathChanged, statusSections_[0], &QLabel::setText);
     connect(&commands_, &DocumentCommands::newLabelDefined, workArea_, &WorkArea::resetScrollBars);
     connect(&commands_, &DocumentCommands::documentOpened, workArea_, &WorkArea::adoptScrollRanges);
+    connect(&commands_, &DocumentCommands::documentPathChanged, this, &MainWindow::showDocumentInTitle);
+    connect(&session_.history, &EditHistory::changed, this, &MainWindow::showDocumentInTitle);
     layOutClientArea();
 }
 
@@ -155,6 +165,9 @@ void MainWindow::buildMenus() {
                         &DocumentCommands::saveDocument);
     fileMenu->addAction(QStringLiteral("另存为"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &commands_,
                         &DocumentCommands::saveDocumentAs);
+    fileMenu->addSeparator();
+    fileMenu->addAction(&undo_->undoAction());
+    fileMenu->addAction(&undo_->redoAction());
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("保存模版"), &commands_, &DocumentCommands::saveTemplate);
     fileMenu->addSeparator();
@@ -393,8 +406,35 @@ bool MainWindow::barcodeEnlarged() const {
 }
 
 void MainWindow::confirmQuit() {
+    // With unsaved changes the save question is the confirmation: 保存 (when it works) and 不保存 quit,
+    // 取消 stays. Asking whether to quit as well would ask the same thing twice.
+    if (commands_.hasUnsavedChanges()) {
+        if (commands_.settleUnsavedWork())
+            exitProcess_(0);
+        return;
+    }
     if (dialogs_.question(QuitQuestion))
         exitProcess_(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (commands_.settleUnsavedWork())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// "name* - Veltrane - Pinvaro": the document's file name, untitled before the first save, and a star
+// while it has unsaved changes; the bare program title until a label exists.
+void MainWindow::showDocumentInTitle() {
+    if (!session_.document.labelDefined) {
+        setWindowTitle(WindowTitle);
+        return;
+    }
+    const QString& path = session_.document.documentPath;
+    const QString name = path.isEmpty() ? UntitledName : QFileInfo(path).fileName();
+    const QString mark = session_.history.isModified() ? QStringLiteral("*") : QString();
+    setWindowTitle(name + mark + QStringLiteral(" - ") + WindowTitle);
 }
 
 void MainWindow::toggleMultiCopyMode() {

@@ -23,6 +23,7 @@ class QStatusBar;
 class QToolBar;
 class SettingsFile;
 class SharpResizing;
+class UndoActions;
 class WorkArea;
 struct LabelSession;
 struct ProgramServices;
@@ -97,9 +98,12 @@ public:
     DocumentCommands& documentCommands() { return commands_; }
     ElementPanels& elementPanels() const { return *panels_; }
     CanvasEditor& canvasEditor() const { return *editor_; }
+    UndoActions& undoActions() const { return *undo_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close button throws the label away like "退出": unsaved changes are asked about first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildToolBar();
@@ -112,6 +116,7 @@ private:
 
     void runGallery();
     void confirmQuit();
+    void showDocumentInTitle();
     void toggleMultiCopyMode();
     void showVersion();
     void openAddress(const QUrl& address);
@@ -131,6 +136,7 @@ private:
     WorkArea* workArea_ = nullptr;
     std::unique_ptr<ElementPanels> panels_; // the panels' widgets belong to the client area
     CanvasEditor* editor_ = nullptr;
+    UndoActions* undo_;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 3> statusSections_{};
     QLabel* zoomSection_ = nullptr;

@@ -1,6 +1,7 @@
 #include "designer/CanvasEditor.h"
 
 #include "designer/DesignSurfaceView.h"
+#include "designer/EditHistory.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
@@ -50,7 +51,7 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
     connect(slider_, &QSlider::valueChanged, this, &CanvasEditor::sliderMoved);
     wheelPause_->setSingleShot(true);
     wheelPause_->setInterval(WheelPauseMs);
-    connect(wheelPause_, &QTimer::timeout, this, &CanvasEditor::renderCurrentAtItsSize);
+    connect(wheelPause_, &QTimer::timeout, this, [this] { renderCurrentAtItsSize(EditRun::Wheel); });
 
     connect(&view, &DesignSurfaceView::surfaceLeftPressed, this, &CanvasEditor::surfaceLeftPressed);
     connect(&view, &DesignSurfaceView::objectLeftPressed, this, &CanvasEditor::objectLeftPressed);
@@ -67,6 +68,7 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
 void CanvasEditor::forgetCurrentElement() {
     wheelPause_->stop();
     session_.editing = EditingState{};
+    dragLive_ = false;
     slider_->hide();
 }
 
@@ -89,14 +91,15 @@ void CanvasEditor::setResizedElementRenderer(ResizedElementRenderer* renderer) {
 
 void CanvasEditor::finishResizing() {
     if (wheelPause_->isActive()) {
-        renderCurrentAtItsSize();
+        renderCurrentAtItsSize(EditRun::Wheel);
     }
 }
 
 // The end of a resize: a scaled text or code is drawn anew at the size it shows, and then shows at
 // 1000 per-mille from the same top-left corner, so that print and export get crisp text and whole
 // modules. The descriptor follows, so the element's panel shows the new size.
-void CanvasEditor::renderCurrentAtItsSize() {
+// The drawing anew joins the undo step of the gesture (run) it ends.
+void CanvasEditor::renderCurrentAtItsSize(EditRun run) {
     wheelPause_->stop();
     if (renderer_ == nullptr || !currentIsElement()) {
         return;
@@ -113,6 +116,7 @@ void CanvasEditor::renderCurrentAtItsSize() {
     if (!rendering || rendering->picture.isNull()) {
         return;
     }
+    const EditStep step(surface, session_.history, run, id);
     surface.setPicture(id, rendering->picture);
     surface.setTag(id, rendering->descriptor);
     surface.setScale(id, 1000, 1000);
@@ -140,7 +144,10 @@ std::int32_t CanvasEditor::shrunkScale(std::int32_t scale, std::int32_t target, 
 }
 
 void CanvasEditor::surfaceLeftPressed(int x, int y) {
+    // A wheel resize still waiting for its pause ends first, as one step with its notches.
     finishResizing();
+    // Every press starts a gesture of its own: a second drag, or keys after a click, are a new step.
+    session_.history.startGesture(session_.surface.content());
     session_.editing.grabX = x;
     session_.editing.grabY = y;
 }
@@ -153,6 +160,7 @@ void CanvasEditor::objectLeftPressed(int id) {
         return;
     }
     DesignSurface& surface = session_.surface;
+    dragLive_ = true;
     raiseSelectionMarker(session_.surface);
     // The press position becomes the offset from the pointer to the element's corner, kept while dragging.
     editing.grabX = clampedSum(surface.objectLeft(id), -static_cast<std::int64_t>(editing.grabX));
@@ -174,9 +182,10 @@ void CanvasEditor::objectLeftPressed(int id) {
 }
 
 void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
-    if (draggedId <= SelectionMarkerId || !session_.surface.contains(draggedId)) {
+    if (!dragLive_ || draggedId <= SelectionMarkerId || !session_.surface.contains(draggedId)) {
         return;
     }
+    const EditStep step(session_.surface, session_.history, EditRun::Drag, draggedId);
     const EditingState& editing = session_.editing;
     const std::int32_t left = clampedSum(x, editing.grabX);
     const std::int32_t top = clampedSum(y, editing.grabY);
@@ -185,6 +194,7 @@ void CanvasEditor::pointerMoved(int x, int y, int draggedId) {
 }
 
 void CanvasEditor::objectLeftReleased(int id) {
+    dragLive_ = false;
     session_.editing.rulerOffset = 0;
     session_.editing.currentElement = id;
     panels_.openForEditing(id, parseDescriptor(session_.surface.getTag(id)));
@@ -203,6 +213,7 @@ void CanvasEditor::objectRightReleased(int id) {
 void CanvasEditor::deleteCurrent() {
     wheelPause_->stop();
     if (currentIsElement()) {
+        const EditStep step(session_.surface, session_.history);
         session_.surface.destroyObject(session_.editing.currentElement);
     }
 }
@@ -221,6 +232,7 @@ void CanvasEditor::startResize() {
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
     keyPressedOnSlider_ = false;
+    session_.history.startGesture(session_.surface.content());
     slider_->show();
     slider_->raise();
     slider_->setFocus(Qt::PopupFocusReason);
@@ -233,6 +245,7 @@ void CanvasEditor::sliderMoved(int position) {
     // The slider's bottom would shrink the element to nothing, where no press can reach it any more.
     DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
+    const EditStep step(surface, session_.history, EditRun::Slider, id);
     const std::int32_t scale =
         shrunkScale(surface.objectScaleX(id), position * ScaleStep, smallestScale(surface.picture(id)));
     surface.setScale(id, scale, scale);
@@ -250,7 +263,7 @@ bool CanvasEditor::eventFilter(QObject* watched, QEvent* event) {
             const bool wasResizing = slider_->isVisible();
             slider_->hide();
             if (wasResizing) {
-                renderCurrentAtItsSize();
+                renderCurrentAtItsSize(EditRun::Slider);
             }
         }
     }
@@ -261,6 +274,7 @@ void CanvasEditor::defaultSize() {
     // The picture before the resize comes back, not one drawn anew at the resized size.
     wheelPause_->stop();
     if (currentIsElement()) {
+        const EditStep step(session_.surface, session_.history);
         session_.surface.setScale(session_.editing.currentElement, 1000, 1000);
     }
 }
@@ -279,6 +293,7 @@ void CanvasEditor::adjustLayer() {
     // Anything at or below 1 is the bottom; the floor only keeps the conversion to an integer defined.
     const double layer = std::max(std::min(*answer, static_cast<double>(surface.objectCount())),
                                   static_cast<double>(std::numeric_limits<std::int32_t>::min()));
+    const EditStep step(surface, session_.history);
     surface.setLayer(session_.editing.currentElement, truncateToInt(layer));
     raiseSelectionMarker(session_.surface);
 }
@@ -290,6 +305,7 @@ void CanvasEditor::wheelTurned(int steps) {
     DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
     const std::int64_t change = static_cast<std::int64_t>(steps) * ScaleStep;
+    const EditStep step(surface, session_.history, EditRun::Wheel, id);
     const std::int32_t smallest = smallestScale(surface.picture(id));
     const std::int32_t scaleX = surface.objectScaleX(id);
     const std::int32_t scaleY = surface.objectScaleY(id);
@@ -349,6 +365,8 @@ void CanvasEditor::moveCurrentBy(int dx, int dy) {
     const std::int32_t id = session_.editing.currentElement;
     const std::int32_t left = clampedSum(surface.objectLeft(id), dx);
     const std::int32_t top = clampedSum(surface.objectTop(id), dy);
+    // A run of presses on one element is one step: a nudge of ten pixels is one thing to take back.
+    const EditStep step(surface, session_.history, EditRun::ArrowKeys, id);
     surface.moveObject(id, left, top);
     markElement(id);
     emit elementMovedByKey(left, top, id);

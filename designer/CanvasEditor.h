@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/EditHistory.h"
+
 #include <QObject>
 #include <QString>
 
@@ -82,7 +84,7 @@ private:
     void sliderMoved(int position);
     void moveCurrentBy(int dx, int dy);
     void openMenuAtCurrent();
-    void renderCurrentAtItsSize();
+    void renderCurrentAtItsSize(EditRun run);
     static std::int32_t smallestScale(const QImage& picture);
     static std::int32_t shrunkScale(std::int32_t scale, std::int32_t target, std::int32_t smallest);
 
@@ -99,4 +101,6 @@ private:
     QTimer* wheelPause_;
     ResizedElementRenderer* renderer_ = nullptr;
     bool keyPressedOnSlider_ = false; // since the slider was last shown
+    // The grab offsets belong to the element pressed last; undo during a drag forgets them.
+    bool dragLive_ = false;
 };

@@ -411,6 +411,10 @@ QByteArray DesignSurface::saveState() const {
     return writeSurfaceState(d->content);
 }
 
+const SurfaceContent& DesignSurface::content() const {
+    return d->content;
+}
+
 bool DesignSurface::loadState(const QByteArray& state) {
     std::optional<SurfaceContent> loaded = readSurfaceState(state);
     if (!loaded) {

@@ -79,6 +79,8 @@ public:
 
     // A versioned binary block with every object and property, ids included.
     QByteArray saveState() const;
+    // The content itself, for snapshots kept in memory: its pictures are shared, not copied.
+    const SurfaceContent& content() const;
     // Replaces the whole content; anything that is not a complete valid block is refused and the
     // surface stays untouched.
     bool loadState(const QByteArray& state);

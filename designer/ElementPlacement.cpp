@@ -1,14 +1,15 @@
 #include "designer/ElementPlacement.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/EditHistory.h"
 #include "designer/EditingState.h"
 #include "designer/LabelGeometry.h"
 #include "designer/SelectionMarker.h"
 
 #include <algorithm>
 
-ElementPlacement::ElementPlacement(DesignSurface& surface, EditingState& editing)
-    : surface_(surface), editing_(editing) {}
+ElementPlacement::ElementPlacement(DesignSurface& surface, EditingState& editing, EditHistory& history)
+    : surface_(surface), editing_(editing), history_(history) {}
 
 void ElementPlacement::setVisibleArea(std::function<QRect()> visibleArea) {
     visibleArea_ = std::move(visibleArea);
@@ -24,6 +25,7 @@ QPoint ElementPlacement::insertPosition() const {
 
 std::int32_t ElementPlacement::place(std::int32_t editedId, const QImage& picture,
                                      const QString& descriptor) {
+    const EditStep step(surface_, history_);
     std::int32_t id = editedId;
     if (id == 0) {
         const QPoint at = insertPosition();

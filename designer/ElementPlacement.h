@@ -10,18 +10,20 @@
 #include <functional>
 
 class DesignSurface;
+class EditHistory;
 struct EditingState;
 
 // The one way every element kind puts a freshly rendered picture on the label: a new element at the
 // top-left corner of the part of the printable area the user sees (its very corner unless that is
 // scrolled away), which becomes the current element and gets the selection marker, or the edited
 // element's picture and tag replaced in place, so a changed picture grows or shrinks from its top-left
-// corner. Either way the selection marker is raised above everything again.
+// corner. Either way the selection marker is raised above everything again, and the change is one step
+// of the undo history.
 class ElementPlacement : public QObject {
     Q_OBJECT
 
 public:
-    ElementPlacement(DesignSurface& surface, EditingState& editing);
+    ElementPlacement(DesignSurface& surface, EditingState& editing, EditHistory& history);
 
     // editedId 0 inserts. Returns the element's id; 0 when the edited element no longer exists or the
     // surface has no id left, and then nothing changes.
@@ -41,4 +43,5 @@ private:
     DesignSurface& surface_;
     EditingState& editing_;
     std::function<QRect()> visibleArea_;
+    EditHistory& history_;
 };

@@ -2,6 +2,7 @@
 
 #include "designer/CurrentDocument.h"
 #include "designer/DesignSurface.h"
+#include "designer/EditHistory.h"
 #include "designer/EditingState.h"
 #include "designer/ElementPlacement.h"
 #include "designer/LabelGeometry.h"
@@ -11,8 +12,8 @@
 #include <QByteArray>
 
 // The records of one run that the handlers share: the label's geometry, its document, the design
-// surface with its editing state and the placement of elements on it, the scratch canvas elements
-// are rendered on, and the options of the run.
+// surface with its editing state, its undo history and the placement of elements on it, the scratch
+// canvas elements are rendered on, and the options of the run.
 struct LabelSession {
     LabelGeometry geometry;
     CurrentDocument document;
@@ -20,7 +21,8 @@ struct LabelSession {
     QByteArray emptySurfaceState; // the surface holding only the selection marker, captured at start-up
     EditingState editing;
     TextPanelState textPanel;
+    EditHistory history;
     RenderCanvas canvas;
-    ElementPlacement placement{surface, editing};
+    ElementPlacement placement{surface, editing, history};
     LabelOptions options;
 };

@@ -71,6 +71,8 @@ void DocumentCommands::rememberFolder(RecentFolders::Kind kind, const QString& c
 }
 
 void DocumentCommands::newLabel() {
+    if (!settleUnsavedWork())
+        return;
     // The gallery's choice defines the new label; closed without a choice, the label on screen stays
     // what it was, and Save still works on it: the work in front of the user must stay savable.
     const bool wasDefined = session_.document.labelDefined;
@@ -88,6 +90,8 @@ void DocumentCommands::newLabel() {
 }
 
 void DocumentCommands::openDocument() {
+    if (!settleUnsavedWork())
+        return;
     const std::optional<QString> path =
         dialogs_.openFileName(DocumentFilter, startFolder(RecentFolders::Kind::Documents));
     if (!path)
@@ -101,30 +105,53 @@ void DocumentCommands::openDocument() {
     }
     session_.document.labelDefined = true;
     applyLabelFile(std::move(*checked));
+    session_.history.clear();
     setDocumentPath(*path);
     emit documentOpened();
 }
 
-void DocumentCommands::saveDocument() {
+bool DocumentCommands::saveDocument() {
     if (!session_.document.labelDefined)
-        return;
-    if (session_.document.documentPath.isEmpty()) {
-        saveDocumentAs();
-        return;
-    }
-    writeLabelFile(session_.document.documentPath);
+        return false;
+    if (session_.document.documentPath.isEmpty())
+        return saveDocumentAs();
+    if (!writeLabelFile(session_.document.documentPath))
+        return false;
+    session_.history.markSaved();
+    return true;
 }
 
-void DocumentCommands::saveDocumentAs() {
+bool DocumentCommands::saveDocumentAs() {
     if (!session_.document.labelDefined)
-        return;
+        return false;
     const std::optional<QString> path =
         dialogs_.saveFileName(DocumentFilter, startFolder(RecentFolders::Kind::Documents));
     if (!path)
-        return;
+        return false;
     rememberFolder(RecentFolders::Kind::Documents, *path);
-    if (writeLabelFile(*path))
-        setDocumentPath(*path);
+    if (!writeLabelFile(*path))
+        return false;
+    session_.history.markSaved();
+    setDocumentPath(*path);
+    return true;
+}
+
+bool DocumentCommands::hasUnsavedChanges() const {
+    return session_.document.labelDefined && session_.history.isModified();
+}
+
+bool DocumentCommands::settleUnsavedWork() {
+    if (!hasUnsavedChanges())
+        return true;
+    switch (dialogs_.askToSave(UnsavedChangesQuestion)) {
+    case Dialogs::SaveChoice::Save:
+        return saveDocument();
+    case Dialogs::SaveChoice::Discard:
+        return true;
+    case Dialogs::SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void DocumentCommands::exportPicture() {
@@ -210,6 +237,7 @@ bool DocumentCommands::pickTemplate(const QString& name) {
     }
     session_.document.labelDefined = true;
     applyLabelFile(std::move(*checked));
+    session_.history.clear();
     // A template is a starting point: saving it asks for a new file instead of writing over one.
     setDocumentPath(QString());
     return true;
@@ -217,6 +245,7 @@ bool DocumentCommands::pickTemplate(const QString& name) {
 
 void DocumentCommands::startBlankLabel() {
     session_.surface.loadState(session_.emptySurfaceState);
+    session_.history.clear();
     QCoreApplication::processEvents();
     setDocumentPath(QString());
 }

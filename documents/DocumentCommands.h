@@ -16,11 +16,14 @@ class Dialogs;
 
 // New, Open, Save, Save As, export and templates: the first menu's commands on the label.
 // Nothing on screen changes until a file has been read and checked whole; a failed write is reported
-// and leaves the old file and the document path as they were.
+// and leaves the old file and the document path as they were. New and Open ask first whether unsaved
+// changes are to be saved; a label created, opened or saved starts a fresh unmodified history.
 class DocumentCommands : public QObject {
     Q_OBJECT
 
 public:
+    static inline const QString UnsavedChangesQuestion = QStringLiteral("标签已修改,是否保存?");
+
     DocumentCommands(LabelSession& session, Dialogs& dialogs, QObject* parent = nullptr);
 
     // Shows the new-label gallery modally; set by the main window.
@@ -33,10 +36,18 @@ public:
 
     void newLabel();
     void openDocument();
-    void saveDocument();
-    void saveDocumentAs();
+    // True when the label was written.
+    bool saveDocument();
+    bool saveDocumentAs();
     void exportPicture();
     void saveTemplate();
+    // Before the label on screen is thrown away: when it has unsaved changes, asks whether to save them.
+    // True when the caller may go on: nothing was unsaved, the user chose not to save, or the save
+    // worked. False after 取消 or a save that did not happen; then everything is as it was.
+    bool settleUnsavedWork();
+    // A label is defined and differs from what was last created, opened or saved.
+    bool hasUnsavedChanges() const;
+
     // Sets the label up from template name (untitled); false (with an error box) when it cannot be read.
     bool pickTemplate(const QString& name);
     // The blank label chosen in the paper size dialog: an empty, untitled surface.

@@ -66,9 +66,9 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
     MainWindow& w = window();
     const QList<QAction*> menus = w.menuBar()->actions();
     ASSERT_EQ(captionsOf(menus), QStringList({"菜单", "选项", "关于"}));
-    EXPECT_EQ(
-        captionsOf(menus[0]->menu()->actions()),
-        QStringList({"新建", "-", "打开", "保存", "另存为", "-", "保存模版", "-", "导出图片", "-", "退出"}));
+    EXPECT_EQ(captionsOf(menus[0]->menu()->actions()),
+              QStringList({"新建", "-", "打开", "保存", "另存为", "-", "撤销", "重做", "-", "保存模版", "-",
+                           "导出图片", "-", "退出"}));
     EXPECT_EQ(captionsOf(menus[1]->menu()->actions()),
               QStringList({"条形码放大", "-", "多份打印模式", "-", "放大", "缩小", "实际大小"}));
     EXPECT_EQ(captionsOf(menus[2]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
@@ -76,6 +76,11 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
     EXPECT_TRUE(menuItem(w, "选项", "多份打印模式")->isCheckable());
     EXPECT_EQ(menuItem(w, "菜单", "另存为")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     EXPECT_EQ(menuItem(w, "菜单", "退出")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(menuItem(w, "菜单", "撤销")->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Z)}));
+    EXPECT_EQ(menuItem(w, "菜单", "重做")->shortcuts(),
+              QList<QKeySequence>(
+                  {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
 }
 
 TEST_F(ShellTest, SaveButtonsWaitForTheLabelToBeShownWhileTheMenuDoesNot) {

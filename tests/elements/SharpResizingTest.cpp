@@ -109,6 +109,32 @@ TEST_F(SharpResizingTest, ARunOfWheelNotchesEndsInOneRenderingAfterThePause) {
     EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("17"));
 }
 
+// A resize and its drawing anew are one undo step: undo gives back the small picture at its old scale,
+// redo the drawing at the new size, whether the wheel or the slider did it.
+TEST_F(SharpResizingTest, AResizeAndItsDrawingAnewAreOneUndoStep) {
+    for (const bool wheel : {true, false}) {
+        const std::int32_t id = placeText(QStringLiteral("10"));
+        session.editing.currentElement = id;
+        const QByteArray before = session.surface.saveState();
+        const int steps = session.history.undoCount();
+        if (wheel) {
+            turnWheel(*view, QPoint(5, 5), 25); // 1500
+            QTRY_COMPARE(session.surface.objectScaleX(id), 1000);
+        } else {
+            resizeWithSlider(id, 75); // 1500
+            ASSERT_EQ(session.surface.objectScaleX(id), 1000);
+        }
+        ASSERT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("15")) << wheel;
+        const QByteArray after = session.surface.saveState();
+
+        EXPECT_EQ(session.history.undoCount(), steps + 1) << wheel;
+        ASSERT_TRUE(session.history.undo(session.surface));
+        EXPECT_EQ(session.surface.saveState(), before) << wheel;
+        ASSERT_TRUE(session.history.redo(session.surface));
+        EXPECT_EQ(session.surface.saveState(), after) << wheel;
+    }
+}
+
 // Codes resized keep whole modules: they are encoded anew at the size they show, so they still scan,
 // and their descriptors (which their panels show) hold the new sizes.
 TEST_F(SharpResizingTest, ResizedCodesAreDrawnAnewAndStillScan) {
