@@ -2,7 +2,9 @@
 // by an independent scanner), which jobs and pictures a run makes, what it asks between labels, how it
 // ends, and that the design is the same afterwards, byte for byte.
 #include "printing/BatchRun.h"
+
 #include "designer/DesignSurface.h"
+#include "designer/EditHistory.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
@@ -701,3 +703,29 @@ TEST(BatchPictureName, EighteenDigitsFromTheMomentAndTheRandomPart) {
 }
 
 } // namespace
+
+// The runs change the label row by row and put the design back: none of that is a step of the undo
+// history or an unsaved change, so undo afterwards still gives back the edit made before the run.
+TEST_F(BatchRunTest, ARunIsNoUndoStepAndNoUnsavedChange) {
+    const QByteArray beforeEdit = session.surface.saveState();
+    {
+        const EditStep step(session.surface, session.history);
+        session.surface.moveObject(textId, 30, 12);
+    }
+    session.history.markSaved();
+    const QByteArray edited = session.surface.saveState();
+    const int steps = session.history.undoCount();
+
+    controls.automatic = true;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(print({row("1", "q1", "B1"), row("2", "q2", "B2")}).labels, 2);
+    EXPECT_EQ(pictures({row("1", "q1", "B1")}, folder.path()).labels, 1);
+
+    EXPECT_EQ(session.surface.saveState(), edited);
+    EXPECT_EQ(session.history.undoCount(), steps);
+    EXPECT_FALSE(session.history.canRedo());
+    EXPECT_FALSE(session.history.isModified());
+    ASSERT_TRUE(session.history.undo(session.surface));
+    EXPECT_EQ(session.surface.saveState(), beforeEdit);
+}
