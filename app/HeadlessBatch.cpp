@@ -230,6 +230,9 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
     if (!checked)
         return std::nullopt;
     session.geometry = checked->geometry;
+    // Text sizes are calibrated on this system's canvas, as the designer does at start-up; without it
+    // every text would be drawn at size 0.
+    session.geometry.fontCalibration = measureFontCalibration(session.canvas);
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
     session.geometry.paperSpacing =
         boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));

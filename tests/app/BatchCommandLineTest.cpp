@@ -1,5 +1,7 @@
 // pinvaro --batch as scripts use it: the built program, a label document, a table file, no display.
 #include "ProgramRun.h"
+#include "designer/ElementDescriptor.h"
+#include "documents/CheckedLabelFile.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/PdfPrinterPpd.h"
@@ -37,6 +39,14 @@ const Product Products[] = {
      "4006381333931"},
     {"乌龙茶", "¥ 88.00", "https://pinvaro.example/p/1", "9780201379624"},
 };
+
+int darkPixels(const QImage& picture) {
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
 
 QByteArray csvField(const char* text) {
     return '"' + QByteArray(text).replace("\"", "\"\"") + '"';
@@ -107,6 +117,42 @@ TEST_F(BatchCommandLineTest, PicturesCarryTheCodesOfTheirOwnLine) {
                                                 {QStringLiteral("QRCode"), Products[i].page}};
         EXPECT_EQ(readEveryCode(onWhiteLabel(label, 40)), expected) << "line " << i + 1;
     }
+}
+
+// A line holding the designed contents gives texts exactly as the designer drew them: the same font
+// at the same size on the same pixels as the exported design.
+TEST_F(BatchCommandLineTest, TextsOfALineAreDrawnAsTheDesignerDrawsThem) {
+    const ProgramRun columns = runProgram({"--batch", PriceTag, "--columns"});
+    ASSERT_EQ(columns.exitCode, 0) << columns.err.toStdString();
+    const QStringList designed = QString::fromUtf8(columns.out).split(u'\n').at(1).split(u'\t').mid(1);
+    ASSERT_EQ(designed.size(), 4);
+    const QString table = writeFile(QStringLiteral("designed.tsv"), designed.join(u'\t').toUtf8() + "\n");
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun batch = runProgram({"--batch", PriceTag, "--data", table, "--pictures", out});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    const QString exported = folder.filePath(QStringLiteral("designed.png"));
+    const ProgramRun exportRun = runProgram({"--export", PriceTag, exported});
+    ASSERT_EQ(exportRun.exitCode, 0) << exportRun.err.toStdString();
+
+    const QImage label =
+        QImage(QString::fromLocal8Bit(batch.out).trimmed()).convertToFormat(QImage::Format_RGB32);
+    const QImage design = QImage(exported).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(label.size(), design.size());
+    const std::optional<CheckedLabelFile> document = readCheckedLabelFile(PriceTag, LabelGeometry{});
+    ASSERT_TRUE(document);
+    int texts = 0;
+    for (const SurfaceObject& object : document->surface.objects) {
+        if (parseDescriptor(object.tag).kind != ElementKind::Text)
+            continue;
+        ++texts;
+        const QRect area(object.left, object.top, object.picture.width(), object.picture.height());
+        ASSERT_GT(area.width(), 20) << object.tag.toStdString();
+        EXPECT_EQ(label.copy(area), design.copy(area)) << object.tag.toStdString();
+        // The text is there at its size, not a few dots of a text drawn at size 0.
+        EXPECT_GT(darkPixels(label.copy(area)), area.width() * area.height() / 20)
+            << object.tag.toStdString();
+    }
+    EXPECT_EQ(texts, 2);
 }
 
 // A QR content too long for any symbol keeps the designed code on that label; the failure is said once
