@@ -164,23 +164,6 @@ private:
     std::optional<PrintResult> failure_;
 };
 
-// The kind name of row 0 of the batch table.
-QString kindName(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::Text:
-        return QStringLiteral("文本");
-    case ElementKind::Qr:
-        return QStringLiteral("二维码");
-    case ElementKind::Barcode:
-        return QStringLiteral("条形码");
-    case ElementKind::Picture:
-        return QStringLiteral("图片");
-    case ElementKind::None:
-        break;
-    }
-    return QString();
-}
-
 // The designed content of row 1; a picture column names the file the picture came from, which a
 // script can put into its table.
 QString designedContent(const ElementDescriptor& descriptor) {
@@ -206,7 +189,7 @@ void printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
     std::string contents = "原始数据";
     for (const std::int32_t id : elements) {
         const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
-        kinds += '\t' + printableLine(kindName(descriptor.kind).toStdString());
+        kinds += '\t' + printableLine(batchKindName(descriptor.kind).toStdString());
         contents += '\t' + printableLine(designedContent(descriptor).toStdString());
     }
     std::fprintf(stdout, "%s\n%s\n", kinds.c_str(), contents.c_str());

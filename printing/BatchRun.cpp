@@ -398,6 +398,22 @@ bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm,
 
 } // namespace
 
+QString batchKindName(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::Text:
+        return QStringLiteral("文本");
+    case ElementKind::Qr:
+        return QStringLiteral("二维码");
+    case ElementKind::Barcode:
+        return QStringLiteral("条形码");
+    case ElementKind::Picture:
+        return QStringLiteral("图片");
+    case ElementKind::None:
+        break;
+    }
+    return QString();
+}
+
 std::vector<std::int32_t> batchElements(const LabelSession& session) {
     const DesignSurface& surface = session.surface;
     std::vector<std::int32_t> elements;

@@ -26,22 +26,6 @@ constexpr QSize WindowSize(774, 517);
 // The capture of a picture element for row 1 paints white where the element leaves the label bare.
 constexpr std::uint32_t White = 0xFFFFFFu;
 
-QString kindName(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::Text:
-        return QStringLiteral("文本");
-    case ElementKind::Qr:
-        return QStringLiteral("二维码");
-    case ElementKind::Barcode:
-        return QStringLiteral("条形码");
-    case ElementKind::Picture:
-        return QStringLiteral("图片");
-    case ElementKind::None:
-        break;
-    }
-    return QString();
-}
-
 QLabel* placedLabel(const QString& text, QPoint place, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->move(place);
@@ -176,7 +160,7 @@ void BatchWindow::fillHeaderRows() {
         const int column = static_cast<int>(k) + 1;
         const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
         kinds_.push_back(descriptor.kind);
-        table_->setCellText(BatchTable::KindRow, column, kindName(descriptor.kind));
+        table_->setCellText(BatchTable::KindRow, column, batchKindName(descriptor.kind));
         switch (descriptor.kind) {
         case ElementKind::Text:
             table_->setCellText(BatchTable::ContentRow, column, descriptor.text);
