@@ -156,6 +156,12 @@ void MainWindow::buildToolBar() {
 
 void MainWindow::buildMenus() {
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("菜单"));
+    // A wheel resize still waiting for its pause ends before any item can act on the label, so that
+    // export and templates get the element drawn anew at its size.
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+        if (editor_ != nullptr)
+            editor_->finishResizing();
+    });
     fileMenu->addAction(QStringLiteral("新建"), QKeySequence(Qt::CTRL | Qt::Key_N), &commands_,
                         &DocumentCommands::newLabel);
     fileMenu->addSeparator();

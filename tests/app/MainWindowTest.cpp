@@ -2,9 +2,11 @@
 
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
+#include "designer/CanvasEditor.h"
 #include "designer/DesignSurfaceView.h"
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
+#include "elements/TextElement.h"
 #include "printing/BatchTable.h"
 #include "printing/BatchWindow.h"
 
@@ -424,4 +426,29 @@ TEST_F(ShellTest, BatchPrintButtonOpensTheBatchWindowOverTheShownLabel) {
     EXPECT_EQ(opened, QStringLiteral("BatchWindow 批量打印"));
     EXPECT_EQ(columns, 2);
     EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+}
+
+// A wheel resize still waiting for its pause ends as soon as the menu opens, so that 导出图片 and
+// 保存模版 take the element drawn anew at its size, never its scaled small picture.
+TEST_F(ShellTest, OpeningTheMenuEndsAWheelResizeFirst) {
+    initialiseClosingGallery();
+    MainWindow& w = window();
+    defineDefaultLabel(session);
+    emit w.documentCommands().newLabelDefined();
+    const CanvasFont font = textFont(QStringLiteral("DejaVu Sans"), QStringLiteral("10"), false, false, false,
+                                     session.geometry.fontCalibration);
+    const std::int32_t id =
+        session.placement.place(0, renderText(session.canvas, QStringLiteral("Ag"), font, 0),
+                                composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                                      QStringLiteral("10"), 0, QStringLiteral("Ag")));
+    ASSERT_GT(id, 1);
+    session.editing.currentElement = id;
+    w.canvasEditor().wheelTurned(25);
+    ASSERT_EQ(session.surface.objectScaleX(id), 1500);
+
+    QMenu* menu = w.menuBar()->actions().at(0)->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_EQ(session.surface.objectScaleX(id), 1000);
+    EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("15"));
 }
