@@ -16,6 +16,8 @@ QString keyOf(RecentFolders::Kind kind) {
         return QStringLiteral("pictures");
     case RecentFolders::Kind::Exports:
         return QStringLiteral("exports");
+    case RecentFolders::Kind::Tables:
+        return QStringLiteral("tables");
     }
     return {};
 }

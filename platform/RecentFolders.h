@@ -8,7 +8,7 @@ class SettingsFile;
 // so that every file dialog opens where the user last worked with that kind, in later runs too.
 class RecentFolders {
 public:
-    enum class Kind { Documents, Pictures, Exports };
+    enum class Kind { Documents, Pictures, Exports, Tables };
 
     explicit RecentFolders(const SettingsFile& settings);
 

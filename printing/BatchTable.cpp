@@ -317,9 +317,12 @@ void BatchTable::refuseLoadedPicture(PictureFault fault) {
 void BatchTable::choosePicture(int row, int column) {
     if (!isLabelCell(row, column) || columnKind(column) != ColumnKind::Picture)
         return;
-    const std::optional<QString> chosen = dialogs_.openFileName(PicturePanel::FileFilter);
+    const std::optional<QString> chosen = dialogs_.openFileName(
+        PicturePanel::FileFilter, folders_ ? folders_->folderFor(RecentFolders::Kind::Pictures) : QString());
     if (!chosen)
         return;
+    if (folders_)
+        folders_->remember(RecentFolders::Kind::Pictures, *chosen);
     if (const PictureFault fault = loadPictureFile(row, column, *chosen); fault != PictureFault::None)
         refuseLoadedPicture(fault);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RecentFolders.h"
 #include "printing/BatchRun.h"
 #include "qr/PictureDecoder.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <optional>
 #include <vector>
 
 class Dialogs;
@@ -32,6 +34,8 @@ public:
     static constexpr int FirstLabelRow = 2;
 
     explicit BatchTable(Dialogs& dialogs, QWidget* parent = nullptr);
+    // Picture cells are then chosen from the folder pictures were last chosen in.
+    void setRecentFolders(RecentFolders folders) { folders_ = folders; }
 
     // The two header rows and one empty entry row numbered "1", for columns element columns.
     void setUpColumns(int elementColumns);
@@ -104,6 +108,7 @@ private:
     QString droppedPictureFile(const QMimeData* mime, const QPoint& position, int* row, int* column) const;
 
     Dialogs& dialogs_;
+    std::optional<RecentFolders> folders_;
     std::vector<ColumnKind> kinds_;
     QMenu* rowMenu_;
     int rememberedRow_ = -1;

@@ -1,5 +1,7 @@
 #include "printing/BatchWindow.h"
 
+#include "platform/RecentFolders.h"
+
 #include "designer/DesignSurface.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -90,6 +92,7 @@ BatchWindow::~BatchWindow() {
 
 void BatchWindow::buildControls() {
     table_ = placed(new BatchTable(services_.dialogs, this), QRect(0, 0, 640, 488));
+    table_->setRecentFolders(RecentFolders(services_.settings));
     cellEditor_ = placed(new QPlainTextEdit(this), QRect(640, 0, 128, 88));
     editCell_ = placed(new QPushButton(EditCellText, this), QRect(644, 91, 120, 24));
 
@@ -271,9 +274,12 @@ void BatchWindow::tellOutcome(BatchOutcome outcome) {
 }
 
 void BatchWindow::importTable() {
-    const std::optional<QString> path = services_.dialogs.openFileName(TableFilter);
+    const RecentFolders folders(services_.settings);
+    const std::optional<QString> path =
+        services_.dialogs.openFileName(TableFilter, folders.folderFor(RecentFolders::Kind::Tables));
     if (!path)
         return;
+    folders.remember(RecentFolders::Kind::Tables, *path);
     std::vector<TableColumnKind> kinds;
     for (int column = 1; column < table_->columnCount(); ++column)
         kinds.push_back(table_->columnKind(column) == BatchTable::ColumnKind::Picture
@@ -291,9 +297,12 @@ void BatchWindow::importTable() {
 }
 
 void BatchWindow::exportTable() {
-    const std::optional<QString> path = services_.dialogs.saveFileName(CsvFilter);
+    const RecentFolders folders(services_.settings);
+    const std::optional<QString> path =
+        services_.dialogs.saveFileName(CsvFilter, folders.folderFor(RecentFolders::Kind::Tables));
     if (!path)
         return;
+    folders.remember(RecentFolders::Kind::Tables, *path);
     std::vector<QStringList> records;
     for (int row = BatchTable::FirstLabelRow; row < table_->rowCount() - 1; ++row) {
         QStringList fields;

@@ -613,3 +613,40 @@ TEST_F(BatchWindowTest, RunSettingsAreReadFromTheBoxes) {
 }
 
 } // namespace
+
+// The table and picture dialogs start where tables and pictures were last chosen, in a later window
+// and a later run too: the folders are kept in the settings file.
+TEST_F(BatchWindowTest, TableAndPictureDialogsStartInTheirLastFolders) {
+    composeMixedLabel();
+    const QString settingsPath = folder.filePath(QStringLiteral("boot.ini"));
+    const QString tables = folder.filePath(QStringLiteral("表格"));
+    const QString pictures = folder.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(tables) && QDir().mkpath(pictures));
+    const QString table = tables + QStringLiteral("/rows.csv");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a,b\r\n");
+    file.close();
+    const QString logo = pictures + QStringLiteral("/logo.png");
+    ASSERT_TRUE(PictureFixtures::markedPicture(30, 20).save(logo));
+
+    for (int run = 0; run < 2; ++run) {
+        ScriptedServices scripted(settingsPath);
+        BatchWindow w(session, scripted.services, nullptr);
+        w.show();
+        scripted.dialogs.fileAnswers = {table, logo, tables + QStringLiteral("/out.csv")};
+        w.importButton().click();
+        QTest::mouseDClick(w.table().viewport(), Qt::LeftButton, {}, cellCentre(w.table(), 2, 3));
+        w.exportButton().click();
+        std::vector<ScriptedDialogs::Shown> fileDialogs;
+        for (const auto& shown : scripted.dialogs.shown)
+            if (shown.kind == QStringLiteral("open") || shown.kind == QStringLiteral("save"))
+                fileDialogs.push_back(shown);
+        ASSERT_EQ(fileDialogs.size(), 3u) << run;
+        // The first run starts with nothing remembered; its export already starts where it imported.
+        EXPECT_EQ(fileDialogs[0].startFolder, run == 0 ? QString() : tables) << run;
+        EXPECT_EQ(fileDialogs[1].startFolder, run == 0 ? QString() : pictures) << run;
+        EXPECT_EQ(fileDialogs[2].startFolder, tables) << run;
+        EXPECT_FALSE(w.table().cell(2, 3).picture.isEmpty()) << run;
+    }
+}
