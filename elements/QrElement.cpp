@@ -139,6 +139,20 @@ QrRendering renderQrElement(QrGenerator& generator, const QString& content, std:
     return {stretchTrimmedSymbol(trimmed, modules, sizePixels), 0};
 }
 
+QImage wholeQrSymbol(QrGenerator& generator, const QString& content, std::int32_t sizePixels,
+                     int minimumModulePixels) {
+    const QByteArray png = qrPicture(generator, content, sizePixels);
+    if (png.isEmpty())
+        return QImage();
+    if (minimumModulePixels > 0) {
+        // One pixel a module, the light margin included: the modules the size is shared among.
+        const int modules = pictureToBitmap(generator.keptSymbolPicture()).width();
+        if (modules <= 0 || sizePixels < static_cast<std::int64_t>(minimumModulePixels) * modules)
+            return QImage();
+    }
+    return pictureToBitmap(png);
+}
+
 int qrContentBytes(const QString& content) {
     const std::optional<QByteArray> bytes = toCodePage(content);
     return bytes ? static_cast<int>(bytes->size()) : static_cast<int>(content.toUtf8().size());

@@ -29,6 +29,12 @@ struct QrRendering {
 inline constexpr int QrMinimumModulePixels = 2;
 QrRendering renderQrElement(QrGenerator& generator, const QString& content, std::int32_t sizePixels);
 
+// The generator's whole symbol, light margin and all, untrimmed, as a picture of size x size: what a
+// batch row puts in place of a designed code. Null when the content fits no symbol, or when the size
+// gives fewer than minimumModulePixels a module.
+QImage wholeQrSymbol(QrGenerator& generator, const QString& content, std::int32_t sizePixels,
+                     int minimumModulePixels = 0);
+
 // The length counter of the panel: the content's bytes in the system code page (a Chinese character
 // counts 2), shown as the number, or beyond 120 as "已超出范围 " and the excess.
 inline constexpr int QrAdvisedBytes = 120;

@@ -101,14 +101,19 @@ void substituteText(BatchContext& context, std::int32_t id, const ElementDescrip
 
 void substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
     DesignSurface& surface = context.session.surface;
-    // A new symbol at the width the element shows now; the designed picture stays when none fits.
-    const QByteArray png = qrPicture(context.generator, content, surface.objectWidth(id));
-    const QImage picture = png.isEmpty() ? QImage() : pictureToBitmap(png);
+    // A new symbol at the width the element shows now.
+    const QImage picture = wholeQrSymbol(context.generator, content, surface.objectWidth(id));
     if (picture.isNull()) {
         showFailureOnce(context, QrFailedText);
+        // The designed code would tell a scanner another row's content: the label carries none.
+        surface.setPicture(id, QImage());
         return;
     }
     surface.setPicture(id, picture);
+    // The symbol is made at the width the element shows: shown at that width, not scaled once more.
+    surface.setScale(id, 1000, 1000);
+    // Printing draws the code anew in the printer's dots from its content.
+    context.substitutedQr.insert(id, content);
 }
 
 void substituteBarcode(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
@@ -173,6 +178,7 @@ bool isEmptyRow(const BatchRow& row) {
 // label; a row shorter than the columns counts as empty cells.
 void fillRow(BatchContext& context, const QByteArray& design, const std::optional<SurfaceContent>& decoded,
              const std::vector<std::int32_t>& elements, const BatchRow& row) {
+    context.substitutedQr.clear();
     // The design decoded once per run: each row shares its pictures instead of decoding them again.
     if (decoded)
         context.session.surface.loadContent(SurfaceContent(*decoded));
@@ -192,9 +198,13 @@ public:
           elements_(batchElements(context.session)), firstLabel_(controls.printFirst()),
           labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
+        context_.substitutedQr.clear();
     }
     // However the run ends, the design is the one it started with.
-    ~RunState() { context_.session.surface.loadState(design_); }
+    ~RunState() {
+        context_.substitutedQr.clear();
+        context_.session.surface.loadState(design_);
+    }
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
@@ -453,7 +463,7 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
         context.panels->hideAll();
     const bool markerShown = session.surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(session.surface);
-    const LabelPage page{session.surface, session.geometry, context.generator};
+    const LabelPage page{session.surface, session.geometry, context.generator, &context.substitutedQr};
     const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
     session.surface.setVisible(SelectionMarkerId, markerShown);
     return result;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,8 @@ struct BatchContext {
     // local clock and the system's random numbers; tests put fixed ones in.
     std::function<QDateTime()> clock = {};
     std::function<int()> random = {};
+    // The QR contents of the row on the surface, by element id, so its codes print in whole dots.
+    QHash<std::int32_t, QString> substitutedQr = {};
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and

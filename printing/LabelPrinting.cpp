@@ -25,7 +25,8 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
                                                    pixelsToPrinter(size.height()), printerName);
     if (!begun.done())
         return begun;
-    QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch);
+    QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
+                                   page.substitutedQr);
     if (picture.isNull()) {
         // Too many dots for one picture: the device brings the capture down to what it may draw.
         picture = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);

@@ -39,10 +39,20 @@ QImage redrawnInDots(QrGenerator& generator, const QString& tag, const QImage& p
     return renderQrElement(generator, content, static_cast<std::int32_t>(side)).picture;
 }
 
+// A batch row's code, drawn the way the row drew it, where the picture is exactly that.
+QImage substitutedInDots(QrGenerator& generator, const QString& content, const QImage& picture,
+                         std::int64_t side) {
+    if (picture.width() != picture.height() || side > MaxPictureSide)
+        return QImage();
+    if (!samePicture(wholeQrSymbol(generator, content, picture.width()), picture))
+        return QImage();
+    return wholeQrSymbol(generator, content, static_cast<std::int32_t>(side), QrMinimumModulePixels);
+}
+
 } // namespace
 
 QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::int32_t yOffset,
-                     int dotsPerInch) {
+                     int dotsPerInch, const SubstitutedQrContents* substitutedQr) {
     const QSize size = surface.size();
     const DotSpan across = dotSpan(0, size.width(), dotsPerInch);
     const DotSpan down = dotSpan(yOffset, size.height(), dotsPerInch);
@@ -78,8 +88,12 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
         const bool wholeOnPage =
             windowAcross.count == objectAcross.count && windowDown.count == objectDown.count;
         if (wholeOnPage && std::abs(objectAcross.count - objectDown.count) <= 1) {
-            const QImage redrawn = redrawnInDots(generator, surface.getTag(id), picture,
-                                                 std::min(objectAcross.count, objectDown.count));
+            const std::int64_t side = std::min(objectAcross.count, objectDown.count);
+            const auto substituted =
+                substitutedQr ? substitutedQr->constFind(id) : SubstitutedQrContents::const_iterator();
+            const QImage redrawn = substitutedQr && substituted != substitutedQr->constEnd()
+                                       ? substitutedInDots(generator, *substituted, picture, side)
+                                       : redrawnInDots(generator, surface.getTag(id), picture, side);
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);
         }

@@ -2,7 +2,9 @@
 
 #include "platform/PrintRaster.h"
 
+#include <QHash>
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -24,5 +26,10 @@ class QrGenerator;
 //
 // At 254 dpi, one dot a design pixel, the result is the surface's capture itself. A null image when
 // the page would exceed the picture bound at this resolution.
+//
+// A batch row's QR elements show the generator's whole symbol for the row's content (see
+// wholeQrSymbol) while their tags keep the designed content: given their contents by id, they are
+// drawn anew the same way, where their pictures are exactly that symbol.
+using SubstitutedQrContents = QHash<std::int32_t, QString>;
 QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::int32_t yOffset,
-                     int dotsPerInch);
+                     int dotsPerInch, const SubstitutedQrContents* substitutedQr = nullptr);

@@ -155,8 +155,8 @@ TEST_F(BatchCommandLineTest, TextsOfALineAreDrawnAsTheDesignerDrawsThem) {
     EXPECT_EQ(texts, 2);
 }
 
-// A QR content too long for any symbol keeps the designed code on that label; the failure is said once
-// for the whole run, and every line still gets its picture.
+// A QR content too long for any symbol leaves that label without a code (never the designed one); the
+// failure is said once for the whole run, and every line still gets its picture.
 TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
     const QByteArray tooLong(4000, 'x');
     const QString table = writeFile(QStringLiteral("long.csv"), "a,b," + tooLong + ",1\nc,d," + tooLong +
@@ -165,8 +165,15 @@ TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--pictures", out});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("pinvaro: label 1: 二维码生成失败\n"));
-    EXPECT_EQ(run.out.count('\n'), 3);
+    const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 3);
     EXPECT_EQ(filesIn(out).size(), 3);
+    const std::vector<std::vector<ReadCode>> expected{
+        {{QStringLiteral("Code128"), "1"}},
+        {{QStringLiteral("Code128"), "2"}},
+        {{QStringLiteral("Code128"), "3"}, {QStringLiteral("QRCode"), "https://pinvaro.example"}}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(i)), 40)), expected[i]) << "line " << i + 1;
 }
 
 TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {

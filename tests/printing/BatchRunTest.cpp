@@ -239,6 +239,45 @@ TEST_F(BatchRunTest, TheRowsCodesScanFromTheDotsOfLabelPrinters) {
     }
 }
 
+// A row's QR code goes to the printer drawn anew in its dots, as the designer's codes do, so small
+// codes from two dots a module up at 203 dpi still scan: sampled from their pictures, some would not.
+TEST_F(BatchRunTest, ARowsQrCodeIsDrawnInThePrintersDots) {
+    controls.automatic = true;
+    device.raster = PrinterRaster{203, false};
+    const QString content = QStringLiteral("https://pinvaro.example/p/000123");
+    ASSERT_FALSE(wholeQrSymbol(generator, content, 100).isNull());
+    const int modules = QImage::fromData(generator.keptSymbolPicture()).width();
+    // The smallest side in design pixels that gives two dots a module of the row's symbol, and larger.
+    const int smallest = (2 * modules * 254 + 202) / 203 + 1;
+    for (int side = smallest; side < smallest + 40; side += 3) {
+        SCOPED_TRACE(side);
+        session.surface.loadState(design);
+        const int scale = (side * 1000 + 159) / 160;
+        session.surface.setScale(qrId, scale, scale);
+        ASSERT_EQ(session.surface.objectWidth(qrId), side);
+        const QByteArray scaledDesign = session.surface.saveState();
+        device.jobs.clear();
+        print({row("1", content, "A-1")});
+        const auto jobs = device.endedJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        const QImage& page = jobs[0].drawings[0].picture;
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(page, 2)), codesOf(content, "A-1"));
+        // Dot for dot the row's symbol made at its side in dots, not its picture sampled.
+        const std::int32_t offset = mmToPrinter(session.geometry.paperSpacing);
+        const DotSpan across = dotSpan(380, side, 203);
+        const DotSpan down = dotSpan(offset + 20, side, 203);
+        const QImage code = wholeQrSymbol(
+            generator, content, static_cast<int>(std::min(across.count, down.count)), QrMinimumModulePixels);
+        ASSERT_FALSE(code.isNull());
+        EXPECT_EQ(page.copy(static_cast<int>(across.first),
+                            static_cast<int>(down.first - dotSpan(offset, 300, 203).first), code.width(),
+                            code.height())
+                      .convertToFormat(QImage::Format_RGB32),
+                  code.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(session.surface.saveState(), scaledDesign);
+    }
+}
+
 TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrinting) {
     const BatchRow a = row("A", "qr-a", "AAA");
     const BatchRow b = row("B", "qr-b", "BBB");
@@ -432,6 +471,9 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
     substituteElement(context, qrId, text(content));
     const QImage regenerated = session.surface.picture(qrId);
     EXPECT_EQ(regenerated.size(), QSize(80, 80));
+    // Shown at the width it was made for, not at half of it.
+    EXPECT_EQ(session.surface.objectWidth(qrId), 80);
+    EXPECT_EQ(session.surface.objectHeight(qrId), 80);
     EXPECT_EQ(regenerated.convertToFormat(QImage::Format_RGB32),
               pictureToBitmap(qrPicture(generator, content, 80)).convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(regenerated.convertToFormat(QImage::Format_RGB32),
@@ -456,7 +498,6 @@ TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlarg
 }
 
 TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun) {
-    const QImage designedQr = session.surface.picture(qrId);
     const QImage designedPicture = session.surface.picture(pictureId);
     // More bytes than the largest symbol holds.
     const QString tooLong(3000, QLatin1Char('a'));
@@ -479,8 +520,9 @@ TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun)
     EXPECT_EQ(outcome.labels, 2);
     ASSERT_EQ(shownQr.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k) {
-        // A QR code that fits no symbol keeps the designed one; a barcode that cannot be drawn is none.
-        EXPECT_EQ(shownQr[k], designedQr) << k;
+        // Neither a QR code that fits no symbol nor a barcode that cannot be drawn leaves the designed
+        // code on a row's label, where a scanner would read another product from it.
+        EXPECT_TRUE(shownQr[k].isNull()) << k;
         EXPECT_TRUE(shownBarcode[k].isNull()) << k;
         EXPECT_EQ(shownSizeless[k], designedPicture) << k;
     }

@@ -141,6 +141,64 @@ TEST_F(PrintPageTest, EveryQrCodeOfAtLeastTwoDotsAModuleScans) {
     }
 }
 
+// A batch row's code, whose tag still names the designed content, is drawn anew in whole dots from the
+// row's content, the way the row drew it; given a content its picture does not show, or none, the
+// picture is sampled as it is.
+TEST_F(PrintPageTest, ABatchRowsQrCodeIsDrawnAnewFromTheRowsContent) {
+    const QString row = QStringLiteral("https://pinvaro.example/p/6901234567908");
+    const int side = 163;
+    const QImage shown = wholeQrSymbol(generator, row, side);
+    ASSERT_FALSE(shown.isNull());
+    const std::int32_t id = surface.createObject(
+        shown, 281, 23, true, composeQrDescriptor(QStringLiteral("DESIGNED"), QStringLiteral("16.3")));
+    hideSelectionMarker(surface);
+    for (const int dpi : {203, 300}) {
+        SCOPED_TRACE(dpi);
+        const DotSpan across = dotSpan(surface.objectLeft(id), side, dpi);
+        const DotSpan down = dotSpan(surface.objectTop(id), side, dpi);
+        const QImage code = wholeQrSymbol(
+            generator, row, static_cast<int>(std::min(across.count, down.count)), QrMinimumModulePixels);
+        ASSERT_FALSE(code.isNull());
+        const auto codeOnPage = [&](const SubstitutedQrContents* contents) {
+            const QImage page = labelPageDots(surface, generator, 0, dpi, contents);
+            return page.copy(static_cast<int>(across.first), static_cast<int>(down.first), code.width(),
+                             code.height());
+        };
+        const SubstitutedQrContents rowContent{{id, row}};
+        const SubstitutedQrContents otherContent{{id, QStringLiteral("OTHER")}};
+        EXPECT_EQ(codeOnPage(&rowContent), code);
+        EXPECT_NE(codeOnPage(&otherContent), code);
+        EXPECT_NE(codeOnPage(nullptr), code);
+        EXPECT_EQ(codeOnPage(&otherContent), codeOnPage(nullptr));
+    }
+}
+
+// A batch row's codes scan from the dots of label printers down to two dots a module, as the
+// designer's own do.
+TEST_F(PrintPageTest, EveryBatchRowsQrCodeOfAtLeastTwoDotsAModuleScans) {
+    const QString content = QStringLiteral("https://pinvaro.example/p/000123");
+    for (const int dpi : {203, 300}) {
+        // The side in design pixels that first gives two dots a module, then larger ones.
+        const QImage modules = wholeQrSymbol(generator, content, 100);
+        ASSERT_FALSE(modules.isNull());
+        const int count = QImage::fromData(generator.keptSymbolPicture()).width();
+        const int smallestSide = (2 * count * 254 + dpi - 1) / dpi + 1;
+        for (int side = smallestSide; side < smallestSide + 40; side += 3) {
+            DesignSurface label;
+            label.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+            label.setSize(QSize(side + 60, side + 60));
+            const std::int32_t id = label.createObject(
+                wholeQrSymbol(generator, content, side), 23, 21, true,
+                composeQrDescriptor(QStringLiteral("DESIGNED"), QString::number(side / 10.0)));
+            const SubstitutedQrContents contents{{id, content}};
+            const std::vector<ReadCode> codes =
+                readEveryCode(asSeenByAScanner(labelPageDots(label, generator, 0, dpi, &contents), 2));
+            ASSERT_EQ(codes.size(), 1u) << dpi << " dpi, side " << side;
+            EXPECT_EQ(codes[0].bytes, content.toUtf8());
+        }
+    }
+}
+
 TEST_F(PrintPageTest, APageBeyondThePictureBoundIsNotDrawn) {
     surface.setSize(QSize(16384, 3000));
     EXPECT_TRUE(labelPageDots(surface, generator, 0, 600).isNull());
