@@ -347,9 +347,15 @@ void BatchTable::paste() {
         return;
     const int row = std::max(currentRow(), static_cast<int>(FirstLabelRow));
     const int column = std::max(currentColumn(), 1);
-    if (mime->hasImage()) {
-        if (!isLabelCell(row, column) || columnKind(column) != ColumnKind::Picture)
-            return;
+    if (column >= columnCount())
+        return;
+    // Spreadsheet programs put a picture of the copied cells beside their text: the cells are what is
+    // meant, unless a single picture cell receives a copied picture.
+    const std::vector<QStringList> records =
+        mime->hasText() ? parseTabSeparatedText(mime->text()) : std::vector<QStringList>();
+    const bool severalCells = records.size() > 1 || (records.size() == 1 && records.front().size() > 1);
+    const bool pictureCell = isLabelCell(row, column) && columnKind(column) == ColumnKind::Picture;
+    if (mime->hasImage() && pictureCell && !severalCells) {
         const QImage picture = qvariant_cast<QImage>(mime->imageData());
         const QByteArray bytes = encodePicture(picture, ExportFormat::Png);
         if (bytes.isEmpty()) {
@@ -360,8 +366,8 @@ void BatchTable::paste() {
         keepEntryRow();
         return;
     }
-    if (mime->hasText() && column < columnCount())
-        pasteRecords(row, column, parseTabSeparatedText(mime->text()));
+    if (!records.empty())
+        pasteRecords(row, column, records);
 }
 
 void BatchTable::pasteRecords(int row, int column, const std::vector<QStringList>& records) {

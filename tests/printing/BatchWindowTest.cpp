@@ -510,6 +510,46 @@ TEST_F(BatchWindowTest, PastedTextFillsCellsFromTheCurrentOne) {
     }
 }
 
+// Spreadsheet programs put a picture of the copied cells on the clipboard beside their text: the cells
+// are pasted, in text and picture columns alike; a picture copied with a line of text (a browser's
+// "copy image") goes into a single picture cell.
+TEST_F(BatchWindowTest, CellsCopiedWithTheirPictureArePastedAsCells) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    const QString logoPath =
+        writeFile(QStringLiteral("logo.png"), pngOf(PictureFixtures::markedPicture(30, 20)));
+    BatchWindow& w = open();
+    w.show();
+    BatchTable& table = w.table();
+    table.setFocus();
+    const auto copy = [](const QString& text, const QImage& picture) {
+        auto* mime = new QMimeData;
+        mime->setText(text);
+        mime->setImageData(picture);
+        QApplication::clipboard()->setMimeData(mime);
+    };
+    const QImage cellsPicture = PictureFixtures::markedPicture(80, 40);
+
+    copy(QStringLiteral("甲\r\n乙\r\n"), cellsPicture);
+    table.setCurrentCell(2, 1);
+    QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("甲"));
+    EXPECT_EQ(table.cellText(3, 1), QStringLiteral("乙"));
+    EXPECT_TRUE(table.cell(2, 2).picture.isEmpty());
+
+    copy(QStringLiteral("丙\t") + logoPath + QStringLiteral("\r\n"), cellsPicture);
+    table.setCurrentCell(4, 1);
+    QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(table.cellText(4, 1), QStringLiteral("丙"));
+    EXPECT_EQ(table.cell(4, 2).picture, pngOf(PictureFixtures::markedPicture(30, 20)));
+
+    copy(QStringLiteral("https://pinvaro.example/logo.png"), cellsPicture);
+    table.setCurrentCell(2, 2);
+    QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_FALSE(table.cell(2, 2).picture.isEmpty());
+    EXPECT_EQ(decoded(table.cell(2, 2).picture), cellsPicture.convertToFormat(QImage::Format_RGB32));
+}
+
 // A CSV file with a header line and picture paths relative to it replaces the label rows; records
 // with missing or extra fields are told once, in an information box.
 TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
