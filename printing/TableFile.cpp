@@ -259,8 +259,10 @@ TableEncoding encodingOf(const Survey& s) {
     return s.utf8Bom || s.validUtf8 ? TableEncoding::Utf8 : TableEncoding::Gb18030;
 }
 
+// A tab outside quotes makes the file tab-separated: CSV writers quote a tab, while tab-separated
+// text is full of bare commas (decimal commas, "Smith, John", addresses).
 TableSeparator separatorOf(const Survey& s) {
-    return s.tabs > s.commas ? TableSeparator::Tab : TableSeparator::Comma;
+    return s.tabs > 0 ? TableSeparator::Tab : TableSeparator::Comma;
 }
 
 // Splits records at the separator and line ends, one record at a time, holding at most the bounds.
