@@ -101,8 +101,10 @@ void substituteText(BatchContext& context, std::int32_t id, const ElementDescrip
 
 void substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
     DesignSurface& surface = context.session.surface;
-    // A new symbol at the width the element shows now.
-    const QImage picture = wholeQrSymbol(context.generator, content, surface.objectWidth(id));
+    // A new symbol at the width the element shows now, of at least two pixels a module as the designer
+    // demands: a finer one no scanner reads.
+    const QImage picture =
+        wholeQrSymbol(context.generator, content, surface.objectWidth(id), QrMinimumModulePixels);
     if (picture.isNull()) {
         showFailureOnce(context, QrFailedText);
         // The designed code would tell a scanner another row's content: the label carries none.

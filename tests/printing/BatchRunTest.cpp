@@ -539,6 +539,28 @@ TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun)
     EXPECT_EQ(dialogs.textsOf("error").size(), 3);
 }
 
+// A content the element is too small for, below two pixels a module, gives no code a scanner cannot
+// read: the failure box, and no code on that label, as for a content no symbol holds.
+TEST_F(BatchRunTest, AQrContentTooLongForTheElementsSizeGivesNoUnreadableCode) {
+    session.surface.setScale(qrId, 375, 375); // 60 pixels, 6 mm
+    ASSERT_EQ(session.surface.objectWidth(qrId), 60);
+    design = session.surface.saveState();
+    controls.automatic = true;
+    std::vector<QImage> shownQr;
+    device.whileDrawing = [&] { shownQr.push_back(session.surface.picture(qrId)); };
+    const QString fits = QStringLiteral("PV-1");
+    const QString tooFine = QString(300, QLatin1Char('A')) + QLatin1Char('z');
+    ASSERT_GT(renderQrElement(generator, tooFine, 60).smallestSide, 60);
+
+    print({row("1", fits, "A-1"), row("2", tooFine, "A-2")});
+    ASSERT_EQ(shownQr.size(), 2u);
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(shownQr[0], 4)),
+              (std::vector<ReadCode>{{QStringLiteral("QRCode"), fits.toUtf8()}}));
+    EXPECT_TRUE(shownQr[1].isNull());
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
 TEST_F(BatchRunTest, APictureCellIsStretchedToTheDescriptorsSizeOrIsAWhiteArea) {
     const struct {
         const char* name;
