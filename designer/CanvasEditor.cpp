@@ -51,7 +51,11 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
     connect(slider_, &QSlider::valueChanged, this, &CanvasEditor::sliderMoved);
     wheelPause_->setSingleShot(true);
     wheelPause_->setInterval(WheelPauseMs);
-    connect(wheelPause_, &QTimer::timeout, this, [this] { renderCurrentAtItsSize(EditRun::Wheel); });
+    connect(wheelPause_, &QTimer::timeout, this, [this] {
+        renderCurrentAtItsSize(EditRun::Wheel);
+        // The pause ends the gesture: notches after it are a resize of their own, undone on their own.
+        session_.history.startGesture(session_.surface.content());
+    });
 
     connect(&view, &DesignSurfaceView::surfaceLeftPressed, this, &CanvasEditor::surfaceLeftPressed);
     connect(&view, &DesignSurfaceView::objectLeftPressed, this, &CanvasEditor::objectLeftPressed);

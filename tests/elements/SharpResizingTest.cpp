@@ -135,6 +135,22 @@ TEST_F(SharpResizingTest, AResizeAndItsDrawingAnewAreOneUndoStep) {
     }
 }
 
+// The wheel's pause ends its gesture: two resizes with a pause between are two steps.
+TEST_F(SharpResizingTest, TwoWheelResizesWithAPauseBetweenAreTwoUndoSteps) {
+    const std::int32_t id = placeText(QStringLiteral("10"));
+    session.editing.currentElement = id;
+    const int steps = session.history.undoCount();
+    turnWheel(*view, QPoint(5, 5), 5); // size 11
+    QTRY_COMPARE(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("11"));
+    const QByteArray afterFirst = session.surface.saveState();
+    turnWheel(*view, QPoint(5, 5), 10); // 11 x 1.2: size 13
+    QTRY_COMPARE(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("13"));
+
+    EXPECT_EQ(session.history.undoCount(), steps + 2);
+    ASSERT_TRUE(session.history.undo(session.surface));
+    EXPECT_EQ(session.surface.saveState(), afterFirst);
+}
+
 // Codes resized keep whole modules: they are encoded anew at the size they show, so they still scan,
 // and their descriptors (which their panels show) hold the new sizes.
 TEST_F(SharpResizingTest, ResizedCodesAreDrawnAnewAndStillScan) {
