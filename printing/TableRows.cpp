@@ -8,12 +8,17 @@
 
 namespace {
 
-// The picture file's bytes, decoded later by the element that shows them; empty when no regular
-// file of a picture's size can be read there.
+// The picture file's bytes, decoded again by the element that shows them; empty when no regular
+// file of a picture's size can be read there, or its bytes are no picture (a mistyped name, a text
+// file): a cell holds only what the runs can draw, and the window tells it.
 QByteArray pictureBytes(const QString& field, const QString& folder) {
     const QString path = QDir(folder).filePath(field);
     FileInput file = readInputFile(path, MaxPictureFileBytes);
-    return file.fault == FileInputFault::None ? std::move(file.bytes) : QByteArray();
+    if (file.fault != FileInputFault::None)
+        return QByteArray();
+    if (decodePicture(file.bytes, PictureOrientation::Upright).fault != PictureFault::None)
+        return QByteArray();
+    return std::move(file.bytes);
 }
 
 } // namespace

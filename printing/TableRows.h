@@ -16,7 +16,7 @@ enum class TableColumnKind { Text, Picture };
 struct TableRowCounts {
     int missingFields = 0;   // records with fewer fields than columns (those cells are empty)
     int extraFields = 0;     // records with more fields than columns (the rest is left out)
-    int picturesNotRead = 0; // picture fields naming no readable file (those cells are empty)
+    int picturesNotRead = 0; // picture fields naming no readable picture file (those cells are empty)
 };
 
 // One record as the row of a label: field k fills column k. A picture column's field is the path of

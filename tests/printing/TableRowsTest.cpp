@@ -30,6 +30,7 @@ protected:
         EXPECT_TRUE(makeFifo(folder.filePath("pics/fifo")));
         write("pics/a.png", red);
         write("b.png", blue);
+        write("notes.txt", "not a picture\n");
         // The table's folder is not the working folder, so a relative path must be taken from it.
         table = write("table.csv", QByteArray("名称,图片\r\n"
                                               "苹果,pics/a.png\r\n"
@@ -40,7 +41,8 @@ protected:
                                        ",extra\r\n"
                                        ",\r\n"
                                        "柿,pics/fifo\r\n"
-                                       "李,pics\r\n");
+                                       "李,pics\r\n"
+                                       "枣,notes.txt\r\n");
     }
 
     QString write(const QString& name, const QByteArray& bytes) const {
@@ -61,7 +63,7 @@ TEST_F(TableRowsTest, RecordsFillTheColumnsInOrderWithPicturesFromTheTablesFolde
     const QString fifo = folder.filePath("pics/fifo");
     const auto rows = TableFileRows::open(table, kinds, true, nullptr);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->count(), 7);
+    EXPECT_EQ(rows->count(), 8);
     const auto all = resultIfPrompt(
         [&] {
             std::vector<BatchRow> read;
@@ -77,7 +79,7 @@ TEST_F(TableRowsTest, RecordsFillTheColumnsInOrderWithPicturesFromTheTablesFolde
         QString text;
         QByteArray picture;
     } expected[] = {
-        {"苹果", red}, {"梨", {}}, {"桃", {}}, {"杏", blue}, {"", {}}, {"柿", {}}, {"李", {}},
+        {"苹果", red}, {"梨", {}}, {"桃", {}}, {"杏", blue}, {"", {}}, {"柿", {}}, {"李", {}}, {"枣", {}},
     };
     ASSERT_EQ(all->size(), std::size(expected));
     for (std::size_t i = 0; i < all->size(); ++i) {
@@ -89,25 +91,25 @@ TEST_F(TableRowsTest, RecordsFillTheColumnsInOrderWithPicturesFromTheTablesFolde
         EXPECT_TRUE(row[1].isPicture);
         EXPECT_EQ(row[1].picture, expected[i].picture);
     }
-    // 桃 lacks its picture field, 杏 has one too many; missing.png, the FIFO and the folder are no
-    // readable pictures, while the empty field asks for none.
+    // 桃 lacks its picture field, 杏 has one too many; missing.png, the FIFO, the folder and the text
+    // file are no readable pictures, while the empty field asks for none.
     EXPECT_EQ(rows->counts().missingFields, 1);
     EXPECT_EQ(rows->counts().extraFields, 1);
-    EXPECT_EQ(rows->counts().picturesNotRead, 3);
+    EXPECT_EQ(rows->counts().picturesNotRead, 4);
 }
 
 TEST_F(TableRowsTest, WithoutAHeaderTheFirstLineIsALabel) {
     const TableImport import = importTableFile(table, kinds, false);
     EXPECT_TRUE(import.error.isEmpty()) << import.error.toStdString();
-    ASSERT_EQ(import.rows.size(), 8u);
+    ASSERT_EQ(import.rows.size(), 9u);
     EXPECT_EQ(import.rows[0][0].text, "名称");
     EXPECT_TRUE(import.rows[0][1].picture.isEmpty()); // "图片" names no file
     EXPECT_EQ(import.rows[1][1].picture, red);
-    EXPECT_EQ(import.counts.picturesNotRead, 4);
+    EXPECT_EQ(import.counts.picturesNotRead, 5);
 
     // Only text columns: every field is a text, the path too.
     const TableImport texts = importTableFile(table, {TableColumnKind::Text, TableColumnKind::Text}, true);
-    ASSERT_EQ(texts.rows.size(), 7u);
+    ASSERT_EQ(texts.rows.size(), 8u);
     EXPECT_EQ(texts.rows[0][1].text, "pics/a.png");
     EXPECT_FALSE(texts.rows[0][1].isPicture);
     EXPECT_EQ(texts.counts.picturesNotRead, 0);
