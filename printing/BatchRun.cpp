@@ -178,14 +178,12 @@ bool isEmptyRow(const BatchRow& row) {
 // The row's contents in place of the designed ones, on the design as saved: nothing of the row before
 // survives. Every column is substituted, an empty cell too, so no designed content shows on a row's
 // label; a row shorter than the columns counts as empty cells.
-void fillRow(BatchContext& context, const QByteArray& design, const std::optional<SurfaceContent>& decoded,
-             const std::vector<std::int32_t>& elements, const BatchRow& row) {
+void fillRow(BatchContext& context, const SurfaceContent& design, const std::vector<std::int32_t>& elements,
+             const BatchRow& row) {
     context.substitutedQr.clear();
-    // The design decoded once per run: each row shares its pictures instead of decoding them again.
-    if (decoded)
-        context.session.surface.loadContent(SurfaceContent(*decoded));
-    else
-        context.session.surface.loadState(design);
+    // The design as it was when the run began, its pictures shared rather than encoded and decoded
+    // again for every row.
+    context.session.surface.loadContent(SurfaceContent(design));
     for (std::size_t k = 0; k < elements.size(); ++k)
         substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
 }
@@ -196,16 +194,16 @@ class RunState {
 public:
     RunState(BatchContext& context, const BatchControls& controls, BatchRows& rows, BatchProgress* progress)
         : context_(context), controls_(controls), rows_(rows), progress_(progress),
-          design_(context.session.surface.saveState()), designContent_(readSurfaceState(design_)),
-          elements_(batchElements(context.session)), firstLabel_(controls.printFirst()),
-          labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
+          design_(context.session.surface.content()), elements_(batchElements(context.session)),
+          firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
         context_.substitutedQr.clear();
     }
-    // However the run ends, the design is the one it started with.
+    // However the run ends, the design is the one it started with, its very pictures: they stay
+    // shared with the undo history, which holds them once.
     ~RunState() {
         context_.substitutedQr.clear();
-        context_.session.surface.loadState(design_);
+        context_.session.surface.loadContent(SurfaceContent(design_));
     }
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
@@ -248,7 +246,7 @@ public:
             return false;
         }
         letWindowPaint();
-        fillRow(context_, design_, designContent_, elements_, row_);
+        fillRow(context_, design_, elements_, row_);
         return true;
     }
 
@@ -270,8 +268,7 @@ private:
     const BatchControls& controls_;
     BatchRows& rows_;
     BatchProgress* progress_;
-    const QByteArray design_;
-    const std::optional<SurfaceContent> designContent_;
+    const SurfaceContent design_;
     const std::vector<std::int32_t> elements_;
     const bool firstLabel_;
     const int labels_;

@@ -779,6 +779,8 @@ TEST_F(BatchRunTest, ARunIsNoUndoStepAndNoUnsavedChange) {
     session.history.markSaved();
     const QByteArray edited = session.surface.saveState();
     const int steps = session.history.undoCount();
+    const qint64 held = session.history.heldPictureBytes(session.surface.content());
+    const qint64 pictureKey = session.surface.picture(pictureId).cacheKey();
 
     controls.automatic = true;
     QTemporaryDir folder;
@@ -787,6 +789,9 @@ TEST_F(BatchRunTest, ARunIsNoUndoStepAndNoUnsavedChange) {
     EXPECT_EQ(pictures({row("1", "q1", "B1")}, folder.path()).labels, 1);
 
     EXPECT_EQ(session.surface.saveState(), edited);
+    // The design's very pictures are back, still shared with the history rather than decoded anew.
+    EXPECT_EQ(session.surface.picture(pictureId).cacheKey(), pictureKey);
+    EXPECT_EQ(session.history.heldPictureBytes(session.surface.content()), held);
     EXPECT_EQ(session.history.undoCount(), steps);
     EXPECT_FALSE(session.history.canRedo());
     EXPECT_FALSE(session.history.isModified());
