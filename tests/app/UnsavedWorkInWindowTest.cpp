@@ -5,6 +5,7 @@
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "designer/UndoActions.h"
+#include "support/LabelWithoutMarker.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -17,14 +18,6 @@ namespace {
 using Choice = Dialogs::SaveChoice;
 
 const QString Question = QStringLiteral("标签已修改,是否保存?");
-
-// The label without the selection marker, which saving hides even when the write then fails.
-QByteArray labelState(const DesignSurface& surface) {
-    SurfaceContent content = surface.content();
-    std::erase_if(content.objects, [](const SurfaceObject& o) { return o.id == SelectionMarkerId; });
-    std::erase(content.stacking, SelectionMarkerId);
-    return writeSurfaceState(content);
-}
 
 class UnsavedWorkInWindowTest : public ShellTest {
 protected:
@@ -84,7 +77,7 @@ TEST_F(UnsavedWorkInWindowTest, QuitAndTheCloseButtonAskBeforeUnsavedChangesAreL
             SCOPED_TRACE((byButton ? "close button / " : "退出 / ") + c.name);
             session.history.clear();
             changeLabel();
-            const QByteArray before = labelState(session.surface);
+            const QByteArray before = labelWithoutMarker(session.surface);
             dialogs.shown.clear();
             exitCodes.clear();
             dialogs.saveChoices = {c.choice};
@@ -96,7 +89,7 @@ TEST_F(UnsavedWorkInWindowTest, QuitAndTheCloseButtonAskBeforeUnsavedChangesAreL
             EXPECT_EQ(dialogs.textsOf("askToSave"), QStringList{Question});
             EXPECT_TRUE(dialogs.textsOf("question").isEmpty()); // not asked twice
             if (!c.ends) {
-                EXPECT_EQ(labelState(session.surface), before);
+                EXPECT_EQ(labelWithoutMarker(session.surface), before);
                 EXPECT_TRUE(session.history.isModified());
             }
         }

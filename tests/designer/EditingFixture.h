@@ -12,15 +12,29 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedServices.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+
+// Notches of the mouse wheel over the view at a point of it, each a separate event as a wheel sends.
+inline void turnWheel(QWidget& view, QPoint at, int notches,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const int delta = notches > 0 ? 120 : -120;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    }
+}
 
 // A client area laid out like the main window's: the surface at 24,80 with the panels, the editor and
 // the marker as start-up leaves them, and a 470 x 300 label.

@@ -9,19 +9,6 @@
 #include <limits>
 #include <string>
 
-namespace {
-
-void turnWheel(QWidget& view, QPoint at, int notches) {
-    const int delta = notches > 0 ? 120 : -120;
-    for (int i = 0; i < std::abs(notches); ++i) {
-        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &event);
-    }
-}
-
-} // namespace
-
 TEST_F(EditingFixture, DraggingKeepsTheGrabOffsetAndTheMarkerHugsTheCorner) {
     const std::int32_t id = addElement(100, 50);
 

@@ -6,19 +6,6 @@
 
 #include <cmath>
 
-namespace {
-
-void turnWheel(QWidget& view, QPoint at, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const int delta = notches > 0 ? 120 : -120;
-    for (int i = 0; i < std::abs(notches); ++i) {
-        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &event);
-    }
-}
-
-} // namespace
-
 // At every zoom the view speaks design pixels: a press hits the element under the screen point, a drag
 // by N screen pixels moves it by N / zoom design pixels, an arrow key still moves it one design pixel.
 TEST_F(EditingFixture, PressesDragsAndKeysWorkInDesignPixelsAtEveryZoom) {

@@ -2,6 +2,7 @@
 
 #include "designer/ElementDescriptor.h"
 #include "designer/SurfaceState.h"
+#include "support/LabelWithoutMarker.h"
 
 #include <functional>
 #include <string>
@@ -28,14 +29,6 @@ protected:
 };
 
 const QString Question = QStringLiteral("标签已修改,是否保存?");
-
-// The label without the selection marker, which saving hides even when the write then fails.
-QByteArray labelState(const DesignSurface& surface) {
-    SurfaceContent content = surface.content();
-    std::erase_if(content.objects, [](const SurfaceObject& o) { return o.id == SelectionMarkerId; });
-    std::erase(content.stacking, SelectionMarkerId);
-    return writeSurfaceState(content);
-}
 
 } // namespace
 
@@ -73,7 +66,7 @@ TEST_F(UnsavedWorkTest, NewAndOpenAskFirstAndGoOnOnlyWhenTheWorkIsSettled) {
             session.history.clear();
             session.document.documentPath.clear();
             changeLabel();
-            const QByteArray before = labelState(session.surface);
+            const QByteArray before = labelWithoutMarker(session.surface);
             dialogs.shown.clear();
             const int wentOnBefore = command.wentOn();
             dialogs.saveChoices = {c.choice};
@@ -85,7 +78,7 @@ TEST_F(UnsavedWorkTest, NewAndOpenAskFirstAndGoOnOnlyWhenTheWorkIsSettled) {
             EXPECT_EQ(command.wentOn() - wentOnBefore, c.goesOn ? 1 : 0);
             EXPECT_EQ(QFile::exists(pathInHome("saved.hdat")), c.choice == Choice::Save && c.goesOn);
             if (!c.goesOn) {
-                EXPECT_EQ(labelState(session.surface), before);
+                EXPECT_EQ(labelWithoutMarker(session.surface), before);
                 EXPECT_TRUE(session.history.isModified());
                 EXPECT_TRUE(session.history.canUndo());
                 EXPECT_TRUE(session.document.documentPath.isEmpty());

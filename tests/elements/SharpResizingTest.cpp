@@ -13,15 +13,6 @@
 
 namespace {
 
-void turnWheel(QWidget& view, QPoint at, int notches) {
-    const int delta = notches > 0 ? 120 : -120;
-    for (int i = 0; i < std::abs(notches); ++i) {
-        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &event);
-    }
-}
-
 const QString TextFont = QStringLiteral("DejaVu Sans");
 const QString Text = QStringLiteral("Ag 12\r\nWx");
 
