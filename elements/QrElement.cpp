@@ -18,6 +18,7 @@ constexpr std::int16_t LevelL = 1;
 constexpr std::int16_t AutomaticVersion = 0;
 constexpr std::int16_t DefaultMask = -1;
 constexpr std::int16_t PngFormat = static_cast<std::int16_t>(PictureFormat::Png);
+constexpr std::int16_t BmpFormat = static_cast<std::int16_t>(PictureFormat::Bmp);
 constexpr int TrimMargin = 2;
 
 bool isWhite(const QImage& picture, int x, int y) {
@@ -46,14 +47,26 @@ QImage stretchTrimmedSymbol(const QImage& trimmed, const QImage& modules, std::i
 
 } // namespace
 
+namespace {
+
+// Keeps the content's symbol in the generator; false when it fits no symbol or the size is beyond the
+// picture bound.
+bool encodeQrSymbol(QrGenerator& generator, const QString& content, std::int32_t sizePixels) {
+    return pictureSizeAllowed(sizePixels, sizePixels) &&
+           generator.encodeText(content, 0, AutomaticVersion, LevelL, DefaultMask, 0, 0xFFFFFF);
+}
+
+QByteArray renderQrSymbol(QrGenerator& generator, std::int32_t sizePixels, std::int16_t format) {
+    return generator.renderPicture(sizePixels, format, std::nullopt, 200, 200, 0, 0, false);
+}
+
+} // namespace
+
 QByteArray qrPicture(QrGenerator& generator, const QString& content, std::int32_t sizePixels) {
-    if (!pictureSizeAllowed(sizePixels, sizePixels)) {
+    if (!encodeQrSymbol(generator, content, sizePixels)) {
         return {};
     }
-    if (!generator.encodeText(content, 0, AutomaticVersion, LevelL, DefaultMask, 0, 0xFFFFFF)) {
-        return {};
-    }
-    return generator.renderPicture(sizePixels, PngFormat, std::nullopt, 200, 200, 0, 0, false);
+    return renderQrSymbol(generator, sizePixels, PngFormat);
 }
 
 QImage trimQrSymbol(const QImage& symbol) {
@@ -141,8 +154,7 @@ QrRendering renderQrElement(QrGenerator& generator, const QString& content, std:
 
 QImage wholeQrSymbol(QrGenerator& generator, const QString& content, std::int32_t sizePixels,
                      int minimumModulePixels) {
-    const QByteArray png = qrPicture(generator, content, sizePixels);
-    if (png.isEmpty())
+    if (!encodeQrSymbol(generator, content, sizePixels))
         return QImage();
     if (minimumModulePixels > 0) {
         // One pixel a module, the light margin included: the modules the size is shared among.
@@ -150,7 +162,9 @@ QImage wholeQrSymbol(QrGenerator& generator, const QString& content, std::int32_
         if (modules <= 0 || sizePixels < static_cast<std::int64_t>(minimumModulePixels) * modules)
             return QImage();
     }
-    return pictureToBitmap(png);
+    // The pixels of qrPicture's PNG, passed as a BMP, which takes no compressing: a batch makes one a
+    // label, and the PNG's packing and unpacking took a tenth of a run.
+    return pictureToBitmap(renderQrSymbol(generator, sizePixels, BmpFormat));
 }
 
 int qrContentBytes(const QString& content) {
