@@ -25,8 +25,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 #include <future>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -166,6 +168,10 @@ void substitutePicture(BatchContext& context, std::int32_t id, const QString& ta
 }
 
 QString pictureName(BatchContext& context) {
+    // Pictures are named on the writers' threads; the clock and random source a test sets are plain
+    // functions, so they are called one at a time.
+    static std::mutex naming;
+    const std::lock_guard<std::mutex> one(naming);
     const QDateTime moment = context.clock ? context.clock() : QDateTime::currentDateTime();
     const int random = context.random ? context.random() : QRandomGenerator::global()->bounded(1000, 10000);
     return batchPictureName(moment, random);
@@ -339,39 +345,51 @@ PictureWritten writePictureFile(BatchContext& context, const QImage& label, cons
     return {QString(), QStringLiteral("图片无法写入 %1:找不到未用的文件名").arg(folder)};
 }
 
-// Each label's picture is encoded and written on a thread of its own while the next label is filled:
-// the two take about as long, so a run makes labels nearly twice as fast. One picture at most is on
-// its way at any time, so pictures are written in the order of the rows, a failure ends the run one
-// label later at the latest, and memory does not grow with the rows.
+// Each label's picture is encoded and written on a thread of its own while the next labels are filled.
+// Encoding takes about as long as filling a label, so with two pictures on their way the run is bound
+// by filling alone. The pictures are told in the order of the rows, a failure ends the run two labels
+// later at the latest, and memory does not grow with the rows.
 class PictureWriter {
 public:
+    static constexpr std::size_t PicturesOnTheirWay = 2;
+
     PictureWriter(BatchContext& context, QString folder, BatchProgress* progress)
         : context_(context), folder_(std::move(folder)), progress_(progress) {}
     ~PictureWriter() {
-        if (pending_.valid())
-            pending_.wait();
+        for (std::future<PictureWritten>& picture : pending_)
+            picture.wait();
     }
     PictureWriter(const PictureWriter&) = delete;
     PictureWriter& operator=(const PictureWriter&) = delete;
 
-    // The surface's label on its way; false with outcome.error when the picture before it failed.
+    // The surface's label on its way; false with outcome.error when a picture before it failed.
     bool write(BatchOutcome& outcome) {
-        if (!finish(outcome))
-            return false;
+        while (pending_.size() >= PicturesOnTheirWay)
+            if (!finishOldest(outcome))
+                return finish(outcome);
         const QImage label = labelPicture(context_.session.surface);
-        pending_ = std::async(std::launch::async,
-                              [this, label] { return writePictureFile(context_, label, folder_); });
+        pending_.push_back(std::async(std::launch::async,
+                                      [this, label] { return writePictureFile(context_, label, folder_); }));
         return true;
     }
 
-    // Waits for the picture on its way and tells it in the outcome; false when it failed. A failure
-    // comes before anything the run found after that label.
+    // Waits for every picture on its way and tells them in the outcome; false when one failed. A
+    // failure comes before anything the run found after that label; pictures written after it are
+    // still told, since they are on disk.
     bool finish(BatchOutcome& outcome) {
-        if (!pending_.valid())
-            return true;
-        const PictureWritten written = pending_.get();
+        bool allWritten = outcome.error.isEmpty();
+        while (!pending_.empty())
+            allWritten = finishOldest(outcome) && allWritten;
+        return allWritten;
+    }
+
+private:
+    bool finishOldest(BatchOutcome& outcome) {
+        const PictureWritten written = pending_.front().get();
+        pending_.pop_front();
         if (!written.error.isEmpty()) {
-            outcome.error = written.error;
+            if (outcome.error.isEmpty())
+                outcome.error = written.error;
             return false;
         }
         if (progress_ == nullptr || !progress_->pictureWritten(written.path))
@@ -380,11 +398,10 @@ public:
         return true;
     }
 
-private:
     BatchContext& context_;
     const QString folder_;
     BatchProgress* progress_;
-    std::future<PictureWritten> pending_;
+    std::deque<std::future<PictureWritten>> pending_; // oldest first
 };
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
