@@ -377,10 +377,9 @@ public:
     // failure comes before anything the run found after that label; pictures written after it are
     // still told, since they are on disk.
     bool finish(BatchOutcome& outcome) {
-        bool allWritten = outcome.error.isEmpty();
         while (!pending_.empty())
-            allWritten = finishOldest(outcome) && allWritten;
-        return allWritten;
+            finishOldest(outcome);
+        return !failed_;
     }
 
 private:
@@ -388,8 +387,11 @@ private:
         const PictureWritten written = pending_.front().get();
         pending_.pop_front();
         if (!written.error.isEmpty()) {
-            if (outcome.error.isEmpty())
+            // The first failed picture is what the run tells, before anything found after its label
+            // (rows that could not be read).
+            if (!failed_)
                 outcome.error = written.error;
+            failed_ = true;
             return false;
         }
         if (progress_ == nullptr || !progress_->pictureWritten(written.path))
@@ -402,6 +404,7 @@ private:
     const QString folder_;
     BatchProgress* progress_;
     std::deque<std::future<PictureWritten>> pending_; // oldest first
+    bool failed_ = false;
 };
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
