@@ -686,8 +686,11 @@ TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
     controls.automatic = true;
     const BatchOutcome outcome = pictures({row("1", "q1", "B1"), row("2", "q2", "B2")}, folder.path());
 
-    EXPECT_EQ(outcome.written, QStringList({QDir(folder.path()).filePath("202603040506072222.png"),
-                                            QDir(folder.path()).filePath("202603040506073333.png")}));
+    // The two pictures are named on their own threads, so which of them drew which name is open.
+    QStringList written = outcome.written;
+    written.sort();
+    EXPECT_EQ(written, QStringList({QDir(folder.path()).filePath("202603040506072222.png"),
+                                    QDir(folder.path()).filePath("202603040506073333.png")}));
     EXPECT_TRUE(draws.empty());
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
