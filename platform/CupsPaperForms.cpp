@@ -1,22 +1,6 @@
 #include "platform/CupsPaperForms.h"
 
-#include <cups/cups.h>
-
-#include <memory>
-
-namespace {
-
-struct DestinationDeleter {
-    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
-};
-struct DestinationInfoDeleter {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-
-using Destination = std::unique_ptr<cups_dest_t, DestinationDeleter>;
-using DestinationInfo = std::unique_ptr<cups_dinfo_t, DestinationInfoDeleter>;
-
-} // namespace
+#include "platform/CupsHandles.h"
 
 int hundredthsToWholeMillimetres(int hundredths) {
     return hundredths / 100;
@@ -24,10 +8,10 @@ int hundredthsToWholeMillimetres(int hundredths) {
 
 std::vector<PaperForm> CupsPaperForms::paperForms() {
     std::vector<PaperForm> forms;
-    const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    const CupsDestination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
     if (!destination)
         return forms;
-    const DestinationInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination.get()));
+    const CupsDestinationInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination.get()));
     if (!info)
         return forms;
 

@@ -1,35 +1,23 @@
 #include "platform/CupsPrinters.h"
 
-#include <cups/cups.h>
-
-#include <memory>
+#include "platform/CupsHandles.h"
 
 namespace {
 
-struct DestinationDeleter {
-    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
-};
-struct DestinationInfoDeleter {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-
-using Destination = std::unique_ptr<cups_dest_t, DestinationDeleter>;
-using DestinationInfo = std::unique_ptr<cups_dinfo_t, DestinationInfoDeleter>;
-
 constexpr int UnknownResolution = 300;
 
-Destination namedDestination(const QString& name) {
+CupsDestination namedDestination(const QString& name) {
     const qsizetype slash = name.indexOf(u'/');
     const QByteArray queue = (slash < 0 ? name : name.first(slash)).toLocal8Bit();
     const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toLocal8Bit();
     if (queue.isEmpty())
         return nullptr;
-    return Destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                        instance.isEmpty() ? nullptr : instance.constData()));
+    return CupsDestination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                            instance.isEmpty() ? nullptr : instance.constData()));
 }
 
 int defaultResolution(cups_dest_t* destination) {
-    const DestinationInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination));
+    const CupsDestinationInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination));
     if (!info)
         return UnknownResolution;
     ipp_attribute_t* resolution =
@@ -50,7 +38,7 @@ int defaultResolution(cups_dest_t* destination) {
 } // namespace
 
 QString cupsDefaultPrinter() {
-    const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    const CupsDestination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
     if (!destination)
         return QString();
     QString name = QString::fromLocal8Bit(destination->name);
@@ -60,7 +48,7 @@ QString cupsDefaultPrinter() {
 }
 
 std::optional<PrinterRaster> cupsPrinterRaster(const QString& name) {
-    const Destination destination = namedDestination(name);
+    const CupsDestination destination = namedDestination(name);
     if (!destination)
         return std::nullopt;
     PrinterRaster raster;
