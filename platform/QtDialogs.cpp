@@ -35,6 +35,15 @@ QString descriptionWithoutPatterns(const QString& description, const QStringList
     return text;
 }
 
+// An input box for a typed text whose entry is there to be checked: the dialog builds its entry and
+// its buttons only when first measured.
+void prepareTextInput(QInputDialog& dialog, const QString& title, const QString& prompt) {
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.adjustSize();
+}
+
 } // namespace
 
 QString toQtFileFilter(const QString& filter) {
@@ -149,11 +158,7 @@ std::optional<double> QtDialogs::inputNumber(const QString& title, const QString
     // which ones make sense. The C locale keeps the decimal point a point whatever the desktop says.
     constexpr double Limit = 1e12;
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
-    dialog.setInputMode(QInputDialog::TextInput);
-    // The dialog builds its entry and its buttons only when first measured.
-    dialog.adjustSize();
+    prepareTextInput(dialog, title, prompt);
     auto* entry = dialog.findChild<QLineEdit*>();
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     if (!entry || !buttons)
@@ -165,7 +170,7 @@ std::optional<double> QtDialogs::inputNumber(const QString& title, const QString
     validator->setLocale(numbers);
     validator->setNotation(QDoubleValidator::StandardNotation);
     entry->setValidator(validator);
-    // Only a whole number can be confirmed: an empty box or a lone "-" keeps OK disabled.
+    // Only a complete number can be confirmed: an empty box or a lone "-" keeps OK disabled.
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     const auto enableOk = [entry, ok] {
         if (ok)
@@ -188,10 +193,7 @@ std::optional<QString> QtDialogs::inputWholeNumber(const QString& title, const Q
     // caller decides what it means.
     constexpr int MaxDigits = 9;
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.adjustSize();
+    prepareTextInput(dialog, title, prompt);
     auto* entry = dialog.findChild<QLineEdit*>();
     if (!entry)
         return std::nullopt;
