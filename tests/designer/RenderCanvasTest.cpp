@@ -1,8 +1,8 @@
 #include "designer/RenderCanvas.h"
+#include "support/PictureFixtures.h"
 
 #include "support/PngFixtures.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -192,14 +192,6 @@ QImage fourByTwo() {
     return picture;
 }
 
-QByteArray pngBytes(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST(RenderCanvas, LoadedPicturesAreDrawnByHandle) {
     const QImage source = fourByTwo();
     QTemporaryDir dir;
@@ -207,10 +199,10 @@ TEST(RenderCanvas, LoadedPicturesAreDrawnByHandle) {
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes(source));
+        file.write(PictureFixtures::png(source));
     }
     RenderCanvas canvas;
-    const std::int32_t fromBytes = canvas.loadPicture(pngBytes(source));
+    const std::int32_t fromBytes = canvas.loadPicture(PictureFixtures::png(source));
     const std::int32_t fromFile = canvas.loadPictureFile(path);
     ASSERT_GT(fromBytes, 0);
     ASSERT_GT(fromFile, 0);
@@ -251,7 +243,7 @@ TEST(RenderCanvas, LoadedPicturesAreDrawnByHandle) {
     }
     EXPECT_FALSE(darkBounds(canvas.snapshot()).isValid());
     EXPECT_EQ(canvas.pictureWidth(fromFile), 4);
-    const std::int32_t again = canvas.loadPicture(pngBytes(source));
+    const std::int32_t again = canvas.loadPicture(PictureFixtures::png(source));
     EXPECT_GT(again, 0);
     EXPECT_NE(again, fromFile);
 }

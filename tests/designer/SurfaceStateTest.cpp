@@ -2,6 +2,7 @@
 #include "designer/DesignSurface.h"
 #include "designer/SelectionMarker.h"
 #include "qr/PictureBound.h"
+#include "support/PictureFixtures.h"
 
 #include "support/PeakMemory.h"
 #include "support/PngFixtures.h"
@@ -194,19 +195,11 @@ struct Writer {
     }
 };
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 struct ObjectFields {
     std::uint32_t id = 1;
     std::uint32_t visible = 1;
     QByteArray tag = "t";
-    QByteArray picture = png(gradient(2, 2, false));
+    QByteArray picture = PictureFixtures::png(gradient(2, 2, false));
 };
 
 QByteArray forge(const std::vector<ObjectFields>& objects, const std::vector<std::uint32_t>& stacking,
@@ -249,8 +242,8 @@ TEST_F(RefusedState, ForgedBlocksAreRefused) {
         gradient(2, 2, false).save(&buffer, "BMP");
     }
     otherFormat.picture = bmp;
-    tooWide.picture = png(QImage(16385, 1, QImage::Format_Mono));
-    tooLarge.picture = png(QImage(8200, 8200, QImage::Format_Mono));
+    tooWide.picture = PictureFixtures::png(QImage(16385, 1, QImage::Format_Mono));
+    tooLarge.picture = PictureFixtures::png(QImage(8200, 8200, QImage::Format_Mono));
 
     const struct {
         QByteArray block;

@@ -5,22 +5,12 @@
 #include "support/PictureFixtures.h"
 #include "support/PngFixtures.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray png(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(picture);
-    return bytes;
-}
 
 // A square of four coloured quadrants: red, green above; blue, black below.
 QImage quadrants(int side) {
@@ -111,7 +101,7 @@ TEST(PictureElement, StretchingRepeatsPixelsAndShrinkingAveragesThem) {
 
 // The proportions follow the two sizes, not the picture.
 TEST_F(PictureFiles, ASquareStretchesToTheTypedMillimetres) {
-    const QString path = write(QStringLiteral("square.png"), png(quadrants(40)));
+    const QString path = write(QStringLiteral("square.png"), PictureFixtures::png(quadrants(40)));
     const PictureRendering rendering =
         renderPictureElement({path, QStringLiteral("20"), QStringLiteral("5")});
     ASSERT_EQ(rendering.fault, PictureRenderFault::None);
@@ -130,7 +120,7 @@ TEST_F(PictureFiles, ASquareStretchesToTheTypedMillimetres) {
 }
 
 TEST_F(PictureFiles, EachReasonForNoPictureIsToldApart) {
-    const QString square = write(QStringLiteral("square.png"), png(quadrants(4)));
+    const QString square = write(QStringLiteral("square.png"), PictureFixtures::png(quadrants(4)));
     const QString text = write(QStringLiteral("notes.png"), "not a picture at all");
     // A header claiming 100 000 x 100 000 pixels: refused before anything is decoded.
     const QString huge = write(QStringLiteral("huge.png"),

@@ -4,22 +4,12 @@
 #include "support/PictureFixtures.h"
 #include "support/PngFixtures.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray png(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(picture);
-    return bytes;
-}
 
 QImage filled(int width, int height, QColor colour) {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -109,7 +99,8 @@ TEST_F(PicturePanelTest, HasItsFieldsUnderTheirOwnNames) {
 }
 
 TEST_F(PicturePanelTest, ChoosingAFileProposesItsSizeAndPreviewsIt) {
-    const QString path = write(QStringLiteral("logo.png"), png(filled(300, 100, Qt::darkGreen)));
+    const QString path =
+        write(QStringLiteral("logo.png"), PictureFixtures::png(filled(300, 100, Qt::darkGreen)));
     panel().openForNewElement();
     ASSERT_TRUE(panel().hint().isVisible());
     choose(path);
@@ -133,7 +124,7 @@ TEST_F(PicturePanelTest, ChoosingAFileProposesItsSizeAndPreviewsIt) {
 // Cancelling the dialog, a file that is no picture, and one announcing more pixels than any picture
 // may have (refused from its header, before decoding): each leaves the panel as it was.
 TEST_F(PicturePanelTest, CancelOrARefusedFileChangesNothing) {
-    const QString first = write(QStringLiteral("first.png"), png(filled(100, 100, Qt::red)));
+    const QString first = write(QStringLiteral("first.png"), PictureFixtures::png(filled(100, 100, Qt::red)));
     const QString text = write(QStringLiteral("notes.jpg"), "no picture");
     const QString huge = write(QStringLiteral("huge.png"),
                                PngFixtures::file(PngFixtures::header(100'000, 100'000, 8, 6),
@@ -192,7 +183,8 @@ TEST_F(PicturePanelTest, TheFileDialogOpensFromThePreviewTheHintAndTheKeyboard) 
 }
 
 TEST_F(PicturePanelTest, OkPlacesTheStretchedPictureWithItsDescriptor) {
-    const QString path = write(QStringLiteral("square.png"), png(filled(64, 64, Qt::darkCyan)));
+    const QString path =
+        write(QStringLiteral("square.png"), PictureFixtures::png(filled(64, 64, Qt::darkCyan)));
     const std::int32_t id = insert(path, QStringLiteral("20"), QStringLiteral("5"));
     ASSERT_GT(id, SelectionMarkerId);
     EXPECT_FALSE(panel().isVisible());
@@ -236,7 +228,7 @@ TEST_F(PicturePanelTest, AnAnimatedGifIsItsFirstFrame) {
 
 // A picture of no size could be neither seen nor clicked, nor removed again: a size is asked for.
 TEST_F(PicturePanelTest, RefusedInputKeepsThePanelOpenAndAddsNothing) {
-    const QString path = write(QStringLiteral("square.png"), png(filled(10, 10, Qt::red)));
+    const QString path = write(QStringLiteral("square.png"), PictureFixtures::png(filled(10, 10, Qt::red)));
     const struct {
         QString path;
         QString width;
@@ -269,11 +261,11 @@ TEST_F(PicturePanelTest, RefusedInputKeepsThePanelOpenAndAddsNothing) {
 // Clicking the element fills the panel from its descriptor and shows the file as it is now, in the
 // preview's current place; OK reads the file again and renders it at the stored size where it stands.
 TEST_F(PicturePanelTest, EditingRereadsTheFileAndKeepsThePlace) {
-    const QString path = write(QStringLiteral("logo.png"), png(filled(300, 100, Qt::red)));
+    const QString path = write(QStringLiteral("logo.png"), PictureFixtures::png(filled(300, 100, Qt::red)));
     const std::int32_t id = insert(path, QStringLiteral("12"), QStringLiteral("8.5"));
     ASSERT_GT(id, SelectionMarkerId);
     session.surface.moveObject(id, 120, 60);
-    write(QStringLiteral("logo.png"), png(filled(50, 80, Qt::blue)));
+    write(QStringLiteral("logo.png"), PictureFixtures::png(filled(50, 80, Qt::blue)));
 
     click(QPoint(130, 70));
     ASSERT_TRUE(panel().isVisible());
@@ -301,7 +293,7 @@ TEST_F(PicturePanelTest, EditingRereadsTheFileAndKeepsThePlace) {
 }
 
 TEST_F(PicturePanelTest, AFileGoneKeepsTheOldPicture) {
-    const QString path = write(QStringLiteral("logo.png"), png(filled(40, 40, Qt::red)));
+    const QString path = write(QStringLiteral("logo.png"), PictureFixtures::png(filled(40, 40, Qt::red)));
     const std::int32_t id = insert(path, QStringLiteral("4"), QStringLiteral("4"));
     ASSERT_GT(id, SelectionMarkerId);
     ASSERT_TRUE(QFile::remove(path));
@@ -320,7 +312,7 @@ TEST_F(PicturePanelTest, AFileGoneKeepsTheOldPicture) {
 }
 
 TEST_F(PicturePanelTest, ANewPictureStartsEmpty) {
-    const QString path = write(QStringLiteral("logo.png"), png(filled(300, 100, Qt::red)));
+    const QString path = write(QStringLiteral("logo.png"), PictureFixtures::png(filled(300, 100, Qt::red)));
     panel().openForNewElement();
     choose(path);
     panel().showForEdit(2);

@@ -19,7 +19,6 @@
 #include "support/ScriptedServices.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -43,14 +42,6 @@
 namespace {
 
 const QString FontName = QStringLiteral("DejaVu Sans");
-
-QByteArray pngOf(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage decoded(const QByteArray& bytes) {
     return decodePicture(bytes, PictureOrientation::AsStored).picture.convertToFormat(QImage::Format_RGB32);
@@ -329,7 +320,7 @@ TEST_F(BatchWindowTest, PictureCellsTakeFilesDropsAndPastedPictures) {
     BatchWindow& w = open();
     w.show();
     BatchTable& table = w.table();
-    const QByteArray logo = pngOf(PictureFixtures::markedPicture(30, 20));
+    const QByteArray logo = PictureFixtures::png(PictureFixtures::markedPicture(30, 20));
     const QString logoPath = writeFile(QStringLiteral("logo.png"), logo);
     const QString notAPicture = writeFile(QStringLiteral("notes.png"), "not a picture");
 
@@ -517,7 +508,7 @@ TEST_F(BatchWindowTest, CellsCopiedWithTheirPictureArePastedAsCells) {
     addText(QStringLiteral("价签"), 10, 10);
     addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
     const QString logoPath =
-        writeFile(QStringLiteral("logo.png"), pngOf(PictureFixtures::markedPicture(30, 20)));
+        writeFile(QStringLiteral("logo.png"), PictureFixtures::png(PictureFixtures::markedPicture(30, 20)));
     BatchWindow& w = open();
     w.show();
     BatchTable& table = w.table();
@@ -541,7 +532,7 @@ TEST_F(BatchWindowTest, CellsCopiedWithTheirPictureArePastedAsCells) {
     table.setCurrentCell(4, 1);
     QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(table.cellText(4, 1), QStringLiteral("丙"));
-    EXPECT_EQ(table.cell(4, 2).picture, pngOf(PictureFixtures::markedPicture(30, 20)));
+    EXPECT_EQ(table.cell(4, 2).picture, PictureFixtures::png(PictureFixtures::markedPicture(30, 20)));
 
     copy(QStringLiteral("https://pinvaro.example/logo.png"), cellsPicture);
     table.setCurrentCell(2, 2);
@@ -558,7 +549,7 @@ TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
     BatchWindow& w = open();
     BatchTable& table = w.table();
     table.setCellText(2, 1, QStringLiteral("typed before"));
-    const QByteArray logo = pngOf(PictureFixtures::markedPicture(30, 20));
+    const QByteArray logo = PictureFixtures::png(PictureFixtures::markedPicture(30, 20));
     writeFile(QStringLiteral("logo.png"), logo);
     const QString csv = writeFile(QStringLiteral("labels.csv"), QStringLiteral("名称,图片\r\n"
                                                                                "甲,logo.png\r\n"

@@ -1,9 +1,9 @@
 // A table file as the rows of a batch run: fields fill the columns in order, pictures come from
 // paths relative to the table file, and what did not fit is counted.
 #include "printing/TableRows.h"
+#include "support/PictureFixtures.h"
 #include "support/PromptCall.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,11 +16,7 @@ namespace {
 QByteArray pngOf(QRgb colour) {
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PictureFixtures::png(image);
 }
 
 class TableRowsTest : public ::testing::Test {

@@ -1,15 +1,14 @@
 // The generator front: text modes, kept symbol, margins, parameter checks, picture layout and the
 // stretch, overlay and backdrop, and the picture bound.
 #include "DecodeHelpers.h"
+#include "support/PictureFixtures.h"
 
 #include "qr/GifWriter.h"
 #include "qr/PictureCodec.h"
 #include "qr/PictureScaling.h"
 #include "qr/QrGenerator.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -34,14 +33,6 @@ std::uint16_t le16(const QByteArray& bytes, int offset) {
 
 QImage symbolOf(const QrGenerator& generator) {
     return QImage::fromData(generator.keptSymbolPicture(), "BMP").convertToFormat(QImage::Format_RGB32);
-}
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
 }
 
 QImage filled(int width, int height, QRgb colour) {
@@ -319,7 +310,8 @@ TEST(QrGeneratorPicture, ReductionKeepsDarkByAnd) {
 TEST(QrGeneratorPicture, OverlayIsDrawnCentredAndAnUnreadableOneKeepsTheLast) {
     QrGenerator generator;
     const QRgb red = qRgb(0xFF, 0, 0);
-    ASSERT_TRUE(generator.encodeText(QStringLiteral("ABC"), 0, 0, 4, {}, {}, {}, pngOf(filled(21, 20, red))));
+    ASSERT_TRUE(generator.encodeText(QStringLiteral("ABC"), 0, 0, 4, {}, {}, {},
+                                     PictureFixtures::png(filled(21, 20, red))));
     QImage picture = QImage::fromData(generator.renderPicture(230, 4), "PNG");
     // x = (230 - 21) / 2 = 104.5 -> 104, y = (230 - 20) / 2 = 105.
     EXPECT_EQ(picture.pixel(104, 105), red);
@@ -347,7 +339,7 @@ TEST(QrGeneratorPicture, BackdropTakesItsSizeWithTheSymbolCentredAndDisplaced) {
     QrGenerator generator;
     ASSERT_TRUE(generator.encodeText(QStringLiteral("backdrop"), 0, 0, 1));
     const QRgb blue = qRgb(0x20, 0x40, 0xC0);
-    const QByteArray backdrop = pngOf(filled(150, 150, blue));
+    const QByteArray backdrop = PictureFixtures::png(filled(150, 150, blue));
     const QImage plain = QImage::fromData(generator.renderPicture(200, 4, backdrop, 400, 300, 10, -20, false))
                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(plain.size(), QSize(400, 300));
@@ -385,7 +377,7 @@ TEST(PictureCodec, ConvertsBetweenTheFiveFormatsAndRefusesOversizedOrBrokenFiles
     QImage twoColours = filled(37, 19, White);
     for (int x = 0; x < 37; x += 2)
         twoColours.setPixel(x, x % 19, Black);
-    const QByteArray png = pngOf(twoColours);
+    const QByteArray png = PictureFixtures::png(twoColours);
     for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Gif,
                                        PictureFormat::Tiff, PictureFormat::Png}) {
         const std::optional<QByteArray> converted = convertPicture(png, format);

@@ -91,6 +91,14 @@ QByteArray jpeg(const QImage& picture) {
     return writer.write(picture) ? bytes : QByteArray();
 }
 
+QByteArray png(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(picture);
+    return bytes;
+}
+
 QImage markedPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::white);

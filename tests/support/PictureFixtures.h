@@ -18,6 +18,8 @@ QByteArray withExifOrientation(const QByteArray& jpeg, std::uint16_t orientation
 
 // Qt's JPEG of the picture, at the highest quality.
 QByteArray jpeg(const QImage& picture);
+// The picture as a PNG file, written by Qt's own codec.
+QByteArray png(const QImage& picture);
 
 // A white width x height picture with a red 6 x 6 block in its top-left corner.
 QImage markedPicture(int width, int height);
