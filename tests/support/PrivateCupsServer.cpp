@@ -93,10 +93,10 @@ QString PrivateCupsServer::start() {
     return QStringLiteral("cupsd did not answer on its socket: ") + errorLog();
 }
 
-std::optional<QString> PrivateCupsServer::output(const QString& tool, QStringList arguments) const {
+PrivateCupsServer::ToolRun PrivateCupsServer::runTool(const QString& tool, QStringList arguments) const {
     const QString program = clientTool(tool);
     if (program.isEmpty())
-        return std::nullopt;
+        return {ToolRun::Status::NotInstalled, QString()};
     arguments.prepend(socketPath());
     arguments.prepend(QStringLiteral("-h"));
     QProcess process;
@@ -105,33 +105,35 @@ std::optional<QString> PrivateCupsServer::output(const QString& tool, QStringLis
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
-        return std::nullopt;
+        return {ToolRun::Status::NotFinished, QString()};
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    const QString text = QString::fromUtf8(process.readAll());
+    const bool succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return {succeeded ? ToolRun::Status::Succeeded : ToolRun::Status::Failed, text};
+}
+
+std::optional<QString> PrivateCupsServer::output(const QString& tool, QStringList arguments) const {
+    const ToolRun ran = runTool(tool, std::move(arguments));
+    if (ran.status != ToolRun::Status::Succeeded)
         return std::nullopt;
-    return QString::fromUtf8(process.readAll());
+    return ran.output;
 }
 
 QString PrivateCupsServer::run(const QString& tool, QStringList arguments) const {
-    const QString program = clientTool(tool);
-    if (program.isEmpty())
+    const bool askingState = tool == QLatin1String("lpstat") && arguments.contains(QStringLiteral("-r"));
+    const ToolRun ran = runTool(tool, std::move(arguments));
+    switch (ran.status) {
+    case ToolRun::Status::NotInstalled:
         return tool + QStringLiteral(" is not installed");
-    arguments.prepend(socketPath());
-    arguments.prepend(QStringLiteral("-h"));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
+    case ToolRun::Status::NotFinished:
         return tool + QStringLiteral(" did not finish");
+    case ToolRun::Status::Failed:
+        return tool + QStringLiteral(" failed: ") + ran.output;
+    case ToolRun::Status::Succeeded:
+        break;
     }
-    const QString text = QString::fromUtf8(process.readAll());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return tool + QStringLiteral(" failed: ") + text;
-    if (tool == QLatin1String("lpstat") && arguments.contains(QStringLiteral("-r")) &&
-        !text.contains(QLatin1String("is running")))
-        return text;
+    if (askingState && !ran.output.contains(QLatin1String("is running")))
+        return ran.output;
     return QString();
 }
 

@@ -45,6 +45,14 @@ public:
     QString addQueue(const QString& name, const QString& deviceUri, const QString& model) const;
 
 private:
+    // How a client tool ran against this scheduler, with what it printed.
+    struct ToolRun {
+        enum class Status { Succeeded, Failed, NotInstalled, NotFinished };
+        Status status;
+        QString output;
+    };
+    ToolRun runTool(const QString& tool, QStringList arguments) const;
+
     void setEnvironment(const char* name, const std::optional<QByteArray>& value);
     bool writeConfiguration();
 
