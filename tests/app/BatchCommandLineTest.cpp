@@ -7,6 +7,7 @@
 #include "support/PdfPrinterPpd.h"
 #include "support/PrivateCupsServer.h"
 #include "support/SocketPrinter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,11 +56,7 @@ QByteArray csvField(const char* text) {
 class BatchCommandLineTest : public ::testing::Test {
 protected:
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(folder, name, bytes);
     }
 
     // The products as a spreadsheet program saves them: a header line, CRLF, an empty line between.

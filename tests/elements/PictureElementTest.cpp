@@ -1,6 +1,7 @@
 // The picture element's rendering and its pure rules: the preview's place, the proposed size, the
 // stretch onto the element's size and why a picture could not be made.
 #include "elements/PictureElement.h"
+#include "support/TestFiles.h"
 
 #include "support/PictureFixtures.h"
 #include "support/PngFixtures.h"
@@ -27,13 +28,7 @@ QImage quadrants(int side) {
 
 class PictureFiles : public ::testing::Test {
 protected:
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return writeTestFile(dir, name, bytes); }
 
     QTemporaryDir dir;
 };

@@ -1,4 +1,5 @@
 #include "designer/EditingFixture.h"
+#include "support/TestFiles.h"
 
 #include "elements/PicturePanel.h"
 #include "support/PictureFixtures.h"
@@ -32,13 +33,7 @@ class PicturePanelTest : public EditingFixture {
 protected:
     PicturePanel& panel() { return panels->picture(); }
 
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = files.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return writeTestFile(files, name, bytes); }
 
     void choose(const QString& path) {
         dialogs.fileAnswers.push_back(path);

@@ -2,6 +2,7 @@
 // the table built from the label, the rows typed, pasted, dropped, imported and deleted, and the runs
 // started from its buttons.
 #include "printing/BatchWindow.h"
+#include "support/TestFiles.h"
 
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
@@ -111,11 +112,7 @@ protected:
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(folder, name, bytes);
     }
 
     // The centre of a cell in the table's viewport.

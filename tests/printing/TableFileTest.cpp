@@ -2,6 +2,7 @@
 // CSV writer read back; the clipboard's tab-separated text.
 #include "printing/TableFile.h"
 #include "support/PromptCall.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,11 +27,7 @@ std::string shown(const Records& records) {
 class TableFileTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes) const {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        EXPECT_EQ(file.write(bytes), bytes.size());
-        return path;
+        return writeTestFile(folder, name, bytes);
     }
 
     // Every record the reader gives, and its error after the last.

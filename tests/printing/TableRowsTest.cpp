@@ -3,6 +3,7 @@
 #include "printing/TableRows.h"
 #include "support/PictureFixtures.h"
 #include "support/PromptCall.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,10 +43,7 @@ protected:
     }
 
     QString write(const QString& name, const QByteArray& bytes) const {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
-        return file.fileName();
+        return writeTestFile(folder, name, bytes);
     }
 
     QTemporaryDir folder;
