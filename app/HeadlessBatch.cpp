@@ -128,9 +128,9 @@ public:
     NamedPrinterDevice(QString printer, ConsoleProgress& progress)
         : printer_(std::move(printer)), progress_(progress) {}
 
-    PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight,
-                              const QString&) override {
-        return keep(device_.beginPrintJob(false, pageWidth, pageHeight, printer_));
+    PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight, const QString&,
+                              JobCopies) override {
+        return keep(device_.beginPrintJob(false, pageWidth, pageHeight, printer_, JobCopies::One));
     }
     QString jobPrinterName() const override { return device_.jobPrinterName(); }
     PrinterRaster jobRaster() const override { return device_.jobRaster(); }

@@ -261,8 +261,7 @@ public:
     bool goOn(BatchOutcome& outcome) {
         if (!nextRow(outcome))
             return false;
-        if (!controls_.autoPrint() &&
-            !context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information)) {
+        if (!controls_.autoPrint() && !askToGoOn()) {
             outcome.cancelled = true;
             return false;
         }
@@ -270,6 +269,11 @@ public:
     }
 
 private:
+    bool askToGoOn() {
+        const AwaitingAnswer waiting(progress_);
+        return context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information);
+    }
+
     BatchContext& context_;
     const BatchControls& controls_;
     BatchRows& rows_;
@@ -409,7 +413,10 @@ private:
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
 bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
-                   const QString& printerName, BatchOutcome& outcome, QString* printer = nullptr) {
+                   const QString& printerName, BatchProgress* progress, BatchOutcome& outcome,
+                   QString* printer = nullptr) {
+    // The print dialog is one the run waits on; a job without one goes on under the progress.
+    const AwaitingAnswer waiting(showDialog ? progress : nullptr);
     const PrintResult result = printBatchPage(context, device, yOffsetMm, showDialog, printerName);
     if (result.status == PrintResult::Status::Cancelled) {
         outcome.cancelled = true;
@@ -501,7 +508,8 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
             return outcome;
         letWindowPaint();
         QString printer;
-        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), outcome, &printer))
+        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), progress, outcome,
+                           &printer))
             return outcome;
         firstPrinter = printer;
         waitPainting(controls.printDelaySeconds());
@@ -511,9 +519,10 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
     for (;;) {
         if (!run.fillCurrent(outcome))
             return outcome;
-        const bool printed =
-            firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false, *firstPrinter, outcome)
-                         : printLabelJob(context, device, geometry.paperSpacing, true, QString(), outcome);
+        const bool printed = firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false,
+                                                          *firstPrinter, progress, outcome)
+                                          : printLabelJob(context, device, geometry.paperSpacing, true,
+                                                          QString(), progress, outcome);
         if (!printed)
             return outcome;
         waitPainting(controls.printDelaySeconds());

@@ -76,6 +76,29 @@ public:
         (void)path;
         return false;
     }
+    // The run waits on a dialog of its own (the question between labels, a print dialog) from
+    // awaitingAnswer() until answered(): the progress must not stand over it meanwhile, or the dialog
+    // the run waits on takes no input.
+    virtual void awaitingAnswer() {}
+    virtual void answered() {}
+};
+
+// Tells the progress (which may be null) that the run waits on a dialog, for as long as it lives.
+class AwaitingAnswer {
+public:
+    explicit AwaitingAnswer(BatchProgress* progress) : progress_(progress) {
+        if (progress_)
+            progress_->awaitingAnswer();
+    }
+    ~AwaitingAnswer() {
+        if (progress_)
+            progress_->answered();
+    }
+    AwaitingAnswer(const AwaitingAnswer&) = delete;
+    AwaitingAnswer& operator=(const AwaitingAnswer&) = delete;
+
+private:
+    BatchProgress* progress_;
 };
 
 // What a run works on. panels may be null (no window); the session's surface is the label.

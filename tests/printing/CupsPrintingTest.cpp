@@ -340,7 +340,7 @@ TEST_F(CupsPrintingTest, APrinterThatRefusesOrIsGoneIsAFailure) {
     EXPECT_EQ(missing.printer, "Nope");
 
     // Deleted while the job is drawn.
-    ASSERT_TRUE(device.beginPrintJob(false, 470, 300, "Zebra").done());
+    ASSERT_TRUE(device.beginPrintJob(false, 470, 300, "Zebra", JobCopies::One).done());
     ASSERT_TRUE(server.run("lpadmin", {"-x", "Zebra"}).isEmpty());
     device.drawPrintPicture(picture, 0, 0, 470, 300);
     const PrintResult gone = device.endPrintJob();
