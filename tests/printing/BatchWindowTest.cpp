@@ -12,10 +12,12 @@
 #include "elements/PicturePanel.h"
 #include "elements/QrElement.h"
 #include "elements/TextElement.h"
+#include "platform/QtDialogs.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "qr/PictureDecoder.h"
 #include "support/CodeReading.h"
+#include "support/EnterTyper.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"
 
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -458,6 +461,47 @@ TEST_F(BatchWindowTest, ProgressTellsTheLabelAndEndsTheRunOnCancel) {
     EXPECT_EQ(services.printDevice.endedJobs().size(), 1u);
     EXPECT_TRUE(w.lastOutcome().cancelled);
     EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+}
+
+// The question between labels is the program's own box over the window, and the progress of a run
+// lasting longer than its delay must not come up over it: the question stays the active modal
+// dialog and takes Enter, as often as it is asked.
+TEST_F(BatchWindowTest, TheQuestionBetweenLabelsTakesEnterWhileTheRunsProgressWaits) {
+    addText(QStringLiteral("价签"), 10, 10);
+    QWidget mainWindow;
+    mainWindow.show();
+    QtDialogs boxes(&mainWindow);
+    const ProgramServices shown{boxes,
+                                services.urls,
+                                services.paperForms,
+                                services.settings,
+                                services.addresses,
+                                services.qrGenerator,
+                                services.printDevice};
+    BatchWindow w(session, shown, nullptr, &mainWindow);
+    w.setProgressDelay(50);
+    w.show();
+    for (int row = 2; row <= 4; ++row)
+        w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+
+    int progressOverTheQuestion = 0;
+    int questionNotActive = 0;
+    EnterTyper typist([](QWidget* widget) { return qobject_cast<QMessageBox*>(widget) != nullptr; }, 300,
+                      [&](QWidget& question) {
+                          const auto* progress =
+                              w.findChild<QProgressDialog*>(QStringLiteral("batchProgress"));
+                          progressOverTheQuestion += progress != nullptr && progress->isVisible();
+                          questionNotActive += QApplication::activeModalWidget() != &question;
+                      });
+    w.printButton().click();
+
+    // Three labels, a question after the first and the second, each answered with Enter.
+    EXPECT_EQ(typist.typed(), 2);
+    EXPECT_EQ(typist.rejected(), 0);
+    EXPECT_EQ(progressOverTheQuestion, 0);
+    EXPECT_EQ(questionNotActive, 0);
+    EXPECT_EQ(services.printDevice.endedJobs().size(), 3u);
+    EXPECT_FALSE(w.lastOutcome().cancelled);
 }
 
 // Cells copied from a spreadsheet arrive as tab-separated text: pasted from the current cell on, rows

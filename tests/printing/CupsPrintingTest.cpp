@@ -30,6 +30,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -291,19 +292,61 @@ TEST_F(CupsPrintingTest, ThePrintDialogsChoiceTakesEveryCopy) {
     ScriptedDialogs dialogs;
     dialogs.textAnswers = {QStringLiteral("3")};
     QString preset;
-    whenPrintDialogOpens([&preset](QPrintDialog& dialog) {
+    std::vector<bool> countsOffered;
+    whenPrintDialogOpens([&preset, &countsOffered](QPrintDialog& dialog) {
         preset = dialog.printer()->printerName();
         choosePrinter(dialog, "Zebra");
+        // The count box says how many copies: the dialog's own would do nothing.
+        for (auto* count : dialog.findChildren<QSpinBox*>(QStringLiteral("copies")))
+            countsOffered.push_back(count->isEnabled() || count->value() != 1);
         dialog.accept();
     });
     printLabel(session, dialogs, device, generator, true);
     EXPECT_EQ(preset, "LabelPdf");
+    EXPECT_EQ(countsOffered, std::vector<bool>{false});
     EXPECT_TRUE(dialogs.textsOf("error").isEmpty()) << dialogs.textsOf("error").join("\n").toStdString();
     for (int copy = 1; copy <= 3; ++copy)
         EXPECT_FALSE(nextZebraGraphic().isNull()) << copy;
     EXPECT_FALSE(pdfPrinter.nextJob(2000)) << "a copy went to the default printer";
     EXPECT_EQ(cupsDefaultPrinter(), "LabelPdf");
     EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+}
+
+// The copies typed into the print dialog of a single print are printed: one job, whose page the
+// printer gets as many times.
+TEST_F(CupsPrintingTest, TheDialogsCopiesOfASinglePrintArePrinted) {
+    const ExampleLabel& label = labels.front();
+    putOnSurface(label, session);
+    ScriptedDialogs dialogs;
+    bool countOffered = false;
+    whenPrintDialogOpens([&countOffered](QPrintDialog& dialog) {
+        choosePrinter(dialog, "Zebra");
+        for (auto* count : dialog.findChildren<QSpinBox*>(QStringLiteral("copies"))) {
+            countOffered = count->isEnabled();
+            count->setValue(2);
+        }
+        dialog.accept();
+    });
+    printLabel(session, dialogs, device, generator, false);
+    EXPECT_TRUE(countOffered);
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty()) << dialogs.textsOf("error").join("\n").toStdString();
+
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    const std::vector<QImage> graphics = decodeZplGraphics(*job);
+    ASSERT_EQ(graphics.size(), 2u);
+    hideSelectionMarker(session.surface);
+    const QImage expected = expectedPage(session.surface, generator, 0, {ZebraDpi, true});
+    for (const QImage& graphic : graphics) {
+        EXPECT_EQ(differingPixels(graphic, expected, expected.width(),
+                                  std::min(graphic.height(), expected.height())),
+                  0);
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(graphic)), label.codes);
+    }
+    const QString listed = jobsListed().trimmed();
+    EXPECT_TRUE(listed.startsWith(QStringLiteral("Zebra-")) && !listed.contains(u'\n'))
+        << listed.toStdString();
+    EXPECT_FALSE(zebra.nextJob(2000)) << "a second job";
 }
 
 TEST_F(CupsPrintingTest, ACancelledPrintDialogSendsNoJob) {
