@@ -10,18 +10,24 @@
 #include "designer/SelectionMarker.h"
 #include "platform/CupsPrinters.h"
 #include "platform/QtPrintDevice.h"
+#include "printing/BatchProgressDialog.h"
+#include "printing/BatchTable.h"
+#include "printing/BatchWindow.h"
 #include "printing/LabelPrinting.h"
 #include "printing/PrintPage.h"
 #include "qr/QrGenerator.h"
 #include "support/CodeReading.h"
+#include "support/EnterTyper.h"
 #include "support/ExampleLabels.h"
 #include "support/PdfPrinterPpd.h"
 #include "support/PrivateCupsServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedServices.h"
 #include "support/SocketPrinter.h"
 #include "support/ZplGraphics.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +35,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -40,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -347,6 +355,70 @@ TEST_F(CupsPrintingTest, TheDialogsCopiesOfASinglePrintArePrinted) {
     EXPECT_TRUE(listed.startsWith(QStringLiteral("Zebra-")) && !listed.contains(u'\n'))
         << listed.toStdString();
     EXPECT_FALSE(zebra.nextJob(2000)) << "a second job";
+}
+
+// Runs that ask for the printer while their progress waits to show: a batch run without "打印首张"
+// at every label, copies on a roll at the first. Each print dialog, open longer than the progress's
+// delay, stays the active modal dialog without the progress over it, and takes Enter.
+TEST_F(CupsPrintingTest, ARunsPrintDialogsTakeEnterWhileItsProgressWaits) {
+    QWidget mainWindow;
+    mainWindow.show();
+    device.setParentWidget(&mainWindow);
+    putOnSurface(labels.front(), session);
+    ScriptedDialogs dialogs;
+    RecordingUrlOpener urls;
+    NoPaperForms forms;
+    const SettingsFile settings{QString()};
+    const WebAddresses addresses = loadWebAddresses(settings);
+    const ProgramServices services{dialogs, urls, forms, settings, addresses, generator, device};
+    BatchWindow batch(session, services, nullptr, &mainWindow);
+
+    int progressOverTheDialog = 0;
+    int dialogNotActive = 0;
+    const auto typist = [&] {
+        return std::make_unique<EnterTyper>(
+            [](QWidget* widget) { return qobject_cast<QPrintDialog*>(widget) != nullptr; }, 300,
+            [&](QWidget& dialog) {
+                choosePrinter(static_cast<QPrintDialog&>(dialog), "Zebra");
+                for (const auto* progress : QApplication::topLevelWidgets())
+                    progressOverTheDialog +=
+                        progress->objectName() == QStringLiteral("batchProgress") && progress->isVisible();
+                dialogNotActive += QApplication::activeModalWidget() != &dialog;
+            });
+    };
+
+    batch.setProgressDelay(50);
+    batch.show();
+    batch.autoPrintBox().setChecked(true);
+    for (int row = 2; row <= 3; ++row)
+        for (int column = 1; column < batch.table().columnCount(); ++column) {
+            const BatchCell designed = batch.table().cell(1, column);
+            if (designed.isPicture)
+                batch.table().setCellPicture(row, column, designed.picture);
+            else
+                batch.table().setCellText(row, column, designed.text);
+        }
+    auto batchDialogs = typist();
+    batch.printButton().click();
+    EXPECT_EQ(batchDialogs->typed(), 2);
+    EXPECT_EQ(batchDialogs->rejected(), 0);
+    batchDialogs.reset();
+    EXPECT_EQ(batch.lastOutcome().labels, 2);
+    batch.reject();
+    for (int label = 1; label <= 2; ++label)
+        EXPECT_FALSE(nextZebraGraphic().isNull()) << label;
+
+    dialogs.textAnswers = {QStringLiteral("2")};
+    BatchProgressDialog progress(&mainWindow, 50, CopiesProgressTitle);
+    const auto copyDialogs = typist();
+    printLabel(session, dialogs, device, generator, true, &progress);
+    EXPECT_EQ(copyDialogs->typed(), 1);
+    EXPECT_EQ(copyDialogs->rejected(), 0);
+    for (int copy = 1; copy <= 2; ++copy)
+        EXPECT_FALSE(nextZebraGraphic().isNull()) << copy;
+
+    EXPECT_EQ(progressOverTheDialog, 0);
+    EXPECT_EQ(dialogNotActive, 0);
 }
 
 TEST_F(CupsPrintingTest, ACancelledPrintDialogSendsNoJob) {
