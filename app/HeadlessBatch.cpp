@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
+#include "base/PrintableLine.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
@@ -14,7 +15,6 @@
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
 #include "printing/TableRows.h"
-#include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
 
 #include <QFileInfo>
