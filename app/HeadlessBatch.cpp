@@ -7,7 +7,7 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
