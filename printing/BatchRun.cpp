@@ -64,6 +64,7 @@ void showFailureOnce(BatchContext& context, const QString& text) {
     if (text.isEmpty() || context.failuresShown.contains(text))
         return;
     context.failuresShown.insert(text);
+    const AwaitingAnswer waiting(context.progress);
     context.dialogs.error(text);
 }
 
@@ -204,10 +205,12 @@ public:
           firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
         context_.substitutedQr.clear();
+        context_.progress = progress;
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
+        context_.progress = nullptr;
         context_.substitutedQr.clear();
         context_.session.surface.loadContent(SurfaceContent(design_));
     }

@@ -115,6 +115,8 @@ struct BatchContext {
     std::function<int()> random = {};
     // The QR contents of the row on the surface, by element id, so its codes print in whole dots.
     QHash<std::int32_t, QString> substitutedQr = {};
+    // The progress of the run under way, which steps aside for its failure boxes; may be null.
+    BatchProgress* progress = nullptr;
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and

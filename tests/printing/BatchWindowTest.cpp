@@ -463,11 +463,12 @@ TEST_F(BatchWindowTest, ProgressTellsTheLabelAndEndsTheRunOnCancel) {
     EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
 }
 
-// The question between labels is the program's own box over the window, and the progress of a run
-// lasting longer than its delay must not come up over it: the question stays the active modal
-// dialog and takes Enter, as often as it is asked.
-TEST_F(BatchWindowTest, TheQuestionBetweenLabelsTakesEnterWhileTheRunsProgressWaits) {
+// The question between labels and a failure box of a row are the program's own boxes over the
+// window, and the progress of a run lasting longer than its delay must not come up over them: each
+// stays the active modal dialog and takes Enter.
+TEST_F(BatchWindowTest, TheRunsBoxesTakeEnterWhileItsProgressWaits) {
     addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV"), 120, 280, 20);
     QWidget mainWindow;
     mainWindow.show();
     QtDialogs boxes(&mainWindow);
@@ -481,27 +482,32 @@ TEST_F(BatchWindowTest, TheQuestionBetweenLabelsTakesEnterWhileTheRunsProgressWa
     BatchWindow w(session, shown, nullptr, &mainWindow);
     w.setProgressDelay(50);
     w.show();
-    for (int row = 2; row <= 4; ++row)
+    for (int row = 2; row <= 4; ++row) {
         w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+        // The second row's code holds more than any QR symbol: "二维码生成失败".
+        w.table().setCellText(row, 2, row == 3 ? QString(5000, u'A') : QStringLiteral("PV-%1").arg(row));
+    }
 
-    int progressOverTheQuestion = 0;
-    int questionNotActive = 0;
+    int progressOverABox = 0;
+    int boxNotActive = 0;
     EnterTyper typist([](QWidget* widget) { return qobject_cast<QMessageBox*>(widget) != nullptr; }, 300,
                       [&](QWidget& question) {
                           const auto* progress =
                               w.findChild<QProgressDialog*>(QStringLiteral("batchProgress"));
-                          progressOverTheQuestion += progress != nullptr && progress->isVisible();
-                          questionNotActive += QApplication::activeModalWidget() != &question;
+                          progressOverABox += progress != nullptr && progress->isVisible();
+                          boxNotActive += QApplication::activeModalWidget() != &question;
                       });
     w.printButton().click();
 
-    // Three labels, a question after the first and the second, each answered with Enter.
-    EXPECT_EQ(typist.typed(), 2);
+    // Three labels, a question after the first and the second and the failure box of the second, each
+    // answered with Enter.
+    EXPECT_EQ(typist.typed(), 3);
     EXPECT_EQ(typist.rejected(), 0);
-    EXPECT_EQ(progressOverTheQuestion, 0);
-    EXPECT_EQ(questionNotActive, 0);
+    EXPECT_EQ(progressOverABox, 0);
+    EXPECT_EQ(boxNotActive, 0);
     EXPECT_EQ(services.printDevice.endedJobs().size(), 3u);
     EXPECT_FALSE(w.lastOutcome().cancelled);
+    EXPECT_EQ(w.lastOutcome().labels, 3);
 }
 
 // Cells copied from a spreadsheet arrive as tab-separated text: pasted from the current cell on, rows
