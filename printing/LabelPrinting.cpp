@@ -141,6 +141,7 @@ void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, Qr
             if (QString failure = printFailureText(printed.last); !failure.isEmpty()) {
                 if (printed.printed > 0)
                     failure += QStringLiteral("\r\n已打印 %1 份,共 %2 份").arg(printed.printed).arg(copies);
+                const AwaitingAnswer waiting(progress);
                 dialogs.error(failure);
             }
         }
