@@ -194,8 +194,7 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
     case CommandLine::Mode::Invalid:
         return fail(command.error);
     case CommandLine::Mode::Help:
-        std::fprintf(stdout, "%s\n", commandLineHelp().toUtf8().constData());
-        return 0;
+        return printResultText(commandLineHelp()) ? 0 : 1;
     case CommandLine::Mode::Export:
     case CommandLine::Mode::Print:
     case CommandLine::Mode::Batch:
@@ -209,12 +208,12 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return runHeadlessBatch(command);
     if (command.mode == CommandLine::Mode::Print) {
         const DocumentPrinted printed = printDocument(command.document, command.printer, command.copies);
-        for (const QString& job : printed.jobs)
-            printLine(stdout, job);
-        return printed.error ? fail(*printed.error) : 0;
+        const bool told = printResultLines(printed.jobs);
+        if (printed.error)
+            return fail(*printed.error);
+        return told ? 0 : 1;
     }
     if (const std::optional<QString> error = exportDocumentPicture(command.document, command.output))
         return fail(*error);
-    printLine(stdout, command.output);
-    return 0;
+    return printResultLines({command.output}) ? 0 : 1;
 }
