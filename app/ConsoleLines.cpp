@@ -1,6 +1,6 @@
 #include "app/ConsoleLines.h"
 
-#include "qr/PrintableLine.h"
+#include "base/PrintableLine.h"
 
 #include <cerrno>
 #include <cstring>

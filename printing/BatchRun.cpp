@@ -1,5 +1,7 @@
 #include "printing/BatchRun.h"
 
+#include "base/FileOutput.h"
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
@@ -13,9 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
-#include "qr/FileOutput.h"
 #include "qr/PictureCodec.h"
-#include "qr/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
