@@ -351,9 +351,9 @@ TEST(PinvaroQrTool, AnOutputThatCannotBeWrittenIsExitStatusOneWithTheReason) {
             ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(oldFile.write(old), old.size());
         }
-        const ToolRun run = runTool({"-s", "60", "-f", "bmp", "-o", file, "x"}, {}, [room](QProcess& process) {
-            limitFileSizeOfChild(process, static_cast<rlim_t>(room));
-        });
+        const ToolRun run =
+            runTool({"-s", "60", "-f", "bmp", "-o", file, "x"}, {},
+                    [room](QProcess& process) { limitFileSizeOfChild(process, static_cast<rlim_t>(room)); });
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "pinvaro-qr: cannot write " + QFile::encodeName(file) + ": " +
                                QByteArray(std::strerror(EFBIG)) + '\n');
