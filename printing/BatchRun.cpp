@@ -428,6 +428,19 @@ std::vector<std::int32_t> batchElements(const LabelSession& session) {
     return elements;
 }
 
+std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
+                                             const std::vector<std::int32_t>& elements) {
+    std::vector<std::int32_t> hidden;
+    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+        const std::int32_t id = surface.objectAt(index);
+        if (std::find(elements.begin(), elements.end(), id) != elements.end() || !surface.isVisible(id))
+            continue;
+        surface.setVisible(id, false);
+        hidden.push_back(id);
+    }
+    return hidden;
+}
+
 void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
     const QString tag = context.session.surface.getTag(id);
     const ElementDescriptor descriptor = parseDescriptor(tag);
