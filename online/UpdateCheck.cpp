@@ -1,11 +1,11 @@
 #include "online/UpdateCheck.h"
 
+#include "base/FileOutput.h"
+#include "base/TextEncoding.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpGet.h"
 #include "platform/IniText.h"
 #include "platform/UrlOpener.h"
-#include "qr/FileOutput.h"
-#include "qr/TextEncoding.h"
 
 #include <QFile>
 #include <QThread>
