@@ -37,7 +37,6 @@ public:
     ~ConsoleProgress() override { endLine(); }
 
     bool labelStarting(int label, int labels) override {
-        label_ = label;
         if (terminal_) {
             std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
             std::fflush(stderr);
@@ -55,7 +54,23 @@ public:
         return true;
     }
 
-    int label() const { return label_; }
+    void rowStarting(int line) override { line_ = line; }
+
+    // Each element that cannot be drawn is a line of its own: the label goes out without it.
+    void elementSkipped(int line, int column, const QString& reason) override {
+        warn(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason));
+    }
+
+    // A line of the table that the run made something of, but not all it asked for.
+    void warn(const QString& message) {
+        ++warnings_;
+        endLine();
+        printLine(stderr, QStringLiteral("pinvaro: ") + message);
+    }
+
+    // The table line of the label under way; 0 before the first.
+    int line() const { return line_; }
+    int warnings() const { return warnings_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
     void endLine() {
@@ -69,12 +84,47 @@ public:
 private:
     bool terminal_;
     bool lineOpen_ = false;
-    int label_ = 0;
+    int line_ = 0;
+    int warnings_ = 0;
 };
 
-// The boxes an element shows when it cannot be rendered become one line on standard error each, once
-// per run, naming the first label it happened on; the run goes on as it does in the window. Nothing is
-// ever asked: every question is answered as the run's settings already decided.
+// The table's rows as the run reads them, each line whose fields do not fit the columns told as it is
+// read: its label is still made, of what fits.
+class ReportedTableRows : public BatchRows {
+public:
+    ReportedTableRows(TableFileRows& rows, ConsoleProgress& progress, int columns)
+        : rows_(rows), progress_(progress), columns_(columns) {}
+
+    int count() const override { return rows_.count(); }
+    QString error() const override { return rows_.error(); }
+    int line() const override { return rows_.line(); }
+    std::optional<BatchRow> next() override {
+        std::optional<BatchRow> row = rows_.next();
+        if (!row)
+            return row;
+        const int fields = rows_.lastFieldCount();
+        if (fields < columns_)
+            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
+                               .arg(rows_.line())
+                               .arg(fields)
+                               .arg(columns_));
+        else if (fields > columns_)
+            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
+                               .arg(rows_.line())
+                               .arg(fields)
+                               .arg(columns_));
+        return row;
+    }
+
+private:
+    TableFileRows& rows_;
+    ConsoleProgress& progress_;
+    int columns_;
+};
+
+// Elements that cannot be rendered are told by the progress, one line each, and show no box here. Any
+// other message becomes one line on standard error, once per run, naming the table line it came on.
+// Nothing is ever asked: every question is answered as the run's settings already decided.
 class ConsoleDialogs : public Dialogs {
 public:
     ConsoleDialogs(ConsoleProgress& progress, const QString& folder) : progress_(progress), folder_(folder) {}
@@ -102,8 +152,7 @@ private:
             return;
         shown_.insert(text);
         progress_.endLine();
-        failLine(progress_.label() > 0 ? QStringLiteral("label %1: %2").arg(progress_.label()).arg(text)
-                                       : text);
+        failLine(progress_.line() > 0 ? QStringLiteral("line %1: %2").arg(progress_.line()).arg(text) : text);
     }
 
     ConsoleProgress& progress_;
@@ -141,9 +190,8 @@ public:
     PrintResult endPrintJob() override {
         const PrintResult result = keep(device_.endPrintJob());
         if (result.done()) {
-            ++printed_;
             progress_.endLine();
-            printLine(stdout, QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
+            printLine(stdout, QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
         }
         return result;
     }
@@ -160,7 +208,6 @@ private:
     QtPrintDevice device_;
     QString printer_;
     ConsoleProgress& progress_;
-    int printed_ = 0;
     std::optional<PrintResult> failure_;
 };
 
@@ -280,20 +327,25 @@ int runHeadlessBatch(const CommandLine& command) {
     ConsoleDialogs dialogs(progress, command.output);
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
+    context.failureBoxes = false;
     const HeadlessControls controls;
+    ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
     BatchOutcome outcome;
     std::optional<QString> failure;
     if (pictures) {
-        outcome = runBatchPictures(context, controls, *rows, command.output, &progress);
+        outcome = runBatchPictures(context, controls, reported, command.output, &progress);
         progress.endLine();
     } else {
         NamedPrinterDevice device(printer, progress);
-        outcome = runBatchPrint(context, device, controls, *rows, &progress);
+        outcome = runBatchPrint(context, device, controls, reported, &progress);
         if (device.failure())
             failure = printFailureLine(*device.failure());
     }
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
-    return failure ? failLine(*failure) : 0;
+    if (failure)
+        return failLine(*failure);
+    // Done, but some labels lack what their lines asked for: each was told above.
+    return progress.warnings() > 0 ? DoneWithSkippedExitStatus : 0;
 }
