@@ -321,7 +321,7 @@ int runHeadlessBatch(const CommandLine& command) {
     if (!pictures && printer.isEmpty()) {
         printer = cupsDefaultPrinter();
         if (printer.isEmpty())
-            return failLine(printFailureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()}));
+            return failLine(printFailureLine({missingDefaultPrinter(), QString(), QString()}));
     }
 
     ConsoleDialogs dialogs(progress, command.output);

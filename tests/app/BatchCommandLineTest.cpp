@@ -308,6 +308,32 @@ TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {
     }
 }
 
+// With no scheduler to ask, a named printer is not "missing" and there is no "no default": the line
+// says the print system cannot be reached.
+TEST_F(BatchCommandLineTest, AnUnreachablePrintSystemIsSaidAsSuch) {
+    const QString table = writeProducts();
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    qputenv("CUPS_SERVER", folder.filePath(QStringLiteral("no-scheduler.sock")).toUtf8());
+    const QStringList runs[] = {
+        {"--print", PriceTag, "--printer", "Zebra"},
+        {"--print", PriceTag},
+        {"--batch", PriceTag, "--data", table, "--print", "--printer", "Zebra"},
+        {"--batch", PriceTag, "--data", table, "--print"},
+    };
+    for (const QStringList& arguments : runs) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "pinvaro: the print system (CUPS) cannot be reached, so no printer can be found\n")
+            << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    if (hadServer)
+        qputenv("CUPS_SERVER", before);
+    else
+        qunsetenv("CUPS_SERVER");
+}
+
 TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     const ProgramRun run = runProgram({"--help"});
     EXPECT_EQ(run.exitCode, 0);
