@@ -184,7 +184,9 @@ QString commandLineHelp() {
         "                                      lists the columns' kinds and designed contents\n"
         "       pinvaro --help                 show this text\n"
         "Headless modes show no window and need no display. Exit status 0 on success; 1 with\n"
-        "one line on standard error when an option is wrong or the work cannot be done.");
+        "one line on standard error when an option is wrong or the work cannot be done; for\n"
+        "--batch 2 when every label was made but some elements or lines were left out, each one\n"
+        "line on standard error.");
 }
 
 int runHeadless(const CommandLine& command, int argc, char** argv) {
