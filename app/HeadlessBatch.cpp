@@ -3,10 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
+#include "base/PrintableLine.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
@@ -14,7 +15,6 @@
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
 #include "printing/TableRows.h"
-#include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
 
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "printing/BatchWindow.h"
 #include "support/TestFiles.h"
 
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
@@ -14,7 +15,6 @@
 #include "elements/TextElement.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
-#include "qr/PictureDecoder.h"
 #include "support/CodeReading.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"
