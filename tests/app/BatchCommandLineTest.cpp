@@ -1,12 +1,12 @@
 // pinvaro --batch as scripts use it: the built program, a label document, a table file, no display.
 #include "ProgramRun.h"
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelFileFormat.h"
 #include "elements/QrElement.h"
-#include "qr/PictureDecoder.h"
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
