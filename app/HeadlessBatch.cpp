@@ -22,7 +22,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -36,7 +35,10 @@ public:
     ConsoleProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
     ~ConsoleProgress() override { endLine(); }
 
+    // A run whose results can no longer be told ends: a script could not know what it did.
     bool labelStarting(int label, int labels) override {
+        if (outputLost_)
+            return false;
         if (terminal_) {
             std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
             std::fflush(stderr);
@@ -48,9 +50,7 @@ public:
     // Each path as soon as its picture is written, so a script can follow the run and the run keeps
     // no list of them.
     bool pictureWritten(const QString& path) override {
-        endLine();
-        printLine(stdout, path);
-        std::fflush(stdout);
+        tell(path);
         return true;
     }
 
@@ -68,9 +68,17 @@ public:
         printLine(stderr, QStringLiteral("pinvaro: ") + message);
     }
 
+    // A result line on standard output, or on standard error when that cannot be written.
+    void tell(const QString& line) {
+        endLine();
+        if (!printResultLines({line}))
+            outputLost_ = true;
+    }
+
     // The table line of the label under way; 0 before the first.
     int line() const { return line_; }
     int warnings() const { return warnings_; }
+    bool outputLost() const { return outputLost_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
     void endLine() {
@@ -84,6 +92,7 @@ public:
 private:
     bool terminal_;
     bool lineOpen_ = false;
+    bool outputLost_ = false;
     int line_ = 0;
     int warnings_ = 0;
 };
@@ -190,8 +199,7 @@ public:
     PrintResult endPrintJob() override {
         const PrintResult result = keep(device_.endPrintJob());
         if (result.done()) {
-            progress_.endLine();
-            printLine(stdout, QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
+            progress_.tell(QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
         }
         return result;
     }
@@ -231,7 +239,8 @@ QString designedContent(const ElementDescriptor& descriptor) {
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators.
-void printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
+// False when standard output cannot take them.
+bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
     std::string kinds = "类型";
     std::string contents = "原始数据";
     for (const std::int32_t id : elements) {
@@ -239,8 +248,7 @@ void printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         kinds += '\t' + printableLine(batchKindName(descriptor.kind).toStdString());
         contents += '\t' + printableLine(designedContent(descriptor).toStdString());
     }
-    std::fprintf(stdout, "%s\n%s\n", kinds.c_str(), contents.c_str());
-    std::fflush(stdout);
+    return printSpelledResultLines({kinds, contents});
 }
 
 // The folder must be there and take files before the first label is made.
@@ -264,23 +272,14 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
     // every text would be drawn at size 0.
     session.geometry.fontCalibration = measureFontCalibration(session.canvas);
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    session.geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    session.geometry.paperSpacing = paperSpacingSetting(settings);
     session.surface.setSize(
         QSize(surfaceWidthPixels(session.geometry), surfaceHeightPixels(session.geometry)));
     session.surface.loadContent(std::move(checked->surface));
     // As the batch window does when it opens: the selection marker and untagged objects get no column
     // and stay out of every label.
     const std::vector<std::int32_t> elements = batchElements(session);
-    DesignSurface& surface = session.surface;
-    std::vector<std::int32_t> hidden;
-    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
-        const std::int32_t id = surface.objectAt(index);
-        if (std::find(elements.begin(), elements.end(), id) == elements.end())
-            hidden.push_back(id);
-    }
-    for (const std::int32_t id : hidden)
-        surface.setVisible(id, false);
+    hideAllButElements(session.surface, elements);
     return elements;
 }
 
@@ -301,8 +300,7 @@ int runHeadlessBatch(const CommandLine& command) {
         return failLine(QStringLiteral("%1: not a label document that can be opened").arg(command.document));
     const std::vector<std::int32_t>& elements = *opened;
     if (command.batchOutput == CommandLine::BatchOutput::Columns) {
-        printColumns(session, elements);
-        return 0;
+        return printColumns(session, elements) ? 0 : 1;
     }
 
     QString tableError;
@@ -346,6 +344,8 @@ int runHeadlessBatch(const CommandLine& command) {
         failure = outcome.error;
     if (failure)
         return failLine(*failure);
+    if (progress.outputLost())
+        return 1;
     // Done, but some labels lack what their lines asked for: each was told above.
     return progress.warnings() > 0 ? DoneWithSkippedExitStatus : 0;
 }
