@@ -438,7 +438,7 @@ TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"},
                                       QString(), 60000, outputToFullDevice);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, LostResult + "label 1 printed on LabelPdf\n");
+    EXPECT_EQ(run.err, LostResult + "line 2 printed on LabelPdf\n");
     EXPECT_TRUE(pdfPrinter.nextJob());
     EXPECT_FALSE(pdfPrinter.nextJob(1000));
 }
