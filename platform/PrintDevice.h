@@ -14,6 +14,7 @@ struct PrintResult {
         Cancelled,        // the print dialog was cancelled: nothing is printed
         NoDefaultPrinter, // no printer was named and the system has no default printer
         NoSuchPrinter,    // the printer named or chosen does not exist (any more)
+        Unreachable,      // the print system's scheduler cannot be reached, so no printer can be found
         Refused,          // the printing system did not take the job; detail says why
     };
     Status status = Status::Done;

@@ -95,11 +95,16 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
             return result(PrintResult::Status::Cancelled, printer);
         printer = printer_->printerName();
     }
+    // Neither a default nor a printer is found where the scheduler does not answer.
     if (printer.isEmpty())
-        return result(PrintResult::Status::NoDefaultPrinter, QString());
+        return result(cupsSchedulerReachable() ? PrintResult::Status::NoDefaultPrinter
+                                               : PrintResult::Status::Unreachable,
+                      QString());
     const std::optional<PrinterRaster> raster = cupsPrinterRaster(printer);
     if (!raster)
-        return result(PrintResult::Status::NoSuchPrinter, printer);
+        return result(cupsSchedulerReachable() ? PrintResult::Status::NoSuchPrinter
+                                               : PrintResult::Status::Unreachable,
+                      printer);
     // QPrinter keeps its previous printer when it does not know the name: the job would go elsewhere.
     printer_->setPrinterName(printer);
     if (printer_->printerName() != printer || printer_->outputFormat() != QPrinter::NativeFormat)

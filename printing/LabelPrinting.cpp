@@ -159,6 +159,8 @@ QString printFailureText(const PrintResult& result) {
         return QStringLiteral("打印失败:没有默认打印机,请先在系统中添加打印机");
     case PrintResult::Status::NoSuchPrinter:
         return QStringLiteral("打印失败:找不到打印机 %1").arg(result.printer);
+    case PrintResult::Status::Unreachable:
+        return QStringLiteral("打印失败:无法连接打印系统(CUPS),请确认打印服务正在运行");
     case PrintResult::Status::Refused:
         return QStringLiteral("打印失败:打印机 %1 没有接受打印任务(%2)").arg(result.printer, result.detail);
     }

@@ -195,6 +195,9 @@ TEST_F(LabelPrintingTest, AJobThatIsNotPrintedIsToldAndTheLabelStaysAsItWas) {
          "打印失败:打印机 Zebra 没有接受打印任务(Destination \"Zebra\" is not accepting jobs.)"},
         {true, {PrintResult::Status::NoSuchPrinter, "Gone", ""}, "打印失败:找不到打印机 Gone"},
         {true,
+         {PrintResult::Status::Unreachable, "Zebra", ""},
+         "打印失败:无法连接打印系统(CUPS),请确认打印服务正在运行"},
+        {true,
          {PrintResult::Status::NoDefaultPrinter, "", ""},
          "打印失败:没有默认打印机,请先在系统中添加打印机"},
     };
