@@ -5,6 +5,7 @@
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
+#include "platform/PrinterCalibration.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
@@ -57,6 +58,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     }
     QrGenerator generator;
     QtPrintDevice device;
+    device.setCalibrations(calibrationsIn(settings));
     const LabelPage page{surface, geometry, generator};
     CopiesPrinted copiesPrinted;
     if (copies <= 1) {

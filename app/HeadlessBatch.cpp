@@ -10,6 +10,7 @@
 #include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
+#include "platform/PrinterCalibration.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
@@ -183,8 +184,10 @@ public:
 // accepted job is told on standard output as it happens, and the first failure is kept to be said.
 class NamedPrinterDevice : public PrintDevice {
 public:
-    NamedPrinterDevice(QString printer, ConsoleProgress& progress)
-        : printer_(std::move(printer)), progress_(progress) {}
+    NamedPrinterDevice(QString printer, ConsoleProgress& progress, const SettingsFile& settings)
+        : printer_(std::move(printer)), progress_(progress) {
+        device_.setCalibrations(calibrationsIn(settings));
+    }
 
     PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight, const QString&,
                               JobCopies) override {
@@ -192,6 +195,11 @@ public:
     }
     QString jobPrinterName() const override { return device_.jobPrinterName(); }
     PrinterRaster jobRaster() const override { return device_.jobRaster(); }
+    PrinterCalibration jobCalibration() const override { return device_.jobCalibration(); }
+    void setJobCalibration(const PrinterCalibration& calibration) override {
+        device_.setJobCalibration(calibration);
+    }
+    void abandonPrintJob() override { device_.abandonPrintJob(); }
     void drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                           std::int32_t height) override {
         device_.drawPrintPicture(picture, x, y, width, height);
@@ -334,7 +342,7 @@ int runHeadlessBatch(const CommandLine& command) {
         outcome = runBatchPictures(context, controls, reported, command.output, &progress);
         progress.endLine();
     } else {
-        NamedPrinterDevice device(printer, progress);
+        NamedPrinterDevice device(printer, progress, SettingsFile(ProgramDirectory::settingsFilePath()));
         outcome = runBatchPrint(context, device, controls, reported, &progress);
         if (device.failure())
             failure = printFailureLine(*device.failure());

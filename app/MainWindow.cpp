@@ -15,6 +15,7 @@
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"
 #include "elements/TextPanel.h"
+#include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/RecentFolders.h"
@@ -23,6 +24,7 @@
 #include "platform/WebAddresses.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchWindow.h"
+#include "printing/CalibrationDialog.h"
 #include "printing/LabelPrinting.h"
 
 #include <QCloseEvent>
@@ -194,6 +196,10 @@ void MainWindow::buildMenus() {
     multiCopyAction_ = optionsMenu->addAction(QStringLiteral("多份打印模式"));
     multiCopyAction_->setCheckable(true);
     connect(multiCopyAction_, &QAction::triggered, this, &MainWindow::toggleMultiCopyMode);
+    optionsMenu->addAction(CalibrationTitle, this, [this] {
+        calibratePrinters(settings_, dialogs_, services_.printDevice, session_.surface.size(),
+                          cupsPrinterNames(), cupsDefaultPrinter(), this);
+    });
     optionsMenu->addSeparator();
     buildZoomItems(*optionsMenu);
 

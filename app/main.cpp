@@ -7,6 +7,7 @@
 #include "elements/BarcodeElement.h"
 #include "platform/CupsPaperForms.h"
 #include "platform/DesktopUrlOpener.h"
+#include "platform/PrinterCalibration.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrintDevice.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     DesktopUrlOpener urls;
     CupsPaperForms paperForms;
     QtPrintDevice printDevice;
+    printDevice.setCalibrations(calibrationsIn(settings));
 
     const ProgramServices services{dialogs, urls, paperForms, settings, addresses, qrGenerator, printDevice};
 

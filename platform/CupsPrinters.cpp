@@ -73,3 +73,18 @@ std::optional<PrinterRaster> cupsPrinterRaster(const QString& name) {
     }
     return raster;
 }
+
+QStringList cupsPrinterNames() {
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QString name = QString::fromLocal8Bit(destinations[i].name);
+        if (destinations[i].instance != nullptr)
+            name += u'/' + QString::fromLocal8Bit(destinations[i].instance);
+        names << name;
+    }
+    cupsFreeDests(count, destinations);
+    names.sort();
+    return names;
+}

@@ -3,6 +3,7 @@
 #include "platform/PrintRaster.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,3 +20,7 @@ bool cupsSchedulerReachable();
 // The raster of the named printer (its default resolution, whether it has colour), or std::nullopt
 // when the printer does not exist. A printer that does not tell its resolution is taken as 300 dpi.
 std::optional<PrinterRaster> cupsPrinterRaster(const QString& name);
+
+// The names of every destination the print system offers, instances as "queue/instance", sorted;
+// empty when there are none or the scheduler does not answer.
+QStringList cupsPrinterNames();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PrintRaster.h"
+#include "platform/PrinterCalibration.h"
 
 #include <QImage>
 #include <QString>
@@ -47,8 +48,16 @@ public:
                                       const QString& printerName, JobCopies copies) = 0;
     // The printer the current job prints on.
     virtual QString jobPrinterName() const = 0;
-    // The dots of that printer, so that the page can be drawn in them.
+    // The dots the page is to be drawn in: the printer's own, or where the printer is calibrated, the
+    // grid that laid dot for dot onto the printer's dots gives the corrected size.
     virtual PrinterRaster jobRaster() const = 0;
+    // The correction the current job is drawn with: none unless the device keeps calibrations.
+    virtual PrinterCalibration jobCalibration() const { return {}; }
+    // Draws the current job with this correction in place of the printer's kept one (a test page for
+    // values not yet kept). Called before the page is drawn.
+    virtual void setJobCalibration(const PrinterCalibration&) {}
+    // Drops the current job: nothing of it is sent.
+    virtual void abandonPrintJob() {}
     // Draws the picture stretched to the rectangle of the page.
     virtual void drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                                   std::int32_t height) = 0;

@@ -82,6 +82,7 @@ void QtPrintDevice::discardJob() {
     }
     printer_.reset();
     jobPrinter_.clear();
+    calibration_ = {};
 }
 
 PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printerName, JobCopies copies) {
@@ -135,7 +136,17 @@ PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth
     painter_.setRenderHint(QPainter::LosslessImageRendering);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     jobPrinter_ = chosen.printer;
+    calibration_ = calibrations_ ? calibrations_(chosen.printer) : PrinterCalibration();
     return chosen;
+}
+
+PrinterRaster QtPrintDevice::jobRaster() const {
+    return {calibratedDotsPerInch(raster_.dotsPerInch, calibration_), raster_.monochrome};
+}
+
+void QtPrintDevice::setJobCalibration(const PrinterCalibration& calibration) {
+    if (painter_.isActive())
+        calibration_ = calibration;
 }
 
 QString QtPrintDevice::jobPrinterName() const {
@@ -146,12 +157,19 @@ void QtPrintDevice::drawPrintPicture(const QImage& picture, std::int32_t x, std:
                                      std::int32_t width, std::int32_t height) {
     if (!painter_.isActive())
         return;
-    const PrinterDots dots = printerDots(picture, QRect(x, y, width, height), raster_);
+    const PrinterRaster grid = jobRaster();
+    const PrinterDots dots = printerDots(picture, QRect(x, y, width, height), grid);
     if (dots.image.isNull())
         return;
     // One dot of the picture is one dot of the printer, unless the picture bound lowered its resolution.
-    const double scale = static_cast<double>(printer_->resolution()) / dots.dotsPerInch;
-    painter_.drawImage(QRectF(QPointF(dots.topLeft) * scale, QSizeF(dots.image.size()) * scale), dots.image);
+    // A calibrated grid is laid dot for dot onto the printer's dots, which scales the page by the
+    // correction, and the offsets move it by whole dots.
+    const double resolution = printer_->resolution();
+    const double scale = resolution * grid.dotsPerInch / raster_.dotsPerInch / dots.dotsPerInch;
+    const QPointF shift(calibrationOffsetDots(calibration_.offsetXMm, printer_->resolution()),
+                        calibrationOffsetDots(calibration_.offsetYMm, printer_->resolution()));
+    painter_.drawImage(QRectF(QPointF(dots.topLeft) * scale + shift, QSizeF(dots.image.size()) * scale),
+                       dots.image);
 }
 
 PrintResult QtPrintDevice::endPrintJob() {
@@ -161,6 +179,7 @@ PrintResult QtPrintDevice::endPrintJob() {
     const bool ended = painter_.end();
     printer_.reset();
     jobPrinter_.clear();
+    calibration_ = {};
     if (!ended)
         return result(PrintResult::Status::Refused, printer, QStringLiteral("the job cannot be written"));
     // Ending the page hands the job to CUPS as the last request of this thread; its answer tells

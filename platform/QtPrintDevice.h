@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 class QPrinter;
@@ -23,11 +25,19 @@ public:
 
     // The window the print dialog is modal to.
     void setParentWidget(QWidget* parent) { parent_ = parent; }
+    // Where each job finds the calibration of its printer, by queue name; without it nothing is
+    // corrected. The page is then drawn in the calibrated grid (see jobRaster) and moved by the offsets
+    // in whole dots, so no dot of it is resampled on the way.
+    using CalibrationLookup = std::function<PrinterCalibration(const QString& printer)>;
+    void setCalibrations(CalibrationLookup lookup) { calibrations_ = std::move(lookup); }
 
     PrintResult beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
                               const QString& printerName, JobCopies copies) override;
     QString jobPrinterName() const override;
-    PrinterRaster jobRaster() const override { return raster_; }
+    PrinterRaster jobRaster() const override;
+    PrinterCalibration jobCalibration() const override { return calibration_; }
+    void setJobCalibration(const PrinterCalibration& calibration) override;
+    void abandonPrintJob() override { discardJob(); }
     void drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                           std::int32_t height) override;
     PrintResult endPrintJob() override;
@@ -42,4 +52,6 @@ private:
     QPainter painter_;
     PrinterRaster raster_;
     QString jobPrinter_;
+    CalibrationLookup calibrations_;
+    PrinterCalibration calibration_;
 };

@@ -542,7 +542,10 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
         context.panels->hideAll();
     const bool markerShown = session.surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(session.surface);
-    const LabelPage page{session.surface, session.geometry, context.generator, &context.substitutedQr};
+    if (context.failureBoxes)
+        context.calibrationCut.dialogs = &context.dialogs;
+    const LabelPage page{session.surface, session.geometry, context.generator, &context.substitutedQr,
+                         context.failureBoxes ? &context.calibrationCut : nullptr};
     const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
     session.surface.setVisible(SelectionMarkerId, markerShown);
     return result;
@@ -553,6 +556,7 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
     BatchOutcome outcome;
     RunState run(context, controls, rows, progress);
     const LabelGeometry& geometry = context.session.geometry;
+    context.calibrationCut.answer.reset();
     // After the designed first label every job goes to the printer chosen for it, without a dialog;
     // the system's default printer is never touched.
     std::optional<QString> firstPrinter;

@@ -2,6 +2,7 @@
 
 #include "designer/ElementDescriptor.h"
 #include "platform/PrintDevice.h"
+#include "printing/LabelPrinting.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -141,6 +142,8 @@ struct BatchContext {
     QHash<std::int32_t, QString> substitutedQr = {};
     // The progress of the run under way, which steps aside for its failure boxes; may be null.
     BatchProgress* progress = nullptr;
+    // Whether a calibration that cuts the label may print, asked once a run that shows boxes.
+    CalibrationCutCheck calibrationCut = {};
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and

@@ -11,11 +11,30 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // The capture for printing paints the surface's own white wherever no object lies.
 constexpr std::uint32_t SurfaceBackground = 0xFF000000u;
+
+// Whether the job begun may be drawn with its calibration: asked when it cuts printed parts.
+bool calibrationAccepted(const PrintDevice& device, const LabelPage& page, std::int32_t yOffset,
+                         const QString& printer) {
+    CalibrationCutCheck* check = page.calibrationCut;
+    const PrinterCalibration calibration = device.jobCalibration();
+    if (check == nullptr || check->dialogs == nullptr || calibration.isNone())
+        return true;
+    if (check->answer)
+        return *check->answer;
+    const QSize size = page.surface.size();
+    const QImage label = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);
+    const QString question = calibrationCutQuestion(printer, calibrationCutOff(label, yOffset, calibration));
+    if (question.isEmpty())
+        return true;
+    check->answer = check->dialogs->question(question);
+    return *check->answer;
+}
 
 } // namespace
 
@@ -26,6 +45,10 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
                                                    pixelsToPrinter(size.height()), printerName, copies);
     if (!begun.done())
         return begun;
+    if (!calibrationAccepted(device, page, yOffset, begun.printer)) {
+        device.abandonPrintJob();
+        return {PrintResult::Status::Cancelled, begun.printer, QString()};
+    }
     QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
                                    page.substitutedQr);
     if (picture.isNull()) {
@@ -103,6 +126,63 @@ QString cutOffQuestion(std::int32_t firstCut, std::int32_t furtherCut, int copie
     return lines.join(QStringLiteral("\r\n"));
 }
 
+CalibrationCut calibrationCutOff(const QImage& label, std::int32_t yOffset,
+                                 const PrinterCalibration& calibration) {
+    if (label.isNull() || calibration.isNone())
+        return {};
+    // The box of the printed pixels: one pixel a tenth of a millimetre.
+    const QImage pixels = label.convertToFormat(QImage::Format_RGB32);
+    int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right < 0)
+        return {};
+    const double scale = 1.0 + calibration.scalePercent / 100.0;
+    const double dx = calibration.offsetXMm * 10.0;
+    const double dy = calibration.offsetYMm * 10.0;
+    const double width = pixels.width();
+    const double height = pixels.height();
+    const double placedTop = static_cast<double>(top) + yOffset;
+    const double placedBottom = static_cast<double>(bottom) + yOffset;
+    // Rounded up to whole tenths, after a hair of tolerance for the floating-point sums.
+    const auto tenths = [](double calibrated, double plain) {
+        const double extra = std::max(0.0, calibrated) - std::max(0.0, plain);
+        return extra > 1e-6 ? static_cast<std::int32_t>(std::ceil(extra - 1e-6)) : 0;
+    };
+    CalibrationCut cut;
+    cut.left = tenths(-(left * scale + dx), -left);
+    cut.right = tenths(right * scale + dx - width, right - width);
+    cut.top = tenths(-(placedTop * scale + dy), -placedTop);
+    cut.bottom = tenths(placedBottom * scale + dy - height, placedBottom - height);
+    return cut;
+}
+
+QString calibrationCutQuestion(const QString& printer, const CalibrationCut& cut) {
+    if (!cut.any())
+        return QString();
+    const auto millimetres = [](std::int32_t tenths) { return QString::number(tenths / 10.0, 'f', 1); };
+    QStringList sides;
+    const std::pair<std::int32_t, QString> parts[] = {{cut.left, QStringLiteral("左侧")},
+                                                      {cut.top, QStringLiteral("顶部")},
+                                                      {cut.right, QStringLiteral("右侧")},
+                                                      {cut.bottom, QStringLiteral("底部")}};
+    for (const auto& [amount, side] : parts)
+        if (amount > 0)
+            sides << QStringLiteral("%1的 %2 毫米").arg(side, millimetres(amount));
+    return QStringLiteral("打印机 %1 的校准使标签%2将超出纸张,打印不出来\r\n"
+                          "(校准可在“选项 → 打印机校准”中修改)\r\n是否继续打印?")
+        .arg(printer, sides.join(QStringLiteral("、")));
+}
+
 namespace {
 
 // Whether the copies are to be printed as asked: a very large count is confirmed, and so are offsets
@@ -126,7 +206,8 @@ bool confirmCopies(Dialogs& dialogs, const LabelPage& page, int copies) {
 void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
                 bool multiCopyMode, BatchProgress* progress) {
     hideSelectionMarker(session.surface);
-    const LabelPage page{session.surface, session.geometry, generator};
+    CalibrationCutCheck calibrationCut{&dialogs};
+    const LabelPage page{session.surface, session.geometry, generator, nullptr, &calibrationCut};
 
     if (!multiCopyMode) {
         // One job: the print dialog's count of copies is the one that prints.

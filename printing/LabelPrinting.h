@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class BatchProgress;
 class DesignSurface;
@@ -25,6 +26,13 @@ inline constexpr int CopiesConfirmedAbove = 10000;
 // The title of the progress of copies.
 inline const QString CopiesProgressTitle = QStringLiteral("多份打印");
 
+// The question before a job whose printer's calibration would push printed parts of the label off the
+// page. It is asked once a command: the answer holds for the command's further jobs.
+struct CalibrationCutCheck {
+    Dialogs* dialogs = nullptr;
+    std::optional<bool> answer = {};
+};
+
 // What a print command prints: the label on its surface with its paper, and the QR engine that
 // draws its codes anew in each job's printer dots (see labelPageDots).
 struct LabelPage {
@@ -33,6 +41,8 @@ struct LabelPage {
     QrGenerator& generator;
     // QR elements of a batch row, whose pictures are drawn from these contents (see labelPageDots).
     const SubstitutedQrContents* substitutedQr = nullptr;
+    // Asks before a calibration cuts the label; null prints as calibrated without asking.
+    CalibrationCutCheck* calibrationCut = nullptr;
 };
 
 // One job with one page: the page is the printable area (the surface's size in tenths of a
@@ -61,6 +71,19 @@ std::int32_t labelCutOff(const QImage& label, std::int32_t yOffset);
 // The question before copies whose bottom falls off the page: how many millimetres of the first copy
 // and of the further ones are cut. Empty when nothing printed is cut.
 QString cutOffQuestion(std::int32_t firstCut, std::int32_t furtherCut, int copies);
+
+// How much of the printed parts of the label, per side in tenths of a millimetre, a calibration pushes
+// off the page once the label is drawn yOffset lower, moved by the offsets and scaled from the page's
+// corner: only what the calibration adds to what yOffset alone cuts (white is not printed).
+struct CalibrationCut {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+};
+CalibrationCut calibrationCutOff(const QImage& label, std::int32_t yOffset,
+                                 const PrinterCalibration& calibration);
+
+// The question for that cut on the printer: empty when nothing is cut.
+QString calibrationCutQuestion(const QString& printer, const CalibrationCut& cut);
 
 // Toolbar "打印": the label without its selection marker, once through the print dialog, which may
 // print it several times, or in multi-copy mode as many copies as the copy-count box says (anything

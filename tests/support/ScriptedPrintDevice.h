@@ -26,6 +26,7 @@ public:
         int copies = 1; // what the job prints
         std::vector<Drawing> drawings;
         bool ended = false;
+        PrinterCalibration calibration; // what the job was drawn with
     };
 
     // One dot a design pixel unless a test says otherwise: the drawn picture is then the label's own.
@@ -38,13 +39,15 @@ public:
     std::deque<PrintResult> endResults;    // the next jobs' results; empty: accepted
     std::vector<Job> jobs;                 // every job begun, dialogs cancelled included
     std::vector<QString> calls;            // "begin", "draw", "end", in order
+    // The calibration every job's printer has.
+    PrinterCalibration calibration;
     // Called at every draw, while the job is open: a test looks at the program's state there.
     std::function<void()> whileDrawing;
 
     PrintResult beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
                               const QString& printerName, JobCopies copies) override {
         calls.push_back(QStringLiteral("begin"));
-        Job job{showDialog, pageWidth, pageHeight, printerName, QString(), copies, 1, {}, false};
+        Job job{showDialog, pageWidth, pageHeight, printerName, QString(), copies, 1, {}, false, calibration};
         job.printer = printerName.isEmpty() ? defaultPrinter : printerName;
         if (showDialog) {
             const bool ok = dialogAnswers.empty() || dialogAnswers.front();
@@ -95,6 +98,18 @@ public:
         PrintResult result = endResults.front();
         endResults.pop_front();
         return result;
+    }
+
+    PrinterCalibration jobCalibration() const override {
+        return open_ ? jobs.back().calibration : calibration;
+    }
+    void setJobCalibration(const PrinterCalibration& value) override {
+        if (open_)
+            jobs.back().calibration = value;
+    }
+    void abandonPrintJob() override {
+        calls.push_back(QStringLiteral("abandon"));
+        open_ = false;
     }
 
     // The jobs that were begun and ended: what the printers received, accepted or not.
