@@ -9,7 +9,8 @@
 int calibratedDotsPerInch(int dotsPerInch, const PrinterCalibration& calibration) {
     if (dotsPerInch <= 0)
         return dotsPerInch;
-    const double scaled = dotsPerInch * (1.0 + calibration.scalePercent / 100.0);
+    // Multiplied before dividing, so that a half (300 dpi at +0.5 %) is exactly a half and rounds up.
+    const double scaled = dotsPerInch * (100.0 + calibration.scalePercent) / 100.0;
     return std::max(1, static_cast<int>(std::lround(scaled)));
 }
 

@@ -126,18 +126,21 @@ PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth
     const bool dialogCount = showDialog && copies == JobCopies::DialogChoice;
     setUpPage(*printer_, pageWidth, pageHeight, raster_.dotsPerInch,
               dialogCount ? std::max(1, printer_->copyCount()) : 1);
-    if (!painter_.begin(printer_.get())) {
-        printer_.reset();
-        return result(PrintResult::Status::Refused, chosen.printer,
-                      QStringLiteral("the job cannot be started"));
-    }
+    jobPrinter_ = chosen.printer;
+    calibration_ = calibrations_ ? calibrations_(chosen.printer) : PrinterCalibration();
+    return chosen;
+}
+
+bool QtPrintDevice::startPainting() {
+    if (painter_.isActive())
+        return true;
+    if (!printer_ || !painter_.begin(printer_.get()))
+        return false;
     // Pictures go into the job as they are: the PDF writer would otherwise make JPEGs of them, whose
     // blur turns the edges of bars and modules grey.
     painter_.setRenderHint(QPainter::LosslessImageRendering);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    jobPrinter_ = chosen.printer;
-    calibration_ = calibrations_ ? calibrations_(chosen.printer) : PrinterCalibration();
-    return chosen;
+    return true;
 }
 
 PrinterRaster QtPrintDevice::jobRaster() const {
@@ -145,7 +148,7 @@ PrinterRaster QtPrintDevice::jobRaster() const {
 }
 
 void QtPrintDevice::setJobCalibration(const PrinterCalibration& calibration) {
-    if (painter_.isActive())
+    if (printer_)
         calibration_ = calibration;
 }
 
@@ -155,7 +158,7 @@ QString QtPrintDevice::jobPrinterName() const {
 
 void QtPrintDevice::drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y,
                                      std::int32_t width, std::int32_t height) {
-    if (!painter_.isActive())
+    if (!printer_ || !startPainting())
         return;
     const PrinterRaster grid = jobRaster();
     const PrinterDots dots = printerDots(picture, QRect(x, y, width, height), grid);
@@ -173,9 +176,13 @@ void QtPrintDevice::drawPrintPicture(const QImage& picture, std::int32_t x, std:
 }
 
 PrintResult QtPrintDevice::endPrintJob() {
-    if (!painter_.isActive())
+    if (!printer_)
         return result(PrintResult::Status::Refused, jobPrinter_, QStringLiteral("no print job was begun"));
     const QString printer = jobPrinter_;
+    if (!startPainting()) {
+        discardJob();
+        return result(PrintResult::Status::Refused, printer, QStringLiteral("the job cannot be started"));
+    }
     const bool ended = painter_.end();
     printer_.reset();
     jobPrinter_.clear();

@@ -46,6 +46,9 @@ private:
     // The printer of the job: the one named, else the default one, or the dialog's choice.
     PrintResult choosePrinter(bool showDialog, const QString& printerName, JobCopies copies);
     void discardJob();
+    // The page is opened at its first drawing, so that a job dropped before it sends nothing: the
+    // print system takes whatever an opened page ends with, even an aborted one.
+    bool startPainting();
 
     QPointer<QWidget> parent_;
     std::unique_ptr<QPrinter> printer_;

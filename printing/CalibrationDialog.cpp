@@ -108,6 +108,9 @@ CalibrationDialog::CalibrationDialog(const QStringList& printers, const QString&
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     testPage_ = buttons->addButton(QStringLiteral("打印测试页(&T)"), QDialogButtonBox::ActionRole);
+    // Enter keeps the values wherever the focus is, also after a test page was printed by mouse.
+    testPage_->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(testPage_, &QPushButton::clicked, this, [this] { this->printTestPage(); });

@@ -9,10 +9,12 @@
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "platform/CupsPrinters.h"
+#include "platform/PrinterCalibration.h"
 #include "platform/QtPrintDevice.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "printing/BatchWindow.h"
+#include "printing/CalibrationDialog.h"
 #include "printing/LabelPrinting.h"
 #include "printing/PrintPage.h"
 #include "qr/QrGenerator.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -40,6 +43,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -475,3 +479,178 @@ TEST_F(CupsPrintingTest, WithoutADefaultPrinterAJobNeedsAName) {
 }
 
 } // namespace
+
+namespace {
+
+// The box of the black dots of a graphic, within its first width columns.
+QRect inkBox(const QImage& graphic, int width) {
+    const QImage grey = graphic.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < std::min(width, grey.width()); ++x)
+            if (line[x] < 128)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// The page expected at 203 dpi when the label is drawn in grid dots laid dot for dot and moved by
+// (dx, dy) dots: what falls off the page is cut.
+QImage calibratedPage(const DesignSurface& surface, QrGenerator& generator, int grid, int dx, int dy) {
+    const QSize size = surface.size();
+    QImage page(static_cast<int>(dotSpan(0, size.width(), ZebraDpi).count),
+                static_cast<int>(dotSpan(0, size.height(), ZebraDpi).count), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(dx, dy, monochromeDots(labelPageDots(surface, generator, 0, grid)));
+    return page;
+}
+
+} // namespace
+
+TEST_F(CupsPrintingTest, ACalibratedPrinterGetsTheLabelMovedAndScaledInWholeDots) {
+    const ExampleLabel& label = labels.front();
+    const LabelPage page = pageOf(label);
+    const struct {
+        PrinterCalibration calibration;
+        int grid, dx, dy;
+    } cases[] = {
+        {{2.0, 1.0, 0}, ZebraDpi, 16, 8},                            // 8 dots a millimetre
+        {{-0.5, 0.3, 0}, ZebraDpi, -4, 2}, {{0, 0, 2.0}, 207, 0, 0}, // 203 x 1.02 = 207.06
+        {{0, 0, -1.5}, 200, 0, 0},         {{1.0, -1.0, 1.0}, 205, 8, -8},
+    };
+    // The printer's own dots, for the ink's size without calibration.
+    ASSERT_TRUE(printLabelPage(device, page, 0, false, "Zebra").done());
+    int printWidth = 0;
+    const QImage plain = nextZebraGraphic(&printWidth);
+    ASSERT_FALSE(plain.isNull());
+    const QRect plainInk = inkBox(plain, printWidth);
+    ASSERT_FALSE(plainInk.isEmpty());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid * 1000 + c.dx * 10 + c.dy);
+        // Only the queue the calibration is kept for is corrected.
+        device.setCalibrations([&c](const QString& queue) {
+            return queue == "Zebra" ? c.calibration : PrinterCalibration{5, 5, 1};
+        });
+        const PrintResult printed = printLabelPage(device, page, 0, false, "Zebra");
+        ASSERT_TRUE(printed.done()) << printed.detail.toStdString();
+        const QImage graphic = nextZebraGraphic(&printWidth);
+        ASSERT_FALSE(graphic.isNull());
+        const QImage expected = calibratedPage(session.surface, generator, c.grid, c.dx, c.dy);
+        EXPECT_EQ(differingPixels(graphic, expected, std::min(printWidth, expected.width()),
+                                  std::min(graphic.height(), expected.height())),
+                  0);
+        const QRect ink = inkBox(graphic, printWidth);
+        EXPECT_LE(std::abs(ink.left() - (plainInk.left() * c.grid / ZebraDpi + c.dx)), 1);
+        // The ink's width grows with the correction, to within a dot of the grid's rounding.
+        EXPECT_LE(std::abs(ink.width() - plainInk.width() * c.grid / ZebraDpi), 1)
+            << ink.width() << " " << plainInk.width();
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(graphic)), label.codes);
+    }
+    device.setCalibrations({});
+}
+
+TEST_F(CupsPrintingTest, ACalibrationThatCutsTheLabelAsksAndADeclinedJobIsNeverSent) {
+    const ExampleLabel& label = labels.front();
+    putOnSurface(label, session);
+    hideSelectionMarker(session.surface);
+    ScriptedDialogs dialogs;
+    CalibrationCutCheck check{&dialogs};
+    const LabelPage page{session.surface, session.geometry, generator, nullptr, &check};
+    device.setCalibrations([](const QString&) { return PrinterCalibration{-10, 0, 0}; });
+
+    dialogs.questionAnswers = {false};
+    const CopiesPrinted declined = printCopies(device, page, 2, false, "Zebra");
+    EXPECT_EQ(declined.printed, 0);
+    EXPECT_EQ(declined.last.status, PrintResult::Status::Cancelled);
+    ASSERT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_TRUE(dialogs.textsOf("question").front().startsWith("打印机 Zebra 的校准使标签左侧的 "))
+        << dialogs.textsOf("question").front().toStdString();
+    EXPECT_FALSE(zebra.nextJob(3000)) << "a declined job was sent";
+
+    // Asked once for the command: both copies print after one yes.
+    dialogs.shown.clear();
+    check.answer.reset();
+    dialogs.questionAnswers = {true};
+    const CopiesPrinted accepted = printCopies(device, page, 2, false, "Zebra");
+    EXPECT_EQ(accepted.printed, 2);
+    EXPECT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_FALSE(nextZebraGraphic().isNull());
+    EXPECT_FALSE(nextZebraGraphic().isNull());
+    device.setCalibrations({});
+}
+
+// The dialog of 选项 "打印机校准", driven by keyboard: the test page prints with the values shown, OK
+// keeps them for the queue shown, 取消 keeps nothing.
+TEST_F(CupsPrintingTest, TheCalibrationDialogPrintsItsTestPageAndKeepsItsValues) {
+    QTemporaryDir home;
+    const SettingsFile settings(home.filePath("boot.ini"));
+    ScriptedDialogs dialogs;
+    const QSize labelPixels(470, 300);
+    const auto whenDialogOpens = [](std::function<void(CalibrationDialog&)> action) {
+        auto attempt = std::make_shared<std::function<void(int)>>();
+        *attempt = [action, attempt](int left) {
+            QTimer::singleShot(10, [action, attempt, left] {
+                if (auto* dialog = dynamic_cast<CalibrationDialog*>(QApplication::activeModalWidget()))
+                    action(*dialog);
+                else if (left > 0)
+                    (*attempt)(left - 1);
+            });
+        };
+        (*attempt)(500);
+    };
+    const auto typeInto = [](QDoubleSpinBox* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+
+    QImage testPage;
+    int testPagePrintWidth = 0;
+    whenDialogOpens([&](CalibrationDialog& dialog) {
+        EXPECT_EQ(dialog.printer(), "Zebra");
+        EXPECT_EQ(dialog.offsetX()->decimals(), 1);
+        EXPECT_EQ(dialog.scale()->decimals(), 2);
+        typeInto(dialog.offsetX(), "1.5");
+        typeInto(dialog.scale(), "-0.25");
+        QTest::mouseClick(dialog.testPageButton(), Qt::LeftButton);
+        testPage = nextZebraGraphic(&testPagePrintWidth);
+        QTest::keyClick(dialog.scale(), Qt::Key_Return);
+    });
+    calibratePrinters(settings, dialogs, device, labelPixels, {"LabelPdf", "Zebra"}, "Zebra", nullptr);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(readPrinterCalibration(settings, "Zebra"), (PrinterCalibration{1.5, 0, -0.25}));
+    EXPECT_TRUE(readPrinterCalibration(settings, "LabelPdf").isNone());
+    // The outline 1.5 mm right: 12 dots; its top edge stays on the first row.
+    ASSERT_FALSE(testPage.isNull());
+    const QRect ink = inkBox(testPage, testPage.width());
+    EXPECT_EQ(ink.left(), 12);
+    EXPECT_EQ(ink.top(), 0);
+    // The page's own dots drawn at the corrected grid, moved, are exactly what the printer got.
+    QImage expected(testPage.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    const int grid = calibratedDotsPerInch(ZebraDpi, {0, 0, -0.25});
+    QPainter(&expected).drawImage(
+        12, 0,
+        monochromeDots(
+            printerDots(calibrationTestPage(labelPixels), QRect(0, 0, 470, 300), {grid, true}).image));
+    const int width = static_cast<int>(dotSpan(0, 470, ZebraDpi).count);
+    EXPECT_EQ(differingPixels(testPage, expected, std::min(width, testPagePrintWidth), testPage.height()), 0);
+
+    // Another queue shows its own values; 取消 keeps nothing.
+    whenDialogOpens([&](CalibrationDialog& dialog) {
+        EXPECT_DOUBLE_EQ(dialog.offsetX()->value(), 1.5);
+        dialog.printers()->setCurrentIndex(dialog.printers()->findText("LabelPdf"));
+        EXPECT_DOUBLE_EQ(dialog.offsetX()->value(), 0);
+        typeInto(dialog.offsetY(), "3");
+        QTest::keyClick(dialog.offsetY(), Qt::Key_Escape);
+    });
+    calibratePrinters(settings, dialogs, device, labelPixels, {"LabelPdf", "Zebra"}, "Zebra", nullptr);
+    EXPECT_TRUE(readPrinterCalibration(settings, "LabelPdf").isNone());
+    EXPECT_EQ(readPrinterCalibration(settings, "Zebra"), (PrinterCalibration{1.5, 0, -0.25}));
+
+    // Without a queue there is nothing to calibrate.
+    calibratePrinters(settings, dialogs, device, labelPixels, {}, QString(), nullptr);
+    EXPECT_EQ(dialogs.textsOf("error").size(), 1);
+}

@@ -10,6 +10,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
 
+#include <QPainter>
 #include <QProgressDialog>
 
 #include <gtest/gtest.h>
@@ -328,6 +329,76 @@ TEST_F(LabelPrintingTest, CopiesWhoseBottomFallsOffThePageAreAskedAboutFirst) {
             EXPECT_EQ(device.jobs.size(), printed ? static_cast<std::size_t>(copies.toInt()) : 0u);
         }
     }
+}
+
+TEST(CalibrationCutOff, OnlyWhatTheCalibrationPushesOffThePrintedBoxIsCounted) {
+    // A 100 x 50 tenths page with ink in [10, 90) x [5, 45), or across the whole width.
+    const auto label = [](bool fullWidth) {
+        QImage image(100, 50, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter(&image).fillRect(fullWidth ? QRect(0, 5, 100, 40) : QRect(10, 5, 80, 40), Qt::black);
+        return image;
+    };
+    const struct {
+        bool fullWidth;
+        std::int32_t yOffset;
+        PrinterCalibration calibration;
+        CalibrationCut cut;
+    } cases[] = {
+        {false, 0, {}, {}},
+        {false, 0, {1.0, 0, 0}, {}}, // 10 tenths of white margin take it
+        {false, 0, {2.0, 0, 0}, {0, 0, 10, 0}},
+        {false, 0, {-1.5, 0, 0}, {5, 0, 0, 0}},
+        {false, 0, {0, 1.0, 0}, {0, 0, 0, 5}},
+        {false, 0, {0, -0.7, 0}, {0, 2, 0, 0}},
+        {false, 0, {0, 0, 2}, {}},              // 90 x 1.02 stays on a page of 100
+        {true, 0, {0, 0, 2}, {0, 0, 2, 0}},     // 100 x 1.02: 2 tenths off the right
+        {true, 0, {0, 0, -2}, {}},              // smaller cuts nothing
+        {false, 10, {0, 0.5, 0}, {0, 0, 0, 5}}, // the offset alone cuts 5 already: 5 more
+        {false, 10, {0, -0.5, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.calibration.offsetXMm * 100 + c.calibration.offsetYMm * 10 +
+                     c.calibration.scalePercent);
+        const CalibrationCut cut = calibrationCutOff(label(c.fullWidth), c.yOffset, c.calibration);
+        EXPECT_EQ(cut.left, c.cut.left);
+        EXPECT_EQ(cut.top, c.cut.top);
+        EXPECT_EQ(cut.right, c.cut.right);
+        EXPECT_EQ(cut.bottom, c.cut.bottom);
+    }
+    QImage white(100, 50, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_FALSE(calibrationCutOff(white, 0, {10, 10, 2}).any());
+}
+
+TEST_F(LabelPrintingTest, ACalibrationThatCutsTheLabelIsAskedAboutOnceACommand) {
+    // The dark element spans [100, 160) x [100, 140) of a 470 x 300 page.
+    device.calibration = {-10.5, 0, 0};
+    const QString asked = QStringLiteral("打印机 Chosen 的校准使标签左侧的 0.5 毫米将超出纸张,打印不出来\r\n"
+                                         "(校准可在“选项 → 打印机校准”中修改)\r\n是否继续打印?");
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        device.jobs.clear();
+        device.calls.clear();
+        dialogs.shown.clear();
+        dialogs.textAnswers = {QStringLiteral("3")};
+        dialogs.questionAnswers = {goOn};
+        print(true);
+        EXPECT_EQ(dialogs.textsOf("question"), QStringList{asked});
+        // Declined: the begun job is dropped unsent and no further copy starts.
+        EXPECT_EQ(device.endedJobs().size(), goOn ? 3u : 0u);
+        if (!goOn) {
+            EXPECT_EQ(device.calls, (std::vector<QString>{"begin", "abandon"}));
+        }
+        EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+    }
+    // A calibration the label's white margin takes asks nothing.
+    device.calibration = {-9.5, 2.0, 1.0};
+    device.jobs.clear();
+    dialogs.shown.clear();
+    print(false);
+    EXPECT_TRUE(dialogs.textsOf("question").isEmpty());
+    EXPECT_EQ(device.endedJobs().size(), 1u);
 }
 
 } // namespace
