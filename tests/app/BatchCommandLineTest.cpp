@@ -15,6 +15,7 @@
 #include "support/PromptCall.h"
 #include "support/SocketPrinter.h"
 #include "support/TestFiles.h"
+#include "support/ZplGraphics.h"
 
 #include <QDir>
 #include <QFile>
@@ -428,6 +429,52 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
             EXPECT_TRUE(pdf->startsWith("%PDF-")) << pdf->left(100).toStdString();
         }
         EXPECT_FALSE(pdfPrinter.nextJob(1000));
+    }
+}
+
+// Every label of a run on a calibrated queue is moved by the calibration's dots; its codes still read.
+TEST_F(BatchPrintTest, EveryLabelOfARunTakesTheQueuesCalibration) {
+    SocketPrinter zebra;
+    ASSERT_TRUE(zebra.listen());
+    ASSERT_TRUE(server.addQueue("Zebra", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd").isEmpty());
+    const QString table = writeProducts();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile settings(home.filePath(QStringLiteral("boot.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Calibration]\r\nZebra=0.50,0.50,0.00\r\n");
+    settings.close();
+    const auto darkBox = [](const QImage& graphic) {
+        QRect box;
+        for (int y = 0; y < graphic.height(); ++y)
+            for (int x = 0; x < graphic.width(); ++x)
+                if (qGray(graphic.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    std::vector<QRect> boxes[2];
+    std::vector<decltype(readEveryCode(QImage()))> codes[2];
+    for (const bool calibrated : {false, true}) {
+        const ProgramRun run =
+            runProgram({"--batch", PriceTag, "--data", table, "--header", "--print", "--printer", "Zebra"},
+                       calibrated ? home.path() : QString());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (std::size_t label = 0; label < std::size(Products); ++label) {
+            const std::optional<QByteArray> job = zebra.nextJob();
+            ASSERT_TRUE(job) << label << server.errorLog().toStdString();
+            const std::vector<QImage> graphics = decodeZplGraphics(*job);
+            ASSERT_EQ(graphics.size(), 1u);
+            boxes[calibrated].push_back(darkBox(graphics[0]));
+            codes[calibrated].push_back(readEveryCode(asSeenByAScanner(graphics[0])));
+        }
+    }
+    for (std::size_t label = 0; label < std::size(Products); ++label) {
+        SCOPED_TRACE(label);
+        // 0.5 mm right and down at 8 dots a millimetre.
+        EXPECT_EQ(boxes[1][label].left() - boxes[0][label].left(), 4);
+        EXPECT_EQ(boxes[1][label].top() - boxes[0][label].top(), 4);
+        EXPECT_FALSE(codes[0][label].empty());
+        EXPECT_EQ(codes[1][label], codes[0][label]);
     }
 }
 

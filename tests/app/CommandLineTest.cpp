@@ -304,6 +304,51 @@ TEST_F(CommandLinePrintTest, CopiesGoOutAtTheSpacingOfTheSettingsFile) {
     EXPECT_FALSE(pdfPrinter.nextJob(1000));
 }
 
+// A calibration kept for the queue moves what --print sends to it by whole dots; --export of the same
+// label does not change.
+TEST_F(CommandLinePrintTest, TheQueuesCalibrationMovesPrintsButNoExport) {
+    const QString plainPicture = folder.filePath(QStringLiteral("plain.png"));
+    ASSERT_EQ(runProgram({QStringLiteral("--export"), document, plainPicture}).exitCode, 0);
+    ASSERT_EQ(runProgram(
+                  {QStringLiteral("--print"), document, QStringLiteral("--printer"), QStringLiteral("Zebra")})
+                  .exitCode,
+              0);
+    const std::optional<QByteArray> plainJob = zebra.nextJob();
+    ASSERT_TRUE(plainJob) << server.errorLog().toStdString();
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile settings(home.filePath(QStringLiteral("boot.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Calibration]\r\nZebra=1.50,2.00,0.00\r\nLabelPdf=5.00,5.00,2.00\r\n");
+    settings.close();
+    const ProgramRun run = runProgram(
+        {QStringLiteral("--print"), document, QStringLiteral("--printer"), QStringLiteral("Zebra")},
+        home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    const std::vector<QImage> plain = decodeZplGraphics(*plainJob);
+    const std::vector<QImage> moved = decodeZplGraphics(*job);
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    // 1.5 mm and 2 mm at 8 dots a millimetre.
+    EXPECT_EQ(firstDarkRow(moved[0]) - firstDarkRow(plain[0]), 16);
+    const auto firstDarkColumn = [](const QImage& graphic) {
+        for (int x = 0; x < graphic.width(); ++x)
+            for (int y = 0; y < graphic.height(); ++y)
+                if (qGray(graphic.pixel(x, y)) < 128)
+                    return x;
+        return -1;
+    };
+    EXPECT_EQ(firstDarkColumn(moved[0]) - firstDarkColumn(plain[0]), 12);
+    EXPECT_EQ(decodeQr(moved[0].scaled(moved[0].size() * 4)), QByteArray("PV-000123"));
+
+    const QString picture = folder.filePath(QStringLiteral("calibrated.png"));
+    ASSERT_EQ(runProgram({QStringLiteral("--export"), document, picture}, home.path()).exitCode, 0);
+    EXPECT_EQ(QImage(picture), QImage(plainPicture));
+}
+
 TEST_F(CommandLinePrintTest, AJobThatCannotBePrintedIsOneLineAndExitStatusOne) {
     QFile broken(folder.filePath(QStringLiteral("broken.hdat")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
