@@ -286,6 +286,10 @@ void BatchWindow::importTable() {
                             ? TableColumnKind::Picture
                             : TableColumnKind::Text);
     const TableImport imported = importTableFile(*path, kinds, headerLine_->isChecked());
+    if (imported.pictureFault.isFault()) {
+        services_.dialogs.error(tablePictureFaultText(imported.pictureFault));
+        return;
+    }
     // A table read only in part would pass for the whole one: the rows typed so far stay instead.
     if (!imported.error.isEmpty()) {
         services_.dialogs.error(imported.error);

@@ -1,36 +1,56 @@
 #include "printing/TableRows.h"
 
-#include "qr/FileInput.h"
-#include "qr/PictureDecoder.h"
-
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+#include <unordered_set>
 
-// The picture file's bytes, decoded again by the element that shows them; empty when no regular
-// file of a picture's size can be read there, or its bytes are no picture (a mistyped name, a text
-// file): a cell holds only what the runs can draw, and the window tells it.
-QByteArray pictureBytes(const QString& field, const QString& folder) {
-    const QString path = QDir(folder).filePath(field);
-    FileInput file = readInputFile(path, MaxPictureFileBytes);
-    if (file.fault != FileInputFault::None)
-        return QByteArray();
-    if (decodePicture(file.bytes, PictureOrientation::Upright).fault != PictureFault::None)
-        return QByteArray();
-    return std::move(file.bytes);
+QString tablePictureFaultLine(const TablePictureFault& fault) {
+    switch (fault.kind) {
+    case TablePictureFault::Kind::None:
+        break;
+    case TablePictureFault::Kind::RowTooLarge:
+        return QStringLiteral("line %1: the pictures of one line take more than %2 MiB")
+            .arg(fault.line)
+            .arg(fault.bound >> 20);
+    case TablePictureFault::Kind::TableTooLarge:
+        return QStringLiteral("line %1: the pictures of the table take more than %2 MiB")
+            .arg(fault.line)
+            .arg(fault.bound >> 20);
+    }
+    return QString();
 }
 
-} // namespace
+QString tablePictureFaultText(const TablePictureFault& fault) {
+    switch (fault.kind) {
+    case TablePictureFault::Kind::None:
+        break;
+    case TablePictureFault::Kind::RowTooLarge:
+        return QStringLiteral("表格第%1行的图片文件合计超过%2 MB,表格未导入。一行的图片合计不能超过%2 MB")
+            .arg(fault.line)
+            .arg(fault.bound >> 20);
+    case TablePictureFault::Kind::TableTooLarge:
+        return QStringLiteral("表格的图片文件合计超过%1 MB(到第%2行为止),表格未导入。请减少或缩小图片文件")
+            .arg(fault.bound >> 20)
+            .arg(fault.line);
+    }
+    return QString();
+}
 
-BatchRow tableRecordToRow(const QStringList& record, const std::vector<TableColumnKind>& kinds,
-                          const QString& folder, TableRowCounts& counts) {
+// A picture field names a file whose bytes the element decodes again; a cell is empty when no
+// regular file of a picture's size can be read there, or its bytes are no picture (a mistyped name,
+// a text file): a cell holds only what the runs can draw, and the window tells it.
+std::optional<BatchRow> tableRecordToRow(const QStringList& record, const std::vector<TableColumnKind>& kinds,
+                                         const QString& folder, TableRowCounts& counts,
+                                         PictureFileCache& pictures, qint64 rowBound) {
     const qsizetype columns = static_cast<qsizetype>(kinds.size());
     if (record.size() < columns)
         ++counts.missingFields;
     else if (record.size() > columns)
         ++counts.extraFields;
     BatchRow row(kinds.size());
+    std::unordered_set<const char*> held;
+    qint64 heldBytes = 0;
     for (qsizetype k = 0; k < columns; ++k) {
         BatchCell& cell = row[static_cast<std::size_t>(k)];
         const QString field = k < record.size() ? record[k] : QString();
@@ -41,25 +61,33 @@ BatchRow tableRecordToRow(const QStringList& record, const std::vector<TableColu
         cell.isPicture = true;
         if (field.isEmpty())
             continue; // no picture asked for
-        cell.picture = pictureBytes(field, folder);
-        if (cell.picture.isEmpty())
+        cell.picture = pictures.read(QDir(folder).filePath(field)).bytes;
+        if (cell.picture.isEmpty()) {
             ++counts.picturesNotRead;
+        } else if (held.insert(cell.picture.constData()).second) {
+            heldBytes += cell.picture.size();
+            if (heldBytes > rowBound)
+                return std::nullopt;
+        }
     }
     return row;
 }
 
 TableFileRows::TableFileRows(std::unique_ptr<TableFileReader> reader, std::vector<TableColumnKind> kinds,
-                             bool firstLineIsHeader, QString folder)
+                             bool firstLineIsHeader, QString folder, PictureByteBounds bounds)
     : reader_(std::move(reader)), kinds_(std::move(kinds)), headerPending_(firstLineIsHeader),
-      hasHeader_(firstLineIsHeader), folder_(std::move(folder)) {}
+      hasHeader_(firstLineIsHeader), folder_(std::move(folder)), bounds_(bounds) {}
 
 std::unique_ptr<TableFileRows> TableFileRows::open(const QString& path, std::vector<TableColumnKind> kinds,
-                                                   bool firstLineIsHeader, QString* error) {
+                                                   bool firstLineIsHeader, QString* error,
+                                                   PictureByteBounds bounds) {
     std::unique_ptr<TableFileReader> reader = TableFileReader::open(path, error);
     if (!reader)
         return nullptr;
-    return std::make_unique<TableFileRows>(std::move(reader), std::move(kinds), firstLineIsHeader,
-                                           QFileInfo(path).absolutePath());
+    auto rows = std::make_unique<TableFileRows>(std::move(reader), std::move(kinds), firstLineIsHeader,
+                                                QFileInfo(path).absolutePath(), bounds);
+    rows->path_ = path;
+    return rows;
 }
 
 int TableFileRows::count() const {
@@ -71,27 +99,62 @@ int TableFileRows::count() const {
     return *count_;
 }
 
+QString TableFileRows::error() const {
+    if (pictureFault_.isFault())
+        return path_.isEmpty() ? tablePictureFaultLine(pictureFault_)
+                               : path_ + QStringLiteral(": ") + tablePictureFaultLine(pictureFault_);
+    return reader_->error();
+}
+
 std::optional<BatchRow> TableFileRows::next() {
+    if (pictureFault_.isFault())
+        return std::nullopt;
     if (headerPending_) {
         headerPending_ = false;
         if (!reader_->nextRecord())
             return std::nullopt;
+        ++line_;
     }
     const std::optional<QStringList> record = reader_->nextRecord();
     if (!record)
         return std::nullopt;
-    return tableRecordToRow(*record, kinds_, folder_, counts_);
+    ++line_;
+    if (pictures_.heldBytes() > bounds_.table)
+        pictures_.clear();
+    std::optional<BatchRow> row = tableRecordToRow(*record, kinds_, folder_, counts_, pictures_, bounds_.row);
+    if (!row)
+        pictureFault_ = {TablePictureFault::Kind::RowTooLarge, line_, bounds_.row};
+    return row;
 }
 
 TableImport importTableFile(const QString& path, const std::vector<TableColumnKind>& kinds,
-                            bool firstLineIsHeader) {
+                            bool firstLineIsHeader, PictureByteBounds bounds) {
     TableImport result;
     const std::unique_ptr<TableFileRows> rows =
-        TableFileRows::open(path, kinds, firstLineIsHeader, &result.error);
+        TableFileRows::open(path, kinds, firstLineIsHeader, &result.error, bounds);
     if (!rows)
         return result;
-    while (std::optional<BatchRow> row = rows->next())
+    // Every row is held at once: each file's bytes count once, however many cells share them.
+    std::unordered_set<const char*> held;
+    qint64 heldBytes = 0;
+    while (std::optional<BatchRow> row = rows->next()) {
+        for (const BatchCell& cell : *row) {
+            if (!cell.picture.isEmpty() && held.insert(cell.picture.constData()).second)
+                heldBytes += cell.picture.size();
+        }
+        if (heldBytes > bounds.table) {
+            result.pictureFault = {TablePictureFault::Kind::TableTooLarge, rows->line(), bounds.table};
+            break;
+        }
         result.rows.push_back(std::move(*row));
+    }
+    if (rows->pictureFault().isFault())
+        result.pictureFault = rows->pictureFault();
+    if (result.pictureFault.isFault()) {
+        result.rows.clear();
+        result.error = path + QStringLiteral(": ") + tablePictureFaultLine(result.pictureFault);
+        return result;
+    }
     result.counts = rows->counts();
     result.error = rows->error();
     return result;
