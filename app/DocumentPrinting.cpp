@@ -3,7 +3,7 @@
 #include "designer/DesignSurface.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
@@ -35,8 +35,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     }
     LabelGeometry geometry = checked->geometry;
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    geometry.paperSpacing = paperSpacingSetting(settings);
 
     DesignSurface surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));

@@ -3,10 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
+#include "base/PrintableLine.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
@@ -14,7 +15,6 @@
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
 #include "printing/TableRows.h"
-#include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
 
 #include <QFileInfo>
@@ -22,7 +22,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -217,23 +216,14 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
     // every text would be drawn at size 0.
     session.geometry.fontCalibration = measureFontCalibration(session.canvas);
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    session.geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    session.geometry.paperSpacing = paperSpacingSetting(settings);
     session.surface.setSize(
         QSize(surfaceWidthPixels(session.geometry), surfaceHeightPixels(session.geometry)));
     session.surface.loadContent(std::move(checked->surface));
     // As the batch window does when it opens: the selection marker and untagged objects get no column
     // and stay out of every label.
     const std::vector<std::int32_t> elements = batchElements(session);
-    DesignSurface& surface = session.surface;
-    std::vector<std::int32_t> hidden;
-    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
-        const std::int32_t id = surface.objectAt(index);
-        if (std::find(elements.begin(), elements.end(), id) == elements.end())
-            hidden.push_back(id);
-    }
-    for (const std::int32_t id : hidden)
-        surface.setVisible(id, false);
+    hideAllButElements(session.surface, elements);
     return elements;
 }
 

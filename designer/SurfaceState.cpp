@@ -1,7 +1,7 @@
 #include "designer/SurfaceState.h"
 
+#include "base/PictureDecoder.h"
 #include "designer/DocumentBound.h"
-#include "qr/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,5 +1,6 @@
 #include "printing/BatchRun.h"
 
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
@@ -14,7 +15,6 @@
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
 #include "qr/PictureCodec.h"
-#include "qr/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -452,6 +452,19 @@ std::vector<std::int32_t> batchElements(const LabelSession& session) {
             elements.push_back(id);
     }
     return elements;
+}
+
+std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
+                                             const std::vector<std::int32_t>& elements) {
+    std::vector<std::int32_t> hidden;
+    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+        const std::int32_t id = surface.objectAt(index);
+        if (std::find(elements.begin(), elements.end(), id) != elements.end() || !surface.isVisible(id))
+            continue;
+        surface.setVisible(id, false);
+        hidden.push_back(id);
+    }
+    return hidden;
 }
 
 void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {

@@ -1,5 +1,6 @@
 #include "printing/BatchTable.h"
 
+#include "base/FileInput.h"
 #include "elements/PicturePanel.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"

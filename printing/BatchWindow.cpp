@@ -2,6 +2,7 @@
 
 #include "platform/RecentFolders.h"
 
+#include "base/FileOutput.h"
 #include "designer/DesignSurface.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -12,7 +13,6 @@
 #include "printing/BatchTable.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
-#include "qr/FileOutput.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -130,17 +130,8 @@ void BatchWindow::buildControls() {
 void BatchWindow::hideNonElements() {
     // The runs substitute into the same list, column k into its k-th element.
     elements_ = batchElements(session_);
-    DesignSurface& surface = session_.surface;
-    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
-        const std::int32_t id = surface.objectAt(index);
-        if (std::find(elements_.begin(), elements_.end(), id) != elements_.end())
-            continue;
-        // Out of every capture of the runs; remembered so that closing shows them again.
-        if (surface.isVisible(id)) {
-            surface.setVisible(id, false);
-            hidden_.push_back(id);
-        }
-    }
+    // Out of every capture of the runs; remembered so that closing shows them again.
+    hidden_ = hideAllButElements(session_.surface, elements_);
 }
 
 void BatchWindow::showHiddenObjects() {

@@ -1,6 +1,6 @@
 #include "printing/PictureFileCache.h"
 
-#include "qr/FileInput.h"
+#include "base/FileInput.h"
 
 #include <QFileInfo>
 

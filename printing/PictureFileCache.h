@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/PictureDecoder.h"
 #include "printing/BatchRun.h"
-#include "qr/PictureDecoder.h"
 
 #include <QByteArray>
 #include <QHash>

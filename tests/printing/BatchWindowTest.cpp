@@ -4,6 +4,7 @@
 #include "printing/BatchWindow.h"
 #include "support/TestFiles.h"
 
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
@@ -15,7 +16,6 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "printing/PictureFileCache.h"
-#include "qr/PictureDecoder.h"
 #include "support/CodeReading.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"
