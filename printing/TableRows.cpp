@@ -3,7 +3,34 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
 #include <unordered_set>
+
+namespace {
+
+// Why a picture field gave no picture, for the line a run reports.
+QString unreadableText(const QString& field, PictureFault fault) {
+    switch (fault) {
+    case PictureFault::None:
+        break;
+    case PictureFault::NoFile:
+        return QStringLiteral("picture file %1: no such file, or not a regular file").arg(field);
+    case PictureFault::BeyondBound:
+        return QStringLiteral("picture file %1: larger than a picture may be").arg(field);
+    case PictureFault::NotAPicture:
+        return QStringLiteral("picture file %1: not a picture that can be read").arg(field);
+    }
+    return QString();
+}
+
+// The first line of each kind of misfit is where to look.
+void countAt(int& count, int& firstLine, int line) {
+    if (count++ == 0)
+        firstLine = line;
+}
+
+} // namespace
 
 QString tablePictureFaultLine(const TablePictureFault& fault) {
     switch (fault.kind) {
@@ -21,20 +48,34 @@ QString tablePictureFaultLine(const TablePictureFault& fault) {
     return QString();
 }
 
-QString tablePictureFaultText(const TablePictureFault& fault) {
+QString tablePictureFaultText(const TablePictureFault& fault, const QString& fileName) {
+    const QString at = QStringLiteral("表格文件 %1 第 %2 行:").arg(fileName).arg(fault.line);
     switch (fault.kind) {
     case TablePictureFault::Kind::None:
         break;
     case TablePictureFault::Kind::RowTooLarge:
-        return QStringLiteral("表格第%1行的图片文件合计超过%2 MB,表格未导入。一行的图片合计不能超过%2 MB")
-            .arg(fault.line)
-            .arg(fault.bound >> 20);
+        return at + QStringLiteral("这一行的图片文件合计超过 %1 MiB,表格未导入").arg(fault.bound >> 20);
     case TablePictureFault::Kind::TableTooLarge:
-        return QStringLiteral("表格的图片文件合计超过%1 MB(到第%2行为止),表格未导入。请减少或缩小图片文件")
-            .arg(fault.bound >> 20)
-            .arg(fault.line);
+        return at + QStringLiteral("表格的图片文件合计超过 %1 MiB,表格未导入;请减少或缩小图片文件")
+                        .arg(fault.bound >> 20);
     }
     return QString();
+}
+
+bool isKindHeaderLine(const QStringList& record) {
+    static const QStringList kinds{batchKindName(ElementKind::Text), batchKindName(ElementKind::Qr),
+                                   batchKindName(ElementKind::Barcode), batchKindName(ElementKind::Picture)};
+    bool named = false;
+    for (const QString& field : record) {
+        const QString name = field.trimmed();
+        // A column of no kind has an empty name.
+        if (name.isEmpty())
+            continue;
+        if (!kinds.contains(name))
+            return false;
+        named = true;
+    }
+    return named;
 }
 
 // A picture field names a file whose bytes the element decodes again; a cell is empty when no
@@ -42,12 +83,12 @@ QString tablePictureFaultText(const TablePictureFault& fault) {
 // a text file): a cell holds only what the runs can draw, and the window tells it.
 std::optional<BatchRow> tableRecordToRow(const QStringList& record, const std::vector<TableColumnKind>& kinds,
                                          const QString& folder, TableRowCounts& counts,
-                                         PictureFileCache& pictures, qint64 rowBound) {
+                                         PictureFileCache& pictures, int line, qint64 rowBound) {
     const qsizetype columns = static_cast<qsizetype>(kinds.size());
     if (record.size() < columns)
-        ++counts.missingFields;
+        countAt(counts.missingFields, counts.firstMissingLine, line);
     else if (record.size() > columns)
-        ++counts.extraFields;
+        countAt(counts.extraFields, counts.firstExtraLine, line);
     BatchRow row(kinds.size());
     std::unordered_set<const char*> held;
     qint64 heldBytes = 0;
@@ -61,9 +102,11 @@ std::optional<BatchRow> tableRecordToRow(const QStringList& record, const std::v
         cell.isPicture = true;
         if (field.isEmpty())
             continue; // no picture asked for
-        cell.picture = pictures.read(QDir(folder).filePath(field)).bytes;
+        const PictureFileCache::Picture picture = pictures.read(QDir(folder).filePath(field));
+        cell.picture = picture.bytes;
         if (cell.picture.isEmpty()) {
-            ++counts.picturesNotRead;
+            cell.unreadable = unreadableText(field, picture.fault);
+            countAt(counts.picturesNotRead, counts.firstPictureLine, line);
         } else if (held.insert(cell.picture.constData()).second) {
             heldBytes += cell.picture.size();
             if (heldBytes > rowBound)
@@ -78,10 +121,14 @@ TableFileRows::TableFileRows(std::unique_ptr<TableFileReader> reader, std::vecto
     : reader_(std::move(reader)), kinds_(std::move(kinds)), headerPending_(firstLineIsHeader),
       hasHeader_(firstLineIsHeader), folder_(std::move(folder)), bounds_(bounds) {}
 
+void TableFileRows::leaveOutKindHeader() {
+    headerPending_ = true;
+}
+
 std::unique_ptr<TableFileRows> TableFileRows::open(const QString& path, std::vector<TableColumnKind> kinds,
-                                                   bool firstLineIsHeader, QString* error,
+                                                   bool firstLineIsHeader, QString* error, TableFault* fault,
                                                    PictureByteBounds bounds) {
-    std::unique_ptr<TableFileReader> reader = TableFileReader::open(path, error);
+    std::unique_ptr<TableFileReader> reader = TableFileReader::open(path, error, fault);
     if (!reader)
         return nullptr;
     auto rows = std::make_unique<TableFileRows>(std::move(reader), std::move(kinds), firstLineIsHeader,
@@ -109,19 +156,22 @@ QString TableFileRows::error() const {
 std::optional<BatchRow> TableFileRows::next() {
     if (pictureFault_.isFault())
         return std::nullopt;
+    std::optional<QStringList> record = reader_->nextRecord();
     if (headerPending_) {
         headerPending_ = false;
-        if (!reader_->nextRecord())
-            return std::nullopt;
-        ++line_;
+        if (record && (hasHeader_ || isKindHeaderLine(*record))) {
+            headerLeftOut_ = true;
+            record = reader_->nextRecord();
+        }
     }
-    const std::optional<QStringList> record = reader_->nextRecord();
     if (!record)
         return std::nullopt;
-    ++line_;
+    line_ = static_cast<int>(std::min<qint64>(reader_->recordLine(), std::numeric_limits<int>::max()));
+    lastFields_ = static_cast<int>(record->size());
     if (pictures_.heldBytes() > bounds_.table)
         pictures_.clear();
-    std::optional<BatchRow> row = tableRecordToRow(*record, kinds_, folder_, counts_, pictures_, bounds_.row);
+    std::optional<BatchRow> row =
+        tableRecordToRow(*record, kinds_, folder_, counts_, pictures_, line_, bounds_.row);
     if (!row)
         pictureFault_ = {TablePictureFault::Kind::RowTooLarge, line_, bounds_.row};
     return row;
@@ -130,10 +180,15 @@ std::optional<BatchRow> TableFileRows::next() {
 TableImport importTableFile(const QString& path, const std::vector<TableColumnKind>& kinds,
                             bool firstLineIsHeader, PictureByteBounds bounds) {
     TableImport result;
+    TableFault fault;
     const std::unique_ptr<TableFileRows> rows =
-        TableFileRows::open(path, kinds, firstLineIsHeader, &result.error, bounds);
-    if (!rows)
+        TableFileRows::open(path, kinds, firstLineIsHeader, &result.error, &fault, bounds);
+    if (!rows) {
+        result.fault = fault;
         return result;
+    }
+    // A table the window wrote starts with the kinds of its columns, whatever "首行为标题" says.
+    rows->leaveOutKindHeader();
     // Every row is held at once: each file's bytes count once, however many cells share them.
     std::unordered_set<const char*> held;
     qint64 heldBytes = 0;
@@ -155,7 +210,9 @@ TableImport importTableFile(const QString& path, const std::vector<TableColumnKi
         result.error = path + QStringLiteral(": ") + tablePictureFaultLine(result.pictureFault);
         return result;
     }
+    result.headerLeftOut = rows->headerLeftOut();
     result.counts = rows->counts();
     result.error = rows->error();
+    result.fault = rows->fault();
     return result;
 }

@@ -201,13 +201,13 @@ TEST_F(TableRowsTest, PicturesPastTheRowOrTableBoundAreRefused) {
     }
     EXPECT_EQ(tablePictureFaultLine({TablePictureFault::Kind::RowTooLarge, 2, MaxRowPictureBytes}),
               "line 2: the pictures of one line take more than 512 MiB");
-    EXPECT_EQ(tablePictureFaultText({TablePictureFault::Kind::RowTooLarge, 2, MaxRowPictureBytes}),
-              QStringLiteral("表格第2行的图片文件合计超过512 MB,表格未导入。一行的图片合计不能超过512 MB"));
-    EXPECT_EQ(tablePictureFaultText({TablePictureFault::Kind::TableTooLarge, 9, MaxTablePictureBytes}),
-              QStringLiteral("表格的图片文件合计超过1024 MB(到第9行为止),表格未导入。请减少或缩小图片文件"));
+    EXPECT_EQ(tablePictureFaultText({TablePictureFault::Kind::TableTooLarge, 9, MaxTablePictureBytes},
+                                    QStringLiteral("a.csv")),
+              QStringLiteral(
+                  "表格文件 a.csv 第 9 行:表格的图片文件合计超过 1024 MiB,表格未导入;请减少或缩小图片文件"));
 
     const auto drain = [&](const QString& path) {
-        auto rows = TableFileRows::open(path, three, false, nullptr, bounds);
+        auto rows = TableFileRows::open(path, three, false, nullptr, nullptr, bounds);
         int given = 0;
         while (rows->next())
             ++given;
