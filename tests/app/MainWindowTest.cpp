@@ -72,7 +72,7 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
               QStringList({"新建", "-", "打开", "保存", "另存为", "-", "撤销", "重做", "-", "保存模版", "-",
                            "导出图片", "-", "退出"}));
     EXPECT_EQ(captionsOf(menus[1]->menu()->actions()),
-              QStringList({"条形码放大", "-", "多份打印模式", "-", "放大", "缩小", "实际大小"}));
+              QStringList({"条形码放大", "-", "多份打印模式", "打印机校准", "-", "放大", "缩小", "实际大小"}));
     EXPECT_EQ(captionsOf(menus[2]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
     EXPECT_TRUE(menuItem(w, "选项", "条形码放大")->isCheckable());
     EXPECT_TRUE(menuItem(w, "选项", "多份打印模式")->isCheckable());
