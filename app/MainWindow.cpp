@@ -13,7 +13,7 @@
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"
-#include "elements/TextPanel.h"
+#include "elements/text/TextPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/RecentFolders.h"

@@ -6,10 +6,7 @@
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
-#include "elements/BarcodeElement.h"
-#include "elements/PictureElement.h"
-#include "elements/QrElement.h"
-#include "elements/TextElement.h"
+#include "elements/ElementTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
@@ -32,8 +29,6 @@
 
 namespace {
 
-const QString PictureFailedText = QStringLiteral("图片载入失败");
-const QString QrFailedText = QStringLiteral("二维码生成失败");
 const QString NextLabelQuestion = QStringLiteral("是否继续打印下一张");
 
 // However unlucky the random part, a run never spins on one name: a folder where this many draws all
@@ -67,106 +62,6 @@ void showFailureOnce(BatchContext& context, const QString& text) {
     context.dialogs.error(text);
 }
 
-// Cells come from multi-line editors and table files with bare line feeds; the text element's lines
-// are separated by CR LF.
-QString withTextLineBreaks(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QLatin1Char('\n'), TextLineBreak);
-    return lines;
-}
-
-void substituteText(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
-                    const QString& content) {
-    LabelSession& session = context.session;
-    DesignSurface& surface = session.surface;
-    const CanvasFont font = textFontFromDescriptor(descriptor, session.geometry.fontCalibration);
-    // A colour that is missing or not a number reads as black, as in the text panel.
-    const std::uint32_t colour = descriptor.colour.trimmed().toUInt();
-    const std::int32_t oldWidth = surface.objectWidth(id);
-    surface.setPicture(id, renderText(session.canvas, withTextLineBreaks(content), font, colour));
-    const std::int32_t newWidth = surface.objectWidth(id);
-    const std::int32_t left = surface.objectLeft(id);
-    const std::int32_t top = surface.objectTop(id);
-    // The alignment decides which edge of the text stays where the design put it.
-    switch (descriptor.alignment) {
-    case 1:
-        break;
-    case 2:
-        surface.moveObject(id, truncateToInt(left - (newWidth - oldWidth) / 2.0), top);
-        break;
-    default:
-        surface.moveObject(id, left + oldWidth - newWidth, top);
-        break;
-    }
-}
-
-void substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
-    DesignSurface& surface = context.session.surface;
-    // A new symbol at the width the element shows now, of at least two pixels a module as the designer
-    // demands: a finer one no scanner reads.
-    const QImage picture =
-        wholeQrSymbol(context.generator, content, surface.objectWidth(id), QrMinimumModulePixels);
-    if (picture.isNull()) {
-        showFailureOnce(context, QrFailedText);
-        // The designed code would tell a scanner another row's content: the label carries none.
-        surface.setPicture(id, QImage());
-        return;
-    }
-    surface.setPicture(id, picture);
-    // The symbol is made at the width the element shows: shown at that width, not scaled once more.
-    surface.setScale(id, 1000, 1000);
-    // Printing draws the code anew in the printer's dots from its content.
-    context.substitutedQr.insert(id, content);
-}
-
-void substituteBarcode(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
-                       const QString& content) {
-    const BarcodeFields fields = descriptor.barcode();
-    const BarcodeResult result = renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
-                                               context.session.options.barcodeEnlarged);
-    // Even a failed rendering replaces the designed barcode: a label must never carry the code of
-    // another row.
-    context.session.surface.setPicture(id, result.picture);
-    if (!result.ok())
-        showFailureOnce(context, barcodeFailureText(result));
-}
-
-// Whether the descriptor carries the size fields after its file path.
-bool hasPictureSizes(const QString& tag) {
-    const qsizetype kindEnd = tag.indexOf(KindEnd);
-    return kindEnd >= 0 && tag.indexOf(FieldSeparator, kindEnd + 1) >= 0;
-}
-
-QImage whiteArea(std::int32_t width, std::int32_t height) {
-    QImage area(width, height, QImage::Format_RGB32);
-    area.fill(Qt::white);
-    return area;
-}
-
-void substitutePicture(BatchContext& context, std::int32_t id, const QString& tag,
-                       const ElementDescriptor& descriptor, const BatchCell& content) {
-    if (!hasPictureSizes(tag)) {
-        showFailureOnce(context, PictureFailedText);
-        return;
-    }
-    const PictureFields fields = descriptor.picture();
-    const std::int32_t width = typedMillimetresToPixels(fields.widthMm).value_or(0);
-    const std::int32_t height = typedMillimetresToPixels(fields.heightMm).value_or(0);
-    // A size that gives no picture (none, or beyond the bound a forged file may name) keeps the
-    // designed one rather than allocate without limit.
-    if (!pictureSizeAllowed(width, height)) {
-        showFailureOnce(context, PictureFailedText);
-        return;
-    }
-    // Text typed into a picture cell is taken as its bytes, which are no picture.
-    const QByteArray bytes = content.isPicture ? content.picture : content.text.toUtf8();
-    const DecodedPicture decoded = decodePicture(bytes, PictureOrientation::Upright);
-    const QImage picture =
-        decoded.fault == PictureFault::None ? stretchPicture(decoded.picture, width, height) : QImage();
-    context.session.surface.setPicture(id, picture.isNull() ? whiteArea(width, height) : picture);
-}
-
 QString pictureName(BatchContext& context) {
     // Pictures are named on the writers' threads; the clock and random source a test sets are plain
     // functions, so they are called one at a time.
@@ -186,7 +81,7 @@ bool isEmptyRow(const BatchRow& row) {
 // label; a row shorter than the columns counts as empty cells.
 void fillRow(BatchContext& context, const SurfaceContent& design, const std::vector<std::int32_t>& elements,
              const BatchRow& row) {
-    context.substitutedQr.clear();
+    context.rowContents.clear();
     // The design as it was when the run began, its pictures shared rather than encoded and decoded
     // again for every row.
     context.session.surface.loadContent(SurfaceContent(design));
@@ -203,12 +98,12 @@ public:
           design_(context.session.surface.content()), elements_(batchElements(context.session)),
           firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
-        context_.substitutedQr.clear();
+        context_.rowContents.clear();
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
-        context_.substitutedQr.clear();
+        context_.rowContents.clear();
         context_.session.surface.loadContent(SurfaceContent(design_));
     }
     RunState(const RunState&) = delete;
@@ -428,19 +323,8 @@ bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm,
 } // namespace
 
 QString batchKindName(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::Text:
-        return QStringLiteral("文本");
-    case ElementKind::Qr:
-        return QStringLiteral("二维码");
-    case ElementKind::Barcode:
-        return QStringLiteral("条形码");
-    case ElementKind::Picture:
-        return QStringLiteral("图片");
-    case ElementKind::None:
-        break;
-    }
-    return QString();
+    const ElementType* type = elementType(kind);
+    return type ? type->batchColumnName() : QString();
 }
 
 std::vector<std::int32_t> batchElements(const LabelSession& session) {
@@ -455,24 +339,14 @@ std::vector<std::int32_t> batchElements(const LabelSession& session) {
 }
 
 void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
-    const QString tag = context.session.surface.getTag(id);
-    const ElementDescriptor descriptor = parseDescriptor(tag);
-    switch (descriptor.kind) {
-    case ElementKind::Text:
-        substituteText(context, id, descriptor, content.text);
-        break;
-    case ElementKind::Qr:
-        substituteQr(context, id, content.text);
-        break;
-    case ElementKind::Barcode:
-        substituteBarcode(context, id, descriptor, content.text);
-        break;
-    case ElementKind::Picture:
-        substitutePicture(context, id, tag, descriptor, content);
-        break;
-    case ElementKind::None:
-        break;
-    }
+    const ElementDescriptor descriptor = parseDescriptor(context.session.surface.getTag(id));
+    const ElementType* type = elementType(descriptor.kind);
+    if (type == nullptr)
+        return;
+    ElementServices services{context.session, context.generator};
+    showFailureOnce(context, type->substitute(services, id, descriptor, content));
+    // Printing draws the element anew in the printer's dots from the row's content.
+    context.rowContents.insert(id, content.text);
 }
 
 PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
@@ -482,7 +356,7 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
         context.panels->hideAll();
     const bool markerShown = session.surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(session.surface);
-    const LabelPage page{session.surface, session.geometry, context.generator, &context.substitutedQr};
+    const LabelPage page{session.surface, session.geometry, context.generator, &context.rowContents};
     const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
     session.surface.setVisible(SelectionMarkerId, markerShown);
     return result;

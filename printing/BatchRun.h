@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/ElementDescriptor.h"
+#include "elements/ElementType.h"
 #include "platform/PrintDevice.h"
 
 #include <QByteArray>
@@ -19,15 +20,6 @@ class Dialogs;
 class ElementPanelOpener;
 class QrGenerator;
 struct LabelSession;
-
-// One cell of a batch row: a text, or for a picture column the bytes of a picture file.
-struct BatchCell {
-    QString text;
-    QByteArray picture;
-    bool isPicture = false;
-
-    bool isEmpty() const { return isPicture ? picture.isEmpty() : text.isEmpty(); }
-};
 
 // The contents of one label: one cell per element of batchElements, in that order.
 using BatchRow = std::vector<BatchCell>;
@@ -90,8 +82,8 @@ struct BatchContext {
     // local clock and the system's random numbers; tests put fixed ones in.
     std::function<QDateTime()> clock = {};
     std::function<int()> random = {};
-    // The QR contents of the row on the surface, by element id, so its codes print in whole dots.
-    QHash<std::int32_t, QString> substitutedQr = {};
+    // The contents of the row on the surface, by element id, so its codes print in whole dots.
+    QHash<std::int32_t, QString> rowContents = {};
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and

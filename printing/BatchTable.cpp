@@ -1,6 +1,6 @@
 #include "printing/BatchTable.h"
 
-#include "elements/PicturePanel.h"
+#include "elements/picture/PicturePanel.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/TableFile.h"

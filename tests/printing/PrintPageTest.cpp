@@ -4,7 +4,8 @@
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
-#include "elements/QrElement.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
 #include "qr/QrGenerator.h"
 #include "support/CodeReading.h"
 
@@ -159,13 +160,13 @@ TEST_F(PrintPageTest, ABatchRowsQrCodeIsDrawnAnewFromTheRowsContent) {
         const QImage code = wholeQrSymbol(
             generator, row, static_cast<int>(std::min(across.count, down.count)), QrMinimumModulePixels);
         ASSERT_FALSE(code.isNull());
-        const auto codeOnPage = [&](const SubstitutedQrContents* contents) {
+        const auto codeOnPage = [&](const RowContents* contents) {
             const QImage page = labelPageDots(surface, generator, 0, dpi, contents);
             return page.copy(static_cast<int>(across.first), static_cast<int>(down.first), code.width(),
                              code.height());
         };
-        const SubstitutedQrContents rowContent{{id, row}};
-        const SubstitutedQrContents otherContent{{id, QStringLiteral("OTHER")}};
+        const RowContents rowContent{{id, row}};
+        const RowContents otherContent{{id, QStringLiteral("OTHER")}};
         EXPECT_EQ(codeOnPage(&rowContent), code);
         EXPECT_NE(codeOnPage(&otherContent), code);
         EXPECT_NE(codeOnPage(nullptr), code);
@@ -190,7 +191,7 @@ TEST_F(PrintPageTest, EveryBatchRowsQrCodeOfAtLeastTwoDotsAModuleScans) {
             const std::int32_t id = label.createObject(
                 wholeQrSymbol(generator, content, side), 23, 21, true,
                 composeQrDescriptor(QStringLiteral("DESIGNED"), QString::number(side / 10.0)));
-            const SubstitutedQrContents contents{{id, content}};
+            const RowContents contents{{id, content}};
             const std::vector<ReadCode> codes =
                 readEveryCode(asSeenByAScanner(labelPageDots(label, generator, 0, dpi, &contents), 2));
             ASSERT_EQ(codes.size(), 1u) << dpi << " dpi, side " << side;

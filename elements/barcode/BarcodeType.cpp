@@ -1,0 +1,56 @@
+#include "elements/barcode/BarcodeType.h"
+
+#include "designer/LabelGeometry.h"
+#include "designer/LabelSession.h"
+#include "designer/ProgramServices.h"
+#include "elements/SharpResizing.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/BarcodePanel.h"
+
+QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const {
+    return BarcodeFields::of(descriptor).content;
+}
+
+QString BarcodeType::substitute(ElementServices& services, std::int32_t id,
+                                const ElementDescriptor& descriptor, const BatchCell& content) const {
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    const BarcodeResult result =
+        renderBarcode(content.text, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
+                      services.session.options.barcodeEnlarged);
+    // Even a failed rendering replaces the designed barcode: a label must never carry the code of
+    // another row.
+    services.session.surface.setPicture(id, result.picture);
+    return result.ok() ? QString() : barcodeFailureText(result);
+}
+
+ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServices& services,
+                                       QWidget& parent) const {
+    return new BarcodePanel(session, services.dialogs, &parent);
+}
+
+std::optional<ResizedElementRenderer::Rendering>
+BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize,
+                           std::int32_t scaleX, std::int32_t scaleY) const {
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    const std::optional<std::int32_t> width = barcodeSizePixels(fields.widthMm);
+    const std::optional<std::int32_t> height = barcodeSizePixels(fields.heightMm);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    const std::int32_t windowWidth = scaledLength(*width, scaleX);
+    const std::int32_t windowHeight = scaledLength(*height, scaleY);
+    const QString widthText = millimetreText(windowWidth);
+    const QString heightText = millimetreText(windowHeight);
+    if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
+        return std::nullopt;
+    }
+    // A window too small for whole modules gives no barcode: the element keeps its scale then.
+    BarcodeResult result = renderBarcode(fields.content, pixelsToMm(windowWidth), pixelsToMm(windowHeight),
+                                         services.session.options.barcodeEnlarged);
+    if (!result.ok()) {
+        return std::nullopt;
+    }
+    return ResizedElementRenderer::Rendering{std::move(result.picture),
+                                             composeBarcodeDescriptor(fields.content, heightText, widthText)};
+}

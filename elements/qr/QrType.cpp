@@ -1,0 +1,93 @@
+#include "elements/qr/QrType.h"
+
+#include "designer/LabelSession.h"
+#include "designer/ProgramServices.h"
+#include "elements/SharpResizing.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/qr/QrPanel.h"
+#include "qr/PictureBound.h"
+
+namespace {
+
+const QString QrFailedText = QStringLiteral("二维码生成失败");
+
+bool samePicture(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+QString QrType::designedContent(const ElementDescriptor& descriptor) const {
+    return QrFields::of(descriptor).content;
+}
+
+QString QrType::substitute(ElementServices& services, std::int32_t id, const ElementDescriptor&,
+                           const BatchCell& content) const {
+    DesignSurface& surface = services.session.surface;
+    // A new symbol at the width the element shows now, of at least two pixels a module as the designer
+    // demands: a finer one no scanner reads.
+    const QImage picture =
+        wholeQrSymbol(services.generator, content.text, surface.objectWidth(id), QrMinimumModulePixels);
+    if (picture.isNull()) {
+        // The designed code would tell a scanner another row's content: the label carries none.
+        surface.setPicture(id, QImage());
+        return QrFailedText;
+    }
+    surface.setPicture(id, picture);
+    // The symbol is made at the width the element shows: shown at that width, not scaled once more.
+    surface.setScale(id, 1000, 1000);
+    return QString();
+}
+
+ElementPanel* QrType::createPanel(LabelSession& session, const ProgramServices& services,
+                                  QWidget& parent) const {
+    return new QrPanel(session, services.dialogs, services.qrGenerator, &parent);
+}
+
+std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementServices& services,
+                                                                       const ElementDescriptor& descriptor,
+                                                                       QSize displayed, std::int32_t scaleX,
+                                                                       std::int32_t scaleY) const {
+    if (scaleX != scaleY) {
+        return std::nullopt;
+    }
+    const QrFields fields = QrFields::of(descriptor);
+    std::int32_t side = displayed.width();
+    QrRendering rendering = renderQrElement(services.generator, fields.content, side);
+    if (rendering.smallestSide > 0) {
+        // Shrunk below two pixels a module: drawn at the smallest size scanners still read.
+        side = rendering.smallestSide;
+        rendering = renderQrElement(services.generator, fields.content, side);
+    }
+    if (rendering.picture.isNull()) {
+        return std::nullopt;
+    }
+    return ResizedElementRenderer::Rendering{std::move(rendering.picture),
+                                             composeQrDescriptor(fields.content, millimetreText(side))};
+}
+
+QImage QrType::drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
+                           const std::optional<QString>& rowContent, const QImage& picture,
+                           std::int64_t side) const {
+    if (picture.isNull() || picture.width() != picture.height() || side > MaxPictureSide) {
+        return QImage();
+    }
+    const auto dots = static_cast<std::int32_t>(side);
+    if (rowContent) {
+        // A batch row's code, drawn the way the row drew it, where the picture is exactly that.
+        if (!samePicture(wholeQrSymbol(generator, *rowContent, picture.width()), picture)) {
+            return QImage();
+        }
+        return wholeQrSymbol(generator, *rowContent, dots, QrMinimumModulePixels);
+    }
+    const QString content = QrFields::of(descriptor).content;
+    // A tag can say anything (a file may have been edited): the code is drawn from it only where it
+    // gives exactly the picture the label shows.
+    if (!samePicture(renderQrElement(generator, content, picture.width()).picture, picture)) {
+        return QImage();
+    }
+    // Null below two dots a module.
+    return renderQrElement(generator, content, dots).picture;
+}
