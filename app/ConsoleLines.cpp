@@ -1,6 +1,6 @@
 #include "app/ConsoleLines.h"
 
-#include "qr/PrintableLine.h"
+#include "base/PrintableLine.h"
 
 void printLine(std::FILE* stream, const QString& line) {
     std::fprintf(stream, "%s\n", printableLine(line.toStdString()).c_str());

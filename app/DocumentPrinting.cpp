@@ -3,7 +3,7 @@
 #include "designer/DesignSurface.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"

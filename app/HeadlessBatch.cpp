@@ -3,10 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
+#include "base/PrintableLine.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "elements/ElementTypes.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
@@ -15,7 +16,6 @@
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
 #include "printing/TableRows.h"
-#include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
 
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "designer/ProgramServices.h"
 #include "designer/SelectionMarker.h"
 #include "designer/UndoActions.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"

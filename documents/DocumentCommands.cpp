@@ -5,7 +5,7 @@
 #include "designer/SurfaceState.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelFileFormat.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "documents/PictureExport.h"
 #include "documents/TemplateStore.h"
 #include "platform/Dialogs.h"

@@ -1,8 +1,8 @@
 #include "documents/LabelFileFormat.h"
 
+#include "base/FileInput.h"
+#include "base/FileOutput.h"
 #include "documents/BlobTextCodec.h"
-#include "qr/FileInput.h"
-#include "qr/FileOutput.h"
 
 #include <array>
 #include <charconv>

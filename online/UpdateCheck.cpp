@@ -1,10 +1,10 @@
 #include "online/UpdateCheck.h"
 
+#include "base/FileOutput.h"
+#include "base/TextEncoding.h"
 #include "platform/Dialogs.h"
 #include "platform/IniText.h"
 #include "platform/UrlOpener.h"
-#include "qr/FileOutput.h"
-#include "qr/TextEncoding.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/RegularFile.h"
 
-#include "qr/FileOutput.h"
+#include "base/FileOutput.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "printing/BatchRun.h"
 
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
@@ -11,7 +12,6 @@
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
 #include "qr/PictureCodec.h"
-#include "qr/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QDir>

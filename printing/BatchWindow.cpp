@@ -2,6 +2,7 @@
 
 #include "platform/RecentFolders.h"
 
+#include "base/FileOutput.h"
 #include "designer/DesignSurface.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -13,7 +14,6 @@
 #include "printing/BatchTable.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
-#include "qr/FileOutput.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "printing/TableFile.h"
 
-#include "qr/FileInput.h"
+#include "base/FileInput.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "printing/TableRows.h"
 
-#include "qr/FileInput.h"
-#include "qr/PictureDecoder.h"
+#include "base/FileInput.h"
+#include "base/PictureDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>

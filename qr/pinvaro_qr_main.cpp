@@ -1,8 +1,8 @@
 // pinvaro-qr: the QR code engine on the command line. It writes one symbol as a picture file or as
 // text and prints nothing but a one-line error, so scripts can use its output and exit status.
-#include "qr/FileOutput.h"
+#include "base/FileOutput.h"
+#include "base/PrintableLine.h"
 #include "qr/PictureCodec.h"
-#include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "elements/barcode/BarcodeElement.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
 #include "elements/barcode/BarcodeTrim.h"
 #include "elements/barcode/Code128Symbol.h"
-#include "qr/PictureBound.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,5 +1,7 @@
 #include "elements/picture/PictureType.h"
 
+#include "base/PictureBound.h"
+#include "base/PictureDecoder.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -7,8 +9,6 @@
 #include "elements/picture/PictureFields.h"
 #include "elements/picture/PicturePanel.h"
 #include "platform/RecentFolders.h"
-#include "qr/PictureBound.h"
-#include "qr/PictureDecoder.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "elements/qr/QrPanel.h"
 
+#include "base/PictureBound.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "platform/Dialogs.h"
-#include "qr/PictureBound.h"
 
 #include <QCoreApplication>
 #include <QLabel>

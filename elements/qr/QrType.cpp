@@ -1,12 +1,12 @@
 #include "elements/qr/QrType.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
 #include "elements/SharpResizing.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "elements/qr/QrPanel.h"
-#include "qr/PictureBound.h"
 
 namespace {
 

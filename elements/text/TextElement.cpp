@@ -1,8 +1,8 @@
 #include "elements/text/TextElement.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
 #include "elements/text/TextFields.h"
-#include "qr/PictureBound.h"
 
 #include <QStringList>
 

@@ -7,6 +7,8 @@
 //
 // writes <folder>/<target>/<seed> for every fuzz target; the output is the same on every run, so
 // the committed seeds change only when the generator does.
+#include "base/PictureDecoder.h"
+#include "base/PngStructure.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
@@ -19,8 +21,6 @@
 #include "platform/IniText.h"
 #include "printing/TableFile.h"
 #include "qr/PictureCodec.h"
-#include "qr/PictureDecoder.h"
-#include "qr/PngStructure.h"
 #include "qr/QrGenerator.h"
 #include "support/PictureFixtures.h"
 

@@ -1,7 +1,7 @@
 #include "online/UpdateCheck.h"
 
 #include "LoopbackHttpServer.h"
-#include "qr/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedServices.h"
 

@@ -4,6 +4,7 @@
 #include "printing/BatchWindow.h"
 #include "support/TestFiles.h"
 
+#include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
@@ -18,7 +19,6 @@
 #include "elements/text/TextFields.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
-#include "qr/PictureDecoder.h"
 #include "support/CodeReading.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"

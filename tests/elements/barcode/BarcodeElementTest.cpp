@@ -1,9 +1,9 @@
 #include "support/BarcodeDecoding.h"
 
+#include "base/PictureBound.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeTrim.h"
 #include "elements/barcode/Code128Symbol.h"
-#include "qr/PictureBound.h"
 
 #include <QPainter>
 

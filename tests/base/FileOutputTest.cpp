@@ -1,6 +1,6 @@
 // The one rule for writing output files: regular files are replaced atomically, links stay links,
 // FIFOs and devices are written into as they are.
-#include "qr/FileOutput.h"
+#include "base/FileOutput.h"
 
 #include <QDir>
 #include <QFile>

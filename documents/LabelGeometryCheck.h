@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
-#include "qr/PictureBound.h"
 
 // Captures, prints and exports are one picture of the printable area, so a paper whose printable area
 // is larger than the picture bound cannot be shown, printed or exported.

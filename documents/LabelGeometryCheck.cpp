@@ -1,4 +1,4 @@
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 
 #include <algorithm>
 

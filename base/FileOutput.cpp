@@ -1,4 +1,4 @@
-#include "qr/FileOutput.h"
+#include "base/FileOutput.h"
 
 #include <QFile>
 #include <QFileInfo>
