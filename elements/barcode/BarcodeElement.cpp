@@ -251,7 +251,9 @@ BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
         painter.drawText(QPoint(textLeft - extent.left, layout->textTop + extent.ascent), content);
         painter.end();
         if (textStaysInside(image, TopMargin + layout->barHeight, barsLeft, barsEnd)) {
-            return {{image, BarcodeFailure::None, 0}, modules, modulePixels};
+            const BarcodeModules drawn{symbol.modules, barsLeft,          TopMargin,
+                                       modulePixels,   layout->barHeight, QuietZoneModules};
+            return {{image, BarcodeFailure::None, 0, drawn}, modules, modulePixels};
         }
     }
     return captureFailure(BarcodeFailure::RenderingFailed);
@@ -269,14 +271,35 @@ BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool e
     if (trimmed.isNull() || trimmed.width() != barsWidth + 2) {
         return failure(BarcodeFailure::RenderingFailed);
     }
+    // The trim leaves one white column left of the bars and one white row above them.
+    BarcodeModules symbol = capture.drawing.symbol;
+    symbol.barsLeft = 1;
+    symbol.barsTop = 1;
     if (!enlarged) {
-        return {trimmed, BarcodeFailure::None, 0};
+        return {trimmed, BarcodeFailure::None, 0, symbol};
     }
-    const QImage picture = enlargeTrimmedBarcode(trimmed, window, {capture.modules, capture.modulePixels});
+    EnlargedBars placed;
+    const QImage picture =
+        enlargeTrimmedBarcode(trimmed, window, {capture.modules, capture.modulePixels}, &placed);
     if (picture.isNull()) {
         return failure(BarcodeFailure::SizeRefused);
     }
-    return {picture, BarcodeFailure::None, 0};
+    symbol.barsLeft = placed.left;
+    symbol.modulePixels = placed.modulePixels;
+    // The rows are stretched as they are, each showing the trimmed row under its centre: the bars are
+    // the rows that show one of theirs.
+    const std::int64_t rows = trimmed.height();
+    const std::int64_t shown = placed.height;
+    const auto firstShowing = [&](std::int64_t sourceRow) {
+        std::int64_t v = 0;
+        while (v < shown && (2 * v + 1) * rows / (2 * shown) < sourceRow)
+            ++v;
+        return v;
+    };
+    const std::int64_t top = firstShowing(symbol.barsTop);
+    symbol.barHeight = static_cast<std::int32_t>(firstShowing(symbol.barsTop + symbol.barHeight) - top);
+    symbol.barsTop = static_cast<std::int32_t>(top);
+    return {picture, BarcodeFailure::None, 0, symbol};
 }
 
 BarcodeResult renderBarcode(const QString& content, double widthMm, double heightMm, bool enlarged) {

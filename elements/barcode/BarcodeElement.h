@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Why a barcode could not be drawn. The program never draws a barcode that a scanner cannot read:
 // whatever does not give one is refused, and the panel says why.
@@ -20,12 +21,27 @@ enum class BarcodeFailure {
     RenderingFailed,
 };
 
+// What a barcode picture is made of, kept with it so that the code can be drawn again from its modules
+// rather than from its pixels: one entry per module of the symbol (true for a bar), each modulePixels
+// wide from column barsLeft of the picture on, bars from row barsTop down for barHeight rows, and the
+// light quiet zone of quietZoneModules modules the symbol needs on either side.
+struct BarcodeModules {
+    std::vector<bool> modules;
+    std::int32_t barsLeft = 0;
+    std::int32_t barsTop = 0;
+    std::int32_t modulePixels = 0;
+    std::int32_t barHeight = 0;
+    std::int32_t quietZoneModules = 0;
+};
+
 struct BarcodeResult {
     QImage picture;
     BarcodeFailure failure = BarcodeFailure::None;
     // TooNarrow: the smallest width in whole millimetres that holds this content; TooLow: the smallest
     // height.
     std::int32_t neededMm = 0;
+    // The symbol as the picture shows it; empty when there is no picture.
+    BarcodeModules symbol = {};
 
     bool ok() const { return failure == BarcodeFailure::None; }
 };

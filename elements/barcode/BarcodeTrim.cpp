@@ -127,7 +127,7 @@ EnlargedLayout enlargedLayout(QSize trimmed, QSize box) {
     return {QSize(truncateToInt(r * bh + 1), box.height()), QSize(truncateToInt(r * bh + 2), box.height())};
 }
 
-QImage enlargeTrimmedBarcode(const QImage& trimmed, QSize box, TrimmedBars bars) {
+QImage enlargeTrimmedBarcode(const QImage& trimmed, QSize box, TrimmedBars bars, EnlargedBars* placed) {
     const EnlargedLayout layout = enlargedLayout(trimmed.size(), box);
     if (!pictureSizeAllowed(layout.picture.width(), layout.picture.height()) || layout.drawing.isEmpty() ||
         bars.modules < 1 || bars.modulePixels < 1) {
@@ -170,6 +170,9 @@ QImage enlargeTrimmedBarcode(const QImage& trimmed, QSize box, TrimmedBars bars)
                 out[t] = in[column];
             }
         }
+    }
+    if (placed != nullptr) {
+        *placed = {static_cast<std::int32_t>(offset), static_cast<std::int32_t>(stretchedModule), sh};
     }
     return picture;
 }

@@ -36,4 +36,12 @@ struct TrimmedBars {
 // width, the columns of each module (and of the text beneath) repeated evenly, and what is left over
 // stays white on both sides. A null image when the bars do not fit the drawing or the picture would
 // exceed the picture bound.
-QImage enlargeTrimmedBarcode(const QImage& trimmed, QSize box, TrimmedBars bars);
+// Where the bars of an enlarged drawing lie: from column left on, modulePixels a module, in a drawing
+// height rows high.
+struct EnlargedBars {
+    std::int32_t left = 0;
+    std::int32_t modulePixels = 0;
+    std::int32_t height = 0;
+};
+QImage enlargeTrimmedBarcode(const QImage& trimmed, QSize box, TrimmedBars bars,
+                             EnlargedBars* placed = nullptr);

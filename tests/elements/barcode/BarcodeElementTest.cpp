@@ -292,3 +292,51 @@ TEST(BarcodeElement, SizesBeyondThePictureBoundAreRefused) {
         EXPECT_EQ(barcodeFailureText(result), QStringLiteral("请输入条形码尺寸"));
     }
 }
+
+// The picture keeps what it is made of: the modules, where each lies and how wide, the bars' rows and
+// the quiet zone. They match the picture pixel for pixel, and the modules alone, drawn anew at a pixel a
+// module, scan as the content: enough to draw the code again at any pitch.
+TEST(BarcodeElement, PictureKeepsItsModuleGrid) {
+    const struct {
+        QString content;
+        QSize window;
+        bool enlarged;
+    } cases[] = {
+        {QStringLiteral("12345678"), {400, 100}, false},    {QString::fromUtf8("Grüße"), {600, 150}, false},
+        {QStringLiteral("PV-000123"), {300, 120}, true},    {QStringLiteral("1"), {900, 60}, true},
+        {QStringLiteral("ab12CD3456ef"), {240, 300}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString() + (c.enlarged ? " enlarged" : ""));
+        const BarcodeResult result = renderBarcodeInWindow(c.content, c.window, c.enlarged);
+        ASSERT_TRUE(result.ok());
+        const BarcodeModules& grid = result.symbol;
+        EXPECT_EQ(grid.modules, encodeCode128(c.content).modules);
+        EXPECT_EQ(grid.quietZoneModules, 10);
+        ASSERT_GE(grid.modulePixels, 1);
+        ASSERT_GE(grid.barsLeft, 1);
+        ASSERT_GE(grid.barHeight, 1);
+        const QString bars = expandedModules(grid.modules, grid.modulePixels);
+        for (const int y :
+             {grid.barsTop, grid.barsTop + grid.barHeight / 2, grid.barsTop + grid.barHeight - 1}) {
+            const QString row = rowPattern(result.picture, y);
+            EXPECT_EQ(row.mid(grid.barsLeft - 1, bars.size() + 2), QLatin1Char('0') + bars + QLatin1Char('0'))
+                << "row " << y;
+        }
+        // The rows just outside the bars are no bars.
+        for (const int y : {grid.barsTop - 1, grid.barsTop + grid.barHeight}) {
+            if (y >= 0 && y < result.picture.height()) {
+                EXPECT_NE(rowPattern(result.picture, y).mid(grid.barsLeft, bars.size()), bars) << "row " << y;
+            }
+        }
+
+        const int width = static_cast<int>(grid.modules.size()) + 2 * grid.quietZoneModules;
+        QImage redrawn = whiteCapture(width, 30);
+        for (std::size_t m = 0; m < grid.modules.size(); ++m) {
+            if (grid.modules[m]) {
+                blacken(redrawn, QRect(grid.quietZoneModules + static_cast<int>(m), 0, 1, 30));
+            }
+        }
+        EXPECT_EQ(decodeCode128(redrawn.scaled(width * 3, 90)), c.content);
+    }
+}
