@@ -35,8 +35,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     }
     LabelGeometry geometry = checked->geometry;
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    geometry.paperSpacing = paperSpacingSetting(settings);
 
     DesignSurface surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));

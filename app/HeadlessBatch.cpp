@@ -23,7 +23,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -37,7 +36,10 @@ public:
     ConsoleProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
     ~ConsoleProgress() override { endLine(); }
 
+    // A run whose results can no longer be told ends: a script could not know what it did.
     bool labelStarting(int label, int labels) override {
+        if (outputLost_)
+            return false;
         label_ = label;
         if (terminal_) {
             std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
@@ -50,13 +52,19 @@ public:
     // Each path as soon as its picture is written, so a script can follow the run and the run keeps
     // no list of them.
     bool pictureWritten(const QString& path) override {
-        endLine();
-        printLine(stdout, path);
-        std::fflush(stdout);
+        tell(path);
         return true;
     }
 
+    // A result line on standard output, or on standard error when that cannot be written.
+    void tell(const QString& line) {
+        endLine();
+        if (!printResultLines({line}))
+            outputLost_ = true;
+    }
+
     int label() const { return label_; }
+    bool outputLost() const { return outputLost_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
     void endLine() {
@@ -70,6 +78,7 @@ public:
 private:
     bool terminal_;
     bool lineOpen_ = false;
+    bool outputLost_ = false;
     int label_ = 0;
 };
 
@@ -143,8 +152,7 @@ public:
         const PrintResult result = keep(device_.endPrintJob());
         if (result.done()) {
             ++printed_;
-            progress_.endLine();
-            printLine(stdout, QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
+            progress_.tell(QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
         }
         return result;
     }
@@ -167,7 +175,8 @@ private:
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators.
-void printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
+// False when standard output cannot take them.
+bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
     std::string kinds = "类型";
     std::string contents = "原始数据";
     for (const std::int32_t id : elements) {
@@ -178,8 +187,7 @@ void printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         contents +=
             '\t' + printableLine(type ? type->designedContent(descriptor).toStdString() : std::string());
     }
-    std::fprintf(stdout, "%s\n%s\n", kinds.c_str(), contents.c_str());
-    std::fflush(stdout);
+    return printSpelledResultLines({kinds, contents});
 }
 
 // The folder must be there and take files before the first label is made.
@@ -203,23 +211,14 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
     // every text would be drawn at size 0.
     session.geometry.fontCalibration = measureFontCalibration(session.canvas);
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    session.geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    session.geometry.paperSpacing = paperSpacingSetting(settings);
     session.surface.setSize(
         QSize(surfaceWidthPixels(session.geometry), surfaceHeightPixels(session.geometry)));
     session.surface.loadContent(std::move(checked->surface));
     // As the batch window does when it opens: the selection marker and untagged objects get no column
     // and stay out of every label.
     const std::vector<std::int32_t> elements = batchElements(session);
-    DesignSurface& surface = session.surface;
-    std::vector<std::int32_t> hidden;
-    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
-        const std::int32_t id = surface.objectAt(index);
-        if (std::find(elements.begin(), elements.end(), id) == elements.end())
-            hidden.push_back(id);
-    }
-    for (const std::int32_t id : hidden)
-        surface.setVisible(id, false);
+    hideAllButElements(session.surface, elements);
     return elements;
 }
 
@@ -240,8 +239,7 @@ int runHeadlessBatch(const CommandLine& command) {
         return failLine(QStringLiteral("%1: not a label document that can be opened").arg(command.document));
     const std::vector<std::int32_t>& elements = *opened;
     if (command.batchOutput == CommandLine::BatchOutput::Columns) {
-        printColumns(session, elements);
-        return 0;
+        return printColumns(session, elements) ? 0 : 1;
     }
 
     QString tableError;
@@ -281,5 +279,7 @@ int runHeadlessBatch(const CommandLine& command) {
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
-    return failure ? failLine(*failure) : 0;
+    if (failure)
+        return failLine(*failure);
+    return progress.outputLost() ? 1 : 0;
 }

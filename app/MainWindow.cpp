@@ -41,7 +41,6 @@ constexpr QSize WindowSize(984, 723);
 constexpr QRect ToolBarPlace(0, 0, 738, 60);
 
 const QString MultiCopyKey = QStringLiteral("多份打印模式");
-const QString SpacingKey = QStringLiteral("间距");
 
 struct ToolbarEntry {
     const char* caption; // nullptr for a separator
@@ -314,8 +313,7 @@ void MainWindow::startBackgroundWork() {
 
 void MainWindow::readStartupSettings() {
     multiCopyAction_->setChecked(settings_.readSetting(MultiCopyKey) == QStringLiteral("1"));
-    // Edited by hand in the file, so brought into the range a roll allows.
-    session_.geometry.paperSpacing = boundedPaperSpacing(settingAsInteger(settings_.readSetting(SpacingKey)));
+    session_.geometry.paperSpacing = paperSpacingSetting(settings_);
 }
 
 void MainWindow::setExitFunction(std::function<void(int)> exitProcess) {

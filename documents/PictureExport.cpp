@@ -32,7 +32,8 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
     const QByteArray bytes = encodePicture(surface.captureRegion(0, 0, size.width(), size.height()), *format);
     if (bytes.isEmpty())
         return QStringLiteral("%1: the picture cannot be made").arg(picturePath);
-    if (!writeFileAtomically(picturePath, bytes))
-        return QStringLiteral("%1: cannot be written").arg(picturePath);
+    QString reason;
+    if (!writeFileAtomically(picturePath, bytes, &reason))
+        return QStringLiteral("%1: cannot be written: %2").arg(picturePath, reason);
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class DesignSurface;
 class Dialogs;
 class ElementPanelOpener;
 class QrGenerator;
@@ -31,6 +32,12 @@ QString batchKindName(ElementKind kind);
 // The elements that get a column, in the surface's index order: every tagged object except the
 // selection marker.
 std::vector<std::int32_t> batchElements(const LabelSession& session);
+
+// Hides every object of the surface that is not one of elements (the selection marker, untagged
+// helpers), so that no label of a run shows it. Returns the objects it hid that were visible, in the
+// surface's index order, so that they can be shown again as they were.
+std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
+                                             const std::vector<std::int32_t>& elements);
 
 // What the window's controls say while a run goes on, read each time it is needed, so a change made
 // during a run takes effect at the next label.

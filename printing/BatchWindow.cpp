@@ -131,17 +131,8 @@ void BatchWindow::buildControls() {
 void BatchWindow::hideNonElements() {
     // The runs substitute into the same list, column k into its k-th element.
     elements_ = batchElements(session_);
-    DesignSurface& surface = session_.surface;
-    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
-        const std::int32_t id = surface.objectAt(index);
-        if (std::find(elements_.begin(), elements_.end(), id) != elements_.end())
-            continue;
-        // Out of every capture of the runs; remembered so that closing shows them again.
-        if (surface.isVisible(id)) {
-            surface.setVisible(id, false);
-            hidden_.push_back(id);
-        }
-    }
+    // Out of every capture of the runs; remembered so that closing shows them again.
+    hidden_ = hideAllButElements(session_.surface, elements_);
 }
 
 void BatchWindow::showHiddenObjects() {
