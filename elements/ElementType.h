@@ -68,10 +68,15 @@ public:
     renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize displayed,
                   std::int32_t scaleX, std::int32_t scaleY) const;
 
-    // Its picture drawn anew as side x side printer dots from what it is made of, where the picture on
-    // the surface is exactly what the descriptor (and, in a batch row, the row's content) draws; a
-    // null image where the picture's pixels are to be sampled instead.
+    // Its picture drawn anew for the dots x dots printer dots it covers on a page, from what it is made
+    // of, where the picture on the surface is exactly what the descriptor (and, in a batch row, the
+    // row's content) draws: a tag can say anything (a file may have been edited), and the print shows
+    // what the label shows. Drawn over the picture's sampled dots, so that transparent parts leave
+    // those; a null image where the sampled dots alone are printed.
     virtual QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
                                const std::optional<QString>& rowContent, const QImage& picture,
-                               std::int64_t side) const;
+                               QSize dots) const;
 };
+
+// Whether the two pictures have the same pixels, whatever their formats.
+bool samePixels(const QImage& a, const QImage& b);

@@ -15,8 +15,13 @@ std::optional<ResizedElementRenderer::Rendering> ElementType::renderResized(Elem
 }
 
 QImage ElementType::drawnInDots(QrGenerator&, const ElementDescriptor&, const std::optional<QString>&,
-                                const QImage&, std::int64_t) const {
+                                const QImage&, QSize) const {
     return QImage();
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
 const std::vector<const ElementType*>& elementTypes() {

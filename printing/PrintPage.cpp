@@ -54,12 +54,11 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
         const QPoint corner(static_cast<int>(windowAcross.first - across.first),
                             static_cast<int>(windowDown.first - down.first));
         painter.drawImage(corner, sampledDots(picture, place, windowAcross, windowDown, dotsPerInch));
-        // A square may cover one dot more one way than the other: the code takes the smaller side, and
-        // the sampled dots of its own light margin fill the rest.
+        // Only an element wholly on the page is drawn anew; a cut one keeps its sampled dots.
         const bool wholeOnPage =
             windowAcross.count == objectAcross.count && windowDown.count == objectDown.count;
-        if (wholeOnPage && std::abs(objectAcross.count - objectDown.count) <= 1) {
-            const std::int64_t side = std::min(objectAcross.count, objectDown.count);
+        if (wholeOnPage) {
+            const QSize dots(static_cast<int>(objectAcross.count), static_cast<int>(objectDown.count));
             const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
             const ElementType* type = elementType(descriptor.kind);
             std::optional<QString> rowContent;
@@ -68,7 +67,7 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
                     rowContent = *content;
             }
             const QImage redrawn =
-                type ? type->drawnInDots(generator, descriptor, rowContent, picture, side) : QImage();
+                type ? type->drawnInDots(generator, descriptor, rowContent, picture, dots) : QImage();
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);
         }

@@ -22,7 +22,8 @@ class QrGenerator;
 // putting them on a second grid of dots would give modules of uneven widths that scanners misread (a 0.2 mm
 // module at 300 dpi, or 0.3 mm at 203 dpi). That happens only where the descriptor renders exactly
 // the picture on the surface (so the print shows what the label shows), the code lies wholly on the
-// page at a square size in dots, and the size gives at least two dots a module.
+// page at a square size in dots, and the size gives at least two dots a module. A barcode's bars are
+// drawn anew the same way, every module the same whole number of dots, its text sampled.
 //
 // At 254 dpi, one dot a design pixel, the result is the surface's capture itself. A null image when
 // the page would exceed the picture bound at this resolution.

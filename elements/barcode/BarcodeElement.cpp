@@ -305,3 +305,43 @@ BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool e
 BarcodeResult renderBarcode(const QString& content, double widthMm, double heightMm, bool enlarged) {
     return renderBarcodeInWindow(content, QSize(mmToPixels(widthMm), mmToPixels(heightMm)), enlarged);
 }
+
+QImage barcodeBarsInDots(const BarcodeResult& barcode, QSize dots) {
+    const BarcodeModules& symbol = barcode.symbol;
+    const QSize pixels = barcode.picture.size();
+    const auto modules = static_cast<std::int64_t>(symbol.modules.size());
+    if (modules == 0 || symbol.modulePixels < 1 || symbol.barHeight < 1 || pixels.isEmpty() ||
+        dots.isEmpty() || !pictureSizeAllowed(dots.width(), dots.height())) {
+        return QImage();
+    }
+    // A pixel boundary goes to the dot boundary nearest to it, as the sampled dots around it do.
+    const auto across = [&](std::int64_t x) {
+        return (2 * x * dots.width() + pixels.width()) / (2 * pixels.width());
+    };
+    const auto down = [&](std::int64_t y) {
+        return (2 * y * dots.height() + pixels.height()) / (2 * pixels.height());
+    };
+    const std::int64_t spanLeft = across(symbol.barsLeft);
+    const std::int64_t spanRight = across(symbol.barsLeft + modules * symbol.modulePixels);
+    const std::int64_t moduleDots = (spanRight - spanLeft) / modules;
+    const std::int64_t top = down(symbol.barsTop);
+    const std::int64_t bottom = down(symbol.barsTop + symbol.barHeight);
+    if (moduleDots < 1 || bottom <= top) {
+        return QImage();
+    }
+    const std::int64_t left = spanLeft + (spanRight - spanLeft - moduleDots * modules) / 2;
+    QImage bars(dots, QImage::Format_ARGB32);
+    bars.fill(Qt::transparent);
+    QPainter painter(&bars);
+    const auto row = [&](std::int64_t x, std::int64_t width) {
+        return QRect(static_cast<int>(x), static_cast<int>(top), static_cast<int>(width),
+                     static_cast<int>(bottom - top));
+    };
+    painter.fillRect(row(spanLeft, spanRight - spanLeft), Qt::white);
+    for (std::int64_t m = 0; m < modules; ++m) {
+        if (symbol.modules[static_cast<std::size_t>(m)]) {
+            painter.fillRect(row(left + m * moduleDots, moduleDots), Qt::black);
+        }
+    }
+    return bars;
+}

@@ -67,6 +67,13 @@ BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool e
 // hold them.
 BarcodeResult renderBarcode(const QString& content, double widthMm, double heightMm, bool enlarged = false);
 
+// The bars of a barcode drawn anew for the dots.width() x dots.height() printer dots its picture covers:
+// every module the same whole number of dots, the most that fit the dots the bars span, centred in that
+// span, over white. The rest is transparent, so that the text under the bars, sampled from the picture,
+// shows through. Sampling the bars instead would give modules of uneven widths (a 0.2 mm module is 1.6
+// dots at 203 dpi), which scanners misread. Null when a module would be narrower than one dot.
+QImage barcodeBarsInDots(const BarcodeResult& barcode, QSize dots);
+
 // How start-up reaches the renderer, so that a test can put a broken one in its place.
 using BarcodeRenderer =
     std::function<BarcodeResult(const QString& content, double widthMm, double heightMm, bool enlarged)>;

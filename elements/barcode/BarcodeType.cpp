@@ -3,6 +3,7 @@
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
+#include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
@@ -53,4 +54,23 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
     }
     return ResizedElementRenderer::Rendering{std::move(result.picture),
                                              composeBarcodeDescriptor(fields.content, heightText, widthText)};
+}
+
+QImage BarcodeType::drawnInDots(QrGenerator&, const ElementDescriptor& descriptor,
+                                const std::optional<QString>& rowContent, const QImage& picture,
+                                QSize dots) const {
+    if (picture.isNull()) {
+        return QImage();
+    }
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    const QString content = rowContent.value_or(fields.content);
+    // "条形码放大" is an option of the run, not of the element: the picture tells which way it was drawn.
+    for (const bool enlarged : {false, true}) {
+        const BarcodeResult result =
+            renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(), enlarged);
+        if (result.ok() && samePixels(result.picture, picture)) {
+            return barcodeBarsInDots(result, dots);
+        }
+    }
+    return QImage();
 }

@@ -17,4 +17,8 @@ public:
                                                                    const ElementDescriptor& descriptor,
                                                                    QSize displayed, std::int32_t scaleX,
                                                                    std::int32_t scaleY) const override;
+    // The bars drawn anew in whole dots a module, from the symbol the descriptor draws.
+    QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
+                       const std::optional<QString>& rowContent, const QImage& picture,
+                       QSize dots) const override;
 };

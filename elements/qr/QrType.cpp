@@ -3,19 +3,18 @@
 #include "base/PictureBound.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
+#include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "elements/qr/QrPanel.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const QString QrFailedText = QStringLiteral("二维码生成失败");
-
-bool samePicture(const QImage& a, const QImage& b) {
-    return a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
-}
 
 } // namespace
 
@@ -70,24 +69,28 @@ std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementSe
 
 QImage QrType::drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
                            const std::optional<QString>& rowContent, const QImage& picture,
-                           std::int64_t side) const {
-    if (picture.isNull() || picture.width() != picture.height() || side > MaxPictureSide) {
+                           QSize dots) const {
+    // A square may cover one dot more one way than the other: the code takes the smaller side, and the
+    // sampled dots of its own light margin fill the rest.
+    if (picture.isNull() || picture.width() != picture.height() ||
+        std::abs(dots.width() - dots.height()) > 1) {
         return QImage();
     }
-    const auto dots = static_cast<std::int32_t>(side);
+    const std::int32_t side = std::min(dots.width(), dots.height());
+    if (side > MaxPictureSide) {
+        return QImage();
+    }
     if (rowContent) {
         // A batch row's code, drawn the way the row drew it, where the picture is exactly that.
-        if (!samePicture(wholeQrSymbol(generator, *rowContent, picture.width()), picture)) {
+        if (!samePixels(wholeQrSymbol(generator, *rowContent, picture.width()), picture)) {
             return QImage();
         }
-        return wholeQrSymbol(generator, *rowContent, dots, QrMinimumModulePixels);
+        return wholeQrSymbol(generator, *rowContent, side, QrMinimumModulePixels);
     }
     const QString content = QrFields::of(descriptor).content;
-    // A tag can say anything (a file may have been edited): the code is drawn from it only where it
-    // gives exactly the picture the label shows.
-    if (!samePicture(renderQrElement(generator, content, picture.width()).picture, picture)) {
+    if (!samePixels(renderQrElement(generator, content, picture.width()).picture, picture)) {
         return QImage();
     }
     // Null below two dots a module.
-    return renderQrElement(generator, content, dots).picture;
+    return renderQrElement(generator, content, side).picture;
 }

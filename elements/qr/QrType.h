@@ -19,5 +19,5 @@ public:
                                                                    std::int32_t scaleY) const override;
     QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
                        const std::optional<QString>& rowContent, const QImage& picture,
-                       std::int64_t side) const override;
+                       QSize dots) const override;
 };
