@@ -168,7 +168,7 @@ QString commandLineHelp() {
     return QStringLiteral(
         "Usage: pinvaro                      start the label designer\n"
         "       pinvaro --export DOCUMENT OUT  write the label of DOCUMENT (.hdat) as a picture,\n"
-        "                                      PNG or JPEG by OUT's extension (.png, .jpg)\n"
+        "                                      PNG or JPEG by OUT's extension (.png, .jpg, .jpeg)\n"
         "       pinvaro --print DOCUMENT [--printer NAME] [--copies N]\n"
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"

@@ -12,6 +12,7 @@
 #include "support/BarcodeDecoding.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfPrinterPpd.h"
+#include "support/PictureDensity.h"
 #include "support/PrivateCupsServer.h"
 #include "support/SocketPrinter.h"
 #include "support/ZplGraphics.h"
@@ -67,13 +68,21 @@ protected:
 
 TEST_F(CommandLineTest, ExportWritesTheLabelPictureWithoutADisplay) {
     const QString document = writeDocument(QStringLiteral("label.hdat"), QStringLiteral("PV-000123"));
-    for (const char* name : {"label.png", "label.jpg"}) {
+    for (const char* name : {"label.png", "label.jpg", "upper.PNG", "upper.JPG", "long.jpeg"}) {
         const QString picture = folder.filePath(QString::fromLatin1(name));
         const ProgramRun run = runProgram({QStringLiteral("--export"), document, picture});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         EXPECT_EQ(run.out, picture.toLocal8Bit() + '\n');
-        const QImage written(picture);
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        const bool jpeg = !bytes.startsWith("\x89PNG");
+        const std::optional<PictureDensity> density = jpeg ? jfifDensity(bytes) : pngDensity(bytes);
+        ASSERT_TRUE(density.has_value()) << name;
+        EXPECT_NEAR(density->perMetre(jpeg).first, 10'000, 1e-6) << name;
+        EXPECT_EQ(jpeg, QByteArray(name).toLower().contains(".jp")) << name;
+        const QImage written = QImage::fromData(bytes);
         EXPECT_EQ(written.size(), QSize(470, 300)) << name;
         EXPECT_EQ(decodeQr(written), QByteArray("PV-000123")) << name;
     }
