@@ -296,11 +296,6 @@ bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm,
 
 } // namespace
 
-QString batchKindName(ElementKind kind) {
-    const ElementType* type = elementType(kind);
-    return type ? type->batchColumnName() : QString();
-}
-
 std::vector<std::int32_t> batchElements(const LabelSession& session) {
     const DesignSurface& surface = session.surface;
     std::vector<std::int32_t> elements;

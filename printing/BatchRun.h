@@ -25,10 +25,6 @@ struct LabelSession;
 // The contents of one label: one cell per element of batchElements, in that order.
 using BatchRow = std::vector<BatchCell>;
 
-// The name of an element kind in the batch table's first row ("文本", "二维码", "条形码", "图片");
-// empty for no kind.
-QString batchKindName(ElementKind kind);
-
 // The elements that get a column, in the surface's index order: every tagged object except the
 // selection marker.
 std::vector<std::int32_t> batchElements(const LabelSession& session);
