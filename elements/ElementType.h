@@ -22,8 +22,18 @@ struct BatchCell {
     QString text;
     QByteArray picture;
     bool isPicture = false;
+    // Why a picture field of a table file gave no picture (one line, English); empty when it named
+    // none or its picture was read. Such a cell asked for something, so it is not empty.
+    QString unreadable = {};
 
-    bool isEmpty() const { return isPicture ? picture.isEmpty() : text.isEmpty(); }
+    bool isEmpty() const { return isPicture ? picture.isEmpty() && unreadable.isEmpty() : text.isEmpty(); }
+};
+
+// What became of an element drawn with a batch row's content: both empty when it was drawn (an empty
+// code cell, which asks for no code, among it).
+struct ElementSubstitution {
+    QString failureBox; // the error box to show, once a run, in a run with a window
+    QString reason;     // why the element is not on the label, one line in English for scripts
 };
 
 // What an element kind draws with: the label's session (its surface, canvas, geometry and options)
@@ -53,10 +63,10 @@ public:
     virtual QString designedContent(const ElementDescriptor& descriptor) const = 0;
 
     // Element id drawn anew with the row's content in place of its designed one; the tag stays as
-    // designed. Returns the failure to tell once per run, empty when the element could be drawn. An
-    // element that cannot be drawn never shows the designed content of another row.
-    virtual QString substitute(ElementServices& services, std::int32_t id,
-                               const ElementDescriptor& descriptor, const BatchCell& content) const = 0;
+    // designed. An element that cannot be drawn never shows the designed content of another row.
+    virtual ElementSubstitution substitute(ElementServices& services, std::int32_t id,
+                                           const ElementDescriptor& descriptor,
+                                           const BatchCell& content) const = 0;
 
     // Its floating panel, owned by the parent.
     virtual ElementPanel* createPanel(LabelSession& session, const ProgramServices& services,

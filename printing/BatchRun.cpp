@@ -55,9 +55,10 @@ void waitPainting(int seconds) {
 // One box per failure and run: a column of a hundred rows that does not render would otherwise ask
 // for a hundred clicks.
 void showFailureOnce(BatchContext& context, const QString& text) {
-    if (text.isEmpty() || context.failuresShown.contains(text))
+    if (!context.failureBoxes || text.isEmpty() || context.failuresShown.contains(text))
         return;
     context.failuresShown.insert(text);
+    const AwaitingAnswer waiting(context.progress);
     context.dialogs.error(text);
 }
 
@@ -77,15 +78,19 @@ bool isEmptyRow(const BatchRow& row) {
 
 // The row's contents in place of the designed ones, on the design as saved: nothing of the row before
 // survives. Every column is substituted, an empty cell too, so no designed content shows on a row's
-// label; a row shorter than the columns counts as empty cells.
+// label; a row shorter than the columns counts as empty cells. Each element that could not be drawn is
+// told with its column (from 1).
 void fillRow(BatchContext& context, const SurfaceContent& design, const std::vector<std::int32_t>& elements,
-             const BatchRow& row) {
+             const BatchRow& row, const std::function<void(int, const QString&)>& skipped) {
     context.rowContents.clear();
     // The design as it was when the run began, its pictures shared rather than encoded and decoded
     // again for every row.
     context.session.surface.loadContent(SurfaceContent(design));
-    for (std::size_t k = 0; k < elements.size(); ++k)
-        substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const QString reason = substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+        if (!reason.isEmpty())
+            skipped(static_cast<int>(k) + 1, reason);
+    }
 }
 
 // What a run shares between its two kinds of output: the saved design, the columns, the rows read one
@@ -98,10 +103,12 @@ public:
           firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
         context_.rowContents.clear();
+        context_.progress = progress;
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
+        context_.progress = nullptr;
         context_.rowContents.clear();
         context_.session.surface.loadContent(SurfaceContent(design_));
     }
@@ -134,6 +141,8 @@ public:
             // A row with nothing in it gives no label and no question; a picture alone is something.
             if (!isEmptyRow(*row)) {
                 row_ = std::move(*row);
+                const int line = rows_.line();
+                rowLine_ = line > 0 ? line : position_;
                 return true;
             }
         }
@@ -145,8 +154,18 @@ public:
             outcome.cancelled = true;
             return false;
         }
+        if (progress_)
+            progress_->rowStarting(rowLine_);
         letWindowPaint();
-        fillRow(context_, design_, elements_, row_);
+        fillRow(context_, design_, elements_, row_, [&](int column, const QString& reason) {
+            if (outcome.skipped++ == 0) {
+                outcome.firstSkippedLine = rowLine_;
+                outcome.firstSkippedColumn = column;
+                outcome.firstSkippedReason = reason;
+            }
+            if (progress_)
+                progress_->elementSkipped(rowLine_, column, reason);
+        });
         return true;
     }
 
@@ -155,8 +174,7 @@ public:
     bool goOn(BatchOutcome& outcome) {
         if (!nextRow(outcome))
             return false;
-        if (!controls_.autoPrint() &&
-            !context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information)) {
+        if (!controls_.autoPrint() && !askToGoOn()) {
             outcome.cancelled = true;
             return false;
         }
@@ -164,6 +182,11 @@ public:
     }
 
 private:
+    bool askToGoOn() {
+        const AwaitingAnswer waiting(progress_);
+        return context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information);
+    }
+
     BatchContext& context_;
     const BatchControls& controls_;
     BatchRows& rows_;
@@ -173,6 +196,7 @@ private:
     const bool firstLabel_;
     const int labels_;
     int position_ = 0; // rows read so far, empty ones included
+    int rowLine_ = 0;  // the table line of row_
     BatchRow row_;
 };
 
@@ -278,7 +302,10 @@ private:
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
 bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
-                   const QString& printerName, BatchOutcome& outcome, QString* printer = nullptr) {
+                   const QString& printerName, BatchProgress* progress, BatchOutcome& outcome,
+                   QString* printer = nullptr) {
+    // The print dialog is one the run waits on; a job without one goes on under the progress.
+    const AwaitingAnswer waiting(showDialog ? progress : nullptr);
     const PrintResult result = printBatchPage(context, device, yOffsetMm, showDialog, printerName);
     if (result.status == PrintResult::Status::Cancelled) {
         outcome.cancelled = true;
@@ -320,15 +347,17 @@ std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
     return hidden;
 }
 
-void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
+QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
     const ElementDescriptor descriptor = parseDescriptor(context.session.surface.getTag(id));
     const ElementType* type = elementType(descriptor.kind);
     if (type == nullptr)
-        return;
+        return QString();
     ElementServices services{context.session, context.generator};
-    showFailureOnce(context, type->substitute(services, id, descriptor, content));
+    const ElementSubstitution substituted = type->substitute(services, id, descriptor, content);
+    showFailureOnce(context, substituted.failureBox);
     // Printing draws the element anew in the printer's dots from the row's content.
     context.rowContents.insert(id, content.text);
+    return substituted.reason;
 }
 
 PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
@@ -357,7 +386,8 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
             return outcome;
         letWindowPaint();
         QString printer;
-        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), outcome, &printer))
+        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), progress, outcome,
+                           &printer))
             return outcome;
         firstPrinter = printer;
         waitPainting(controls.printDelaySeconds());
@@ -367,9 +397,10 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
     for (;;) {
         if (!run.fillCurrent(outcome))
             return outcome;
-        const bool printed =
-            firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false, *firstPrinter, outcome)
-                         : printLabelJob(context, device, geometry.paperSpacing, true, QString(), outcome);
+        const bool printed = firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false,
+                                                          *firstPrinter, progress, outcome)
+                                          : printLabelJob(context, device, geometry.paperSpacing, true,
+                                                          QString(), progress, outcome);
         if (!printed)
             return outcome;
         waitPainting(controls.printDelaySeconds());

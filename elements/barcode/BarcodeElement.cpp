@@ -213,6 +213,28 @@ QString barcodeFailureText(const BarcodeResult& result) {
     return QStringLiteral("图片载入失败");
 }
 
+QString barcodeSkipReason(const BarcodeResult& result) {
+    switch (result.failure) {
+    case BarcodeFailure::None:
+        return QString();
+    case BarcodeFailure::EmptyContent:
+        return QStringLiteral("the barcode has no content");
+    case BarcodeFailure::UnencodableContent:
+        return QStringLiteral("the barcode content holds characters CODE-128 cannot carry");
+    case BarcodeFailure::ContentTooLong:
+        return QStringLiteral("the barcode content is too long");
+    case BarcodeFailure::SizeRefused:
+        return QStringLiteral("the barcode element has no size that can be drawn");
+    case BarcodeFailure::TooNarrow:
+        return QStringLiteral("the barcode needs at least %1 mm of width").arg(result.neededMm);
+    case BarcodeFailure::TooLow:
+        return QStringLiteral("the barcode needs at least %1 mm of height").arg(result.neededMm);
+    case BarcodeFailure::RenderingFailed:
+        break;
+    }
+    return QStringLiteral("the barcode could not be drawn");
+}
+
 BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
     const std::int32_t width = window.width();
     const std::int32_t height = window.height();

@@ -48,6 +48,8 @@ struct BarcodeResult {
 
 // The error box text for a failure; empty for none.
 QString barcodeFailureText(const BarcodeResult& result);
+// Why a barcode was not drawn, in one line for a script to read; empty for none.
+QString barcodeSkipReason(const BarcodeResult& result);
 
 // The symbol drawn into a window of the given size, as a barcode control draws itself: black bars on
 // pure white, modules a whole number of pixels wide (the most that fits with a quiet zone of at least

@@ -13,8 +13,14 @@ QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const 
     return BarcodeFields::of(descriptor).content;
 }
 
-QString BarcodeType::substitute(ElementServices& services, std::int32_t id,
-                                const ElementDescriptor& descriptor, const BatchCell& content) const {
+ElementSubstitution BarcodeType::substitute(ElementServices& services, std::int32_t id,
+                                            const ElementDescriptor& descriptor,
+                                            const BatchCell& content) const {
+    // An empty cell asks for no code, and that is no failure.
+    if (content.text.isEmpty()) {
+        services.session.surface.setPicture(id, QImage());
+        return {};
+    }
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const BarcodeResult result =
         renderBarcode(content.text, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
@@ -22,7 +28,10 @@ QString BarcodeType::substitute(ElementServices& services, std::int32_t id,
     // Even a failed rendering replaces the designed barcode: a label must never carry the code of
     // another row.
     services.session.surface.setPicture(id, result.picture);
-    return result.ok() ? QString() : barcodeFailureText(result);
+    if (result.ok()) {
+        return {};
+    }
+    return {barcodeFailureText(result), barcodeSkipReason(result)};
 }
 
 ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServices& services,

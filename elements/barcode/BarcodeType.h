@@ -8,8 +8,9 @@ public:
     ElementKind kind() const override { return ElementKind::Barcode; }
     QString batchColumnName() const override { return QStringLiteral("条形码"); }
     QString designedContent(const ElementDescriptor& descriptor) const override;
-    QString substitute(ElementServices& services, std::int32_t id, const ElementDescriptor& descriptor,
-                       const BatchCell& content) const override;
+    ElementSubstitution substitute(ElementServices& services, std::int32_t id,
+                                   const ElementDescriptor& descriptor,
+                                   const BatchCell& content) const override;
     ElementPanel* createPanel(LabelSession& session, const ProgramServices& services,
                               QWidget& parent) const override;
     // The picture is the window's drawing trimmed of its white border: the window scales with it.

@@ -11,8 +11,9 @@ public:
     bool takesPictureCells() const override { return true; }
     // The file the picture came from, which a script can put into its table.
     QString designedContent(const ElementDescriptor& descriptor) const override;
-    QString substitute(ElementServices& services, std::int32_t id, const ElementDescriptor& descriptor,
-                       const BatchCell& content) const override;
+    ElementSubstitution substitute(ElementServices& services, std::int32_t id,
+                                   const ElementDescriptor& descriptor,
+                                   const BatchCell& content) const override;
     ElementPanel* createPanel(LabelSession& session, const ProgramServices& services,
                               QWidget& parent) const override;
 };

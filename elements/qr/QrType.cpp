@@ -22,9 +22,14 @@ QString QrType::designedContent(const ElementDescriptor& descriptor) const {
     return QrFields::of(descriptor).content;
 }
 
-QString QrType::substitute(ElementServices& services, std::int32_t id, const ElementDescriptor&,
-                           const BatchCell& content) const {
+ElementSubstitution QrType::substitute(ElementServices& services, std::int32_t id, const ElementDescriptor&,
+                                       const BatchCell& content) const {
     DesignSurface& surface = services.session.surface;
+    // An empty cell asks for no code: a symbol of the empty text scans as a product without a number.
+    if (content.text.isEmpty()) {
+        surface.setPicture(id, QImage());
+        return {};
+    }
     // A new symbol at the width the element shows now, of at least two pixels a module as the designer
     // demands: a finer one no scanner reads.
     const QImage picture =
@@ -32,12 +37,12 @@ QString QrType::substitute(ElementServices& services, std::int32_t id, const Ele
     if (picture.isNull()) {
         // The designed code would tell a scanner another row's content: the label carries none.
         surface.setPicture(id, QImage());
-        return QrFailedText;
+        return {QrFailedText, QStringLiteral("no QR code of the element's size holds this content")};
     }
     surface.setPicture(id, picture);
     // The symbol is made at the width the element shows: shown at that width, not scaled once more.
     surface.setScale(id, 1000, 1000);
-    return QString();
+    return {};
 }
 
 ElementPanel* QrType::createPanel(LabelSession& session, const ProgramServices& services,

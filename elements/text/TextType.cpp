@@ -27,8 +27,9 @@ QString TextType::designedContent(const ElementDescriptor& descriptor) const {
     return TextFields::of(descriptor).text;
 }
 
-QString TextType::substitute(ElementServices& services, std::int32_t id, const ElementDescriptor& descriptor,
-                             const BatchCell& content) const {
+ElementSubstitution TextType::substitute(ElementServices& services, std::int32_t id,
+                                         const ElementDescriptor& descriptor,
+                                         const BatchCell& content) const {
     LabelSession& session = services.session;
     DesignSurface& surface = session.surface;
     const TextFields fields = TextFields::of(descriptor);
@@ -36,7 +37,12 @@ QString TextType::substitute(ElementServices& services, std::int32_t id, const E
     // A colour that is missing or not a number reads as black, as in the text panel.
     const std::uint32_t colour = fields.colour.trimmed().toUInt();
     const std::int32_t oldWidth = surface.objectWidth(id);
-    surface.setPicture(id, renderText(session.canvas, withTextLineBreaks(content.text), font, colour));
+    const QImage picture = renderText(session.canvas, withTextLineBreaks(content.text), font, colour);
+    surface.setPicture(id, picture);
+    // Even an empty text has a picture (its border): none means the text is past the picture bound.
+    if (picture.isNull()) {
+        return {QString(), QStringLiteral("the text is too large for a picture on the label")};
+    }
     const std::int32_t newWidth = surface.objectWidth(id);
     const std::int32_t left = surface.objectLeft(id);
     const std::int32_t top = surface.objectTop(id);
@@ -46,7 +52,7 @@ QString TextType::substitute(ElementServices& services, std::int32_t id, const E
     } else if (fields.alignment != 1) {
         surface.moveObject(id, left + oldWidth - newWidth, top);
     }
-    return QString();
+    return {};
 }
 
 ElementPanel* TextType::createPanel(LabelSession& session, const ProgramServices& services,

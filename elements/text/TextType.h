@@ -9,8 +9,9 @@ public:
     QString batchColumnName() const override { return QStringLiteral("文本"); }
     bool hasContentLines() const override { return true; }
     QString designedContent(const ElementDescriptor& descriptor) const override;
-    QString substitute(ElementServices& services, std::int32_t id, const ElementDescriptor& descriptor,
-                       const BatchCell& content) const override;
+    ElementSubstitution substitute(ElementServices& services, std::int32_t id,
+                                   const ElementDescriptor& descriptor,
+                                   const BatchCell& content) const override;
     ElementPanel* createPanel(LabelSession& session, const ProgramServices& services,
                               QWidget& parent) const override;
     // A font grows in both directions at once: a stretched text keeps its scaling.
