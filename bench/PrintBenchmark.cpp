@@ -4,7 +4,7 @@
 //   BM_Print/<label>/<dpi>        the whole job handed to CUPS: a private scheduler of the benchmark's
 //                                 own, started once, with a PDF queue whose device is /dev/null; the
 //                                 time ends when CUPS has accepted the job. One print device serves
-//                                 every job, as in a batch run, with labels a second reported;
+//                                 every job, as in a batch run;
 //   BM_PrintZpl/<label>           the same to a ZPL label printer (203 dpi, CUPS's own Zebra driver).
 // The labels are those the printing tests scan.
 #include "Benchmarks.h"
@@ -146,8 +146,6 @@ void printThroughCups(benchmark::State& state, const ExampleLabel& label, const 
             return;
         }
     }
-    state.counters["labels_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // Untimed, after the loop: the jobs the scheduler has not yet worked through are cancelled.
     cups.server.run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
 }
