@@ -104,13 +104,21 @@ std::optional<PrinterRaster> QtPrintDevice::printerRaster(const QString& name) {
     return raster;
 }
 
-void QtPrintDevice::forgetPrinters() {
+void QtPrintDevice::forgetAnswers() {
     defaultPrinter_.reset();
     rasters_.clear();
+}
+
+void QtPrintDevice::forgetPrinters() {
+    forgetAnswers();
     printer_.reset();
 }
 
 PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printerName, JobCopies copies) {
+    // A job through the dialog asks anew: printers or the default may have changed since the last job,
+    // and the user takes far longer over the dialog than CUPS over the questions.
+    if (showDialog)
+        forgetAnswers();
     QString printer = printerName.isEmpty() ? defaultPrinter() : printerName;
     if (showDialog) {
         if (!printer.isEmpty() && printerRaster(printer))

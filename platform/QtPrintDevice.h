@@ -21,8 +21,9 @@ class QPrinter;
 //
 // Asking CUPS costs connections, requests and a download of the printer's PPD each time, so a device
 // asks once and reuses the answer for every later job: the default printer, each printer's raster, and
-// the QPrinter itself between jobs without a dialog on the same printer. A job the printing system
-// refuses forgets all of it, so that the next job sees the system as it is now.
+// the QPrinter itself between jobs without a dialog on the same printer. A job through the print
+// dialog, and one the printing system refuses, forget all of it, so that the jobs after them see the
+// system as it is now.
 class QtPrintDevice : public PrintDevice {
 public:
     explicit QtPrintDevice(QWidget* parent = nullptr);
@@ -46,6 +47,7 @@ private:
     // The answers of earlier jobs where there are any, else CUPS's.
     QString defaultPrinter();
     std::optional<PrinterRaster> printerRaster(const QString& name);
+    void forgetAnswers();
     void forgetPrinters();
 
     QPointer<QWidget> parent_;
