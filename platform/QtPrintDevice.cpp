@@ -79,16 +79,51 @@ void QtPrintDevice::discardJob() {
     if (painter_.isActive()) {
         printer_->abort();
         painter_.end();
+        printer_.reset();
     }
-    printer_.reset();
     jobPrinter_.clear();
+    jobOpen_ = false;
     calibration_ = {};
 }
 
+QString QtPrintDevice::defaultPrinter() {
+    if (!defaultPrinter_) {
+        const QString name = cupsDefaultPrinter();
+        // No default is asked again: one may be set before the next job.
+        if (name.isEmpty())
+            return name;
+        defaultPrinter_ = name;
+    }
+    return *defaultPrinter_;
+}
+
+std::optional<PrinterRaster> QtPrintDevice::printerRaster(const QString& name) {
+    if (const auto known = rasters_.find(name); known != rasters_.end())
+        return known->second;
+    std::optional<PrinterRaster> raster = cupsPrinterRaster(name);
+    if (raster)
+        rasters_.emplace(name, *raster);
+    return raster;
+}
+
+void QtPrintDevice::forgetAnswers() {
+    defaultPrinter_.reset();
+    rasters_.clear();
+}
+
+void QtPrintDevice::forgetPrinters() {
+    forgetAnswers();
+    printer_.reset();
+}
+
 PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printerName, JobCopies copies) {
-    QString printer = printerName.isEmpty() ? cupsDefaultPrinter() : printerName;
+    // A job through the dialog asks anew: printers or the default may have changed since the last job,
+    // and the user takes far longer over the dialog than CUPS over the questions.
+    if (showDialog)
+        forgetAnswers();
+    QString printer = printerName.isEmpty() ? defaultPrinter() : printerName;
     if (showDialog) {
-        if (!printer.isEmpty() && cupsPrinterRaster(printer))
+        if (!printer.isEmpty() && printerRaster(printer))
             printer_->setPrinterName(printer);
         printer_->setCopyCount(1);
         LabelPrintDialog dialog(printer_.get(), parent_, copies);
@@ -101,13 +136,15 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
         return result(cupsSchedulerReachable() ? PrintResult::Status::NoDefaultPrinter
                                                : PrintResult::Status::Unreachable,
                       QString());
-    const std::optional<PrinterRaster> raster = cupsPrinterRaster(printer);
+    const std::optional<PrinterRaster> raster = printerRaster(printer);
     if (!raster)
         return result(cupsSchedulerReachable() ? PrintResult::Status::NoSuchPrinter
                                                : PrintResult::Status::Unreachable,
                       printer);
     // QPrinter keeps its previous printer when it does not know the name: the job would go elsewhere.
-    printer_->setPrinterName(printer);
+    // Naming the printer it already has would only list every printer of the system again.
+    if (printer_->printerName() != printer)
+        printer_->setPrinterName(printer);
     if (printer_->printerName() != printer || printer_->outputFormat() != QPrinter::NativeFormat)
         return result(PrintResult::Status::NoSuchPrinter, printer);
     raster_ = *raster;
@@ -117,7 +154,9 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
 PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
                                          const QString& printerName, JobCopies copies) {
     discardJob();
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (showDialog || !printerReusable_ || !printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printerReusable_ = !showDialog;
     const PrintResult chosen = choosePrinter(showDialog, printerName, copies);
     if (!chosen.done()) {
         printer_.reset();
@@ -127,6 +166,7 @@ PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth
     setUpPage(*printer_, pageWidth, pageHeight, raster_.dotsPerInch,
               dialogCount ? std::max(1, printer_->copyCount()) : 1);
     jobPrinter_ = chosen.printer;
+    jobOpen_ = true;
     calibration_ = calibrations_ ? calibrations_(chosen.printer) : PrinterCalibration();
     return chosen;
 }
@@ -134,7 +174,7 @@ PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth
 bool QtPrintDevice::startPainting() {
     if (painter_.isActive())
         return true;
-    if (!printer_ || !painter_.begin(printer_.get()))
+    if (!jobOpen_ || !printer_ || !painter_.begin(printer_.get()))
         return false;
     // Pictures go into the job as they are: the PDF writer would otherwise make JPEGs of them, whose
     // blur turns the edges of bars and modules grey.
@@ -148,7 +188,7 @@ PrinterRaster QtPrintDevice::jobRaster() const {
 }
 
 void QtPrintDevice::setJobCalibration(const PrinterCalibration& calibration) {
-    if (printer_)
+    if (jobOpen_)
         calibration_ = calibration;
 }
 
@@ -158,7 +198,7 @@ QString QtPrintDevice::jobPrinterName() const {
 
 void QtPrintDevice::drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y,
                                      std::int32_t width, std::int32_t height) {
-    if (!printer_ || !startPainting())
+    if (!startPainting())
         return;
     const PrinterRaster grid = jobRaster();
     const PrinterDots dots = printerDots(picture, QRect(x, y, width, height), grid);
@@ -176,22 +216,30 @@ void QtPrintDevice::drawPrintPicture(const QImage& picture, std::int32_t x, std:
 }
 
 PrintResult QtPrintDevice::endPrintJob() {
-    if (!printer_)
+    if (!jobOpen_)
         return result(PrintResult::Status::Refused, jobPrinter_, QStringLiteral("no print job was begun"));
     const QString printer = jobPrinter_;
     if (!startPainting()) {
         discardJob();
+        printer_.reset();
         return result(PrintResult::Status::Refused, printer, QStringLiteral("the job cannot be started"));
     }
     const bool ended = painter_.end();
-    printer_.reset();
     jobPrinter_.clear();
+    jobOpen_ = false;
     calibration_ = {};
-    if (!ended)
+    if (!ended) {
+        forgetPrinters();
         return result(PrintResult::Status::Refused, printer, QStringLiteral("the job cannot be written"));
+    }
     // Ending the page hands the job to CUPS as the last request of this thread; its answer tells
     // whether the job was taken (a queue that rejects jobs, or a printer deleted meanwhile, refuses).
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return result(PrintResult::Status::Refused, printer, QString::fromUtf8(cupsLastErrorString()));
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        const QString detail = QString::fromUtf8(cupsLastErrorString());
+        forgetPrinters();
+        return result(PrintResult::Status::Refused, printer, detail);
+    }
+    if (!printerReusable_)
+        printer_.reset();
     return result(PrintResult::Status::Done, printer);
 }

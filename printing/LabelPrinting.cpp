@@ -50,7 +50,7 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
         return {PrintResult::Status::Cancelled, begun.printer, QString()};
     }
     QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
-                                   page.substitutedQr);
+                                   page.rowContents);
     if (picture.isNull()) {
         // Too many dots for one picture: the device brings the capture down to what it may draw.
         picture = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);

@@ -39,8 +39,8 @@ struct LabelPage {
     const DesignSurface& surface;
     const LabelGeometry& geometry;
     QrGenerator& generator;
-    // QR elements of a batch row, whose pictures are drawn from these contents (see labelPageDots).
-    const SubstitutedQrContents* substitutedQr = nullptr;
+    // The elements of a batch row, whose pictures are drawn from these contents (see labelPageDots).
+    const RowContents* rowContents = nullptr;
     // Asks before a calibration cuts the label; null prints as calibrated without asking.
     CalibrationCutCheck* calibrationCut = nullptr;
 };
