@@ -4,10 +4,13 @@
 #include "designer/LabelSession.h"
 #include "elements/BarcodeElement.h"
 #include "elements/BarcodePanel.h"
+#include "elements/Code128Symbol.h"
 #include "elements/QrElement.h"
 #include "elements/TextElement.h"
+#include "qr/PictureBound.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -16,6 +19,115 @@ constexpr int LargestTextSize = 999;
 
 std::int32_t scaledLength(std::int32_t length, std::int32_t scale) {
     return truncateToInt(std::round(static_cast<double>(length) * scale / 1000.0));
+}
+
+// How many window heights a barcode's height search draws at most: the picture's height follows the
+// window's pixel for pixel but for the text, whose size steps with it.
+constexpr int HeightAttempts = 8;
+
+// A barcode window and the size of the picture it draws.
+struct BarcodeFit {
+    QSize window;
+    QSize picture;
+};
+
+// The window of the given width whose picture comes nearest to the height shown, the lower one of two
+// as near; a height lower than bars and text need grows to the lowest that holds them.
+std::optional<BarcodeFit> fitBarcodeHeight(const QString& content, std::int32_t width,
+                                           std::int32_t shownHeight, bool enlarged) {
+    std::optional<BarcodeFit> best;
+    const auto consider = [&](std::int32_t height) -> std::optional<std::int32_t> {
+        if (height < 1) {
+            return std::nullopt;
+        }
+        const BarcodeResult result = renderBarcodeInWindow(content, QSize(width, height), enlarged);
+        if (!result.ok()) {
+            return std::nullopt;
+        }
+        const QSize picture = result.picture.size();
+        const std::int32_t error = picture.height() - shownHeight;
+        const std::int32_t bestError = best ? best->picture.height() - shownHeight : 0;
+        if (!best || std::abs(error) < std::abs(bestError) ||
+            (std::abs(error) == std::abs(bestError) && error < bestError)) {
+            best = BarcodeFit{QSize(width, height), picture};
+        }
+        return picture.height();
+    };
+    // From a first guess, the window moves by what its picture misses, until it stops moving.
+    std::int32_t height = clampedSum(shownHeight, 3);
+    for (int attempt = 0; attempt < HeightAttempts; ++attempt) {
+        const std::optional<std::int32_t> got = consider(height);
+        if (!got) {
+            break;
+        }
+        const std::int32_t next = clampedSum(height, static_cast<std::int64_t>(shownHeight) - *got);
+        if (next == height) {
+            break;
+        }
+        height = next;
+    }
+    if (best) {
+        // The text's size steps: a neighbour may still come nearer.
+        const std::int32_t found = best->window.height();
+        consider(found - 1);
+        consider(found + 1);
+        return best;
+    }
+    const BarcodeResult low = renderBarcodeInWindow(content, QSize(width, height), enlarged);
+    if (low.failure != BarcodeFailure::TooLow) {
+        return std::nullopt;
+    }
+    consider(clampToInt(static_cast<std::int64_t>(low.neededMm) * PixelsPerMm));
+    return best;
+}
+
+// The window whose picture comes nearest to the size a resize showed. Its width is set by whole
+// modules: the picture is the bars with a white column either side (with "条形码放大", the bars
+// stretched module by module until the picture fills the window in one direction). So the module
+// widths around the one shown are tried, and the one whose picture is nearest in width wins, the
+// narrower of two as near; a module too narrow for the content's text under the bars grows to the
+// narrowest that holds it.
+std::optional<QSize> nearestBarcodeWindow(const QString& content, QSize shown, std::int32_t scaleX,
+                                          bool enlarged) {
+    const Code128Symbol symbol = encodeCode128(content);
+    if (!symbol.ok()) {
+        return std::nullopt;
+    }
+    const std::int32_t modules = symbol.moduleCount();
+    // The white columns beside the bars show scaled as well.
+    const double shownModule = (shown.width() - 2.0 * scaleX / 1000.0) / modules;
+    const std::int64_t guess = std::max<std::int64_t>(1, std::llround(shownModule));
+    // The width is judged before the height: a window one pixel high costs no drawing.
+    const auto wideEnough = [&](std::int32_t width) {
+        return drawBarcodeWindow(content, QSize(width, 1)).drawing.failure != BarcodeFailure::TooNarrow;
+    };
+    std::optional<BarcodeFit> best;
+    bool tooNarrow = true;
+    for (std::int64_t modulePixels = std::max<std::int64_t>(1, guess - 1);
+         modulePixels <= guess + 1 || (!best && tooNarrow); ++modulePixels) {
+        const std::int64_t width = barcodeWindowWidth(modules, static_cast<std::int32_t>(modulePixels));
+        if (width > MaxPictureSide) {
+            break;
+        }
+        tooNarrow = !wideEnough(static_cast<std::int32_t>(width));
+        if (tooNarrow) {
+            continue;
+        }
+        const std::optional<BarcodeFit> fit =
+            fitBarcodeHeight(content, static_cast<std::int32_t>(width), shown.height(), enlarged);
+        if (!fit) {
+            continue;
+        }
+        const std::int32_t error = fit->picture.width() - shown.width();
+        const std::int32_t bestError = best ? best->picture.width() - shown.width() : 0;
+        if (!best || std::abs(error) < std::abs(bestError)) {
+            best = fit;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return best->window;
 }
 
 } // namespace
@@ -41,7 +153,7 @@ SharpResizing::renderResized(const QString& tag, QSize displayed, std::int32_t s
     case ElementKind::Qr:
         return scaleX == scaleY ? resizedQr(tag, displayed.width()) : std::nullopt;
     case ElementKind::Barcode:
-        return resizedBarcode(tag, scaleX, scaleY);
+        return resizedBarcode(tag, displayed, scaleX);
     case ElementKind::Picture:
     case ElementKind::None:
         break;
@@ -90,24 +202,23 @@ std::optional<ResizedElementRenderer::Rendering> SharpResizing::resizedQr(const 
 }
 
 std::optional<ResizedElementRenderer::Rendering>
-SharpResizing::resizedBarcode(const QString& tag, std::int32_t scaleX, std::int32_t scaleY) {
+SharpResizing::resizedBarcode(const QString& tag, QSize displayed, std::int32_t scaleX) {
     const BarcodeFields fields = parseDescriptor(tag).barcode();
-    const std::optional<std::int32_t> width = barcodeSizePixels(fields.widthMm);
-    const std::optional<std::int32_t> height = barcodeSizePixels(fields.heightMm);
-    if (!width || !height) {
+    const bool enlarged = session_.options.barcodeEnlarged;
+    // The window is found from the size shown, never from the old one scaled: a window holds more than
+    // its picture (quiet zones, the leftover of whole modules), and scaling it would give back the old
+    // module width, or one too narrow, and a window that no longer draws what the label shows.
+    const std::optional<QSize> window = nearestBarcodeWindow(fields.content, displayed, scaleX, enlarged);
+    if (!window) {
         return std::nullopt;
     }
-    // The picture is the window's drawing trimmed of its white border: the window scales with it.
-    const std::int32_t windowWidth = scaledLength(*width, scaleX);
-    const std::int32_t windowHeight = scaledLength(*height, scaleY);
-    const QString widthText = millimetreText(windowWidth);
-    const QString heightText = millimetreText(windowHeight);
+    const QString widthText = millimetreText(window->width());
+    const QString heightText = millimetreText(window->height());
     if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
         return std::nullopt;
     }
-    // A window too small for whole modules gives no barcode: the element keeps its scale then.
-    BarcodeResult result = renderBarcode(fields.content, pixelsToMm(windowWidth), pixelsToMm(windowHeight),
-                                         session_.options.barcodeEnlarged);
+    // The descriptor holds exactly this window, so the panel, a batch row and a print draw this picture.
+    BarcodeResult result = renderBarcodeInWindow(fields.content, *window, enlarged);
     if (!result.ok()) {
         return std::nullopt;
     }

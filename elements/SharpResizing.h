@@ -6,8 +6,9 @@ class QrGenerator;
 struct LabelSession;
 
 // Texts, QR codes and barcodes drawn anew at the size a resize gave them, each through its kind's own
-// rendering: a text at the font size scaled, a QR code at the width it shows, a barcode in its window
-// scaled. Pictures keep their scaling: a photograph has no sharper source to draw from.
+// rendering: a text at the font size scaled, a QR code at the width it shows, a barcode at the whole
+// module width and the height nearest to what it shows. Pictures keep their scaling: a photograph has no
+// sharper source to draw from.
 class SharpResizing : public ResizedElementRenderer {
 public:
     SharpResizing(LabelSession& session, QrGenerator& qrGenerator);
@@ -18,7 +19,7 @@ public:
 private:
     std::optional<Rendering> resizedText(const QString& tag, std::int32_t scale);
     std::optional<Rendering> resizedQr(const QString& tag, std::int32_t side);
-    std::optional<Rendering> resizedBarcode(const QString& tag, std::int32_t scaleX, std::int32_t scaleY);
+    std::optional<Rendering> resizedBarcode(const QString& tag, QSize displayed, std::int32_t scaleX);
 
     LabelSession& session_;
     QrGenerator& qrGenerator_;
