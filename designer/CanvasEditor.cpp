@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -64,7 +65,7 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
     connect(&view, &DesignSurfaceView::objectRightReleased, this, &CanvasEditor::objectRightReleased);
     connect(&view, &DesignSurfaceView::wheelTurned, this, &CanvasEditor::wheelTurned);
     connect(&view, &DesignSurfaceView::keyPressed, this, &CanvasEditor::keyPressed);
-    connect(&session.surface, &DesignSurface::contentReplaced, this, &CanvasEditor::forgetCurrentElement);
+    connect(&session.surface, &DesignSurface::contentReplaced, this, &CanvasEditor::contentReplaced);
 }
 
 // Ids start again in every document: an id kept from the old content would let keys, the wheel and
@@ -74,6 +75,40 @@ void CanvasEditor::forgetCurrentElement() {
     session_.editing = EditingState{};
     dragLive_ = false;
     slider_->hide();
+}
+
+// The marker always shows what keys, the wheel and the menu act on. The label's own earlier content
+// (undo, redo, the end of a batch run) keeps its current element where it is still there, marked where
+// it is now. Where it is gone, the element the restored marker marks is the one that was current in
+// that content, and is current again; a marker that marks no element (where one was deleted) stays.
+void CanvasEditor::contentReplaced(DesignSurface::ContentSource source) {
+    const std::int32_t current = session_.editing.currentElement;
+    forgetCurrentElement();
+    if (source != DesignSurface::ContentSource::SameLabel) {
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    if (current > SelectionMarkerId && surface.contains(current)) {
+        session_.editing.currentElement = current;
+        markElement(current);
+        return;
+    }
+    session_.editing.currentElement = markedElement();
+}
+
+// The topmost element whose top-left corner the marker hugs, 0 when there is none.
+std::int32_t CanvasEditor::markedElement() const {
+    const DesignSurface& surface = session_.surface;
+    const std::int64_t left = static_cast<std::int64_t>(surface.objectLeft(SelectionMarkerId)) + 1;
+    const std::int64_t top = static_cast<std::int64_t>(surface.objectTop(SelectionMarkerId)) + 1;
+    const std::vector<std::int32_t> stacking = surface.stackingOrder();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        if (*it > SelectionMarkerId && !surface.getTag(*it).isEmpty() && surface.objectLeft(*it) == left &&
+            surface.objectTop(*it) == top) {
+            return *it;
+        }
+    }
+    return 0;
 }
 
 bool CanvasEditor::currentIsElement() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/DesignSurface.h"
 #include "designer/EditHistory.h"
 
 #include <QObject>
@@ -80,6 +81,8 @@ protected:
 private:
     bool currentIsElement() const;
     void forgetCurrentElement();
+    void contentReplaced(DesignSurface::ContentSource source);
+    std::int32_t markedElement() const;
     void markElement(std::int32_t id);
     void sliderMoved(int position);
     void moveCurrentBy(int dx, int dy);

@@ -424,9 +424,9 @@ bool DesignSurface::loadState(const QByteArray& state) {
     return true;
 }
 
-void DesignSurface::loadContent(SurfaceContent&& content) {
+void DesignSurface::loadContent(SurfaceContent&& content, ContentSource source) {
     d->adoptContent(std::move(content));
-    emit contentReplaced();
+    emit contentReplaced(source);
     emit changed();
 }
 

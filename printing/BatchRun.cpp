@@ -189,7 +189,7 @@ void fillRow(BatchContext& context, const SurfaceContent& design, const std::vec
     context.substitutedQr.clear();
     // The design as it was when the run began, its pictures shared rather than encoded and decoded
     // again for every row.
-    context.session.surface.loadContent(SurfaceContent(design));
+    context.session.surface.loadContent(SurfaceContent(design), DesignSurface::ContentSource::SameLabel);
     for (std::size_t k = 0; k < elements.size(); ++k)
         substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
 }
@@ -209,7 +209,8 @@ public:
     // shared with the undo history, which holds them once.
     ~RunState() {
         context_.substitutedQr.clear();
-        context_.session.surface.loadContent(SurfaceContent(design_));
+        context_.session.surface.loadContent(SurfaceContent(design_),
+                                             DesignSurface::ContentSource::SameLabel);
     }
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
