@@ -12,8 +12,10 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QRect>
 #include <QSlider>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -264,9 +266,7 @@ void CanvasEditor::startResize() {
     }
     const DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
-    // Beside the element as the view shows it, from where the unscrolled surface would sit.
-    const QPoint shown = view_.viewPointOf(QPoint(surface.objectLeft(id), surface.objectTop(id)));
-    slider_->move(clampedSum(shown.x(), SurfaceLeft), clampedSum(shown.y(), SurfaceTop));
+    slider_->move(sliderPlaceFor(id));
     // Showing the slider must not change the element: only moving it does.
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
@@ -275,6 +275,29 @@ void CanvasEditor::startResize() {
     slider_->show();
     slider_->raise();
     slider_->setFocus(Qt::PopupFocusReason);
+}
+
+// At the element's top-left corner as the view shows it, zoomed and scrolled; kept whole inside the part
+// of the work area where the label shows, so a focused slider is never out of sight.
+QPoint CanvasEditor::sliderPlaceFor(std::int32_t id) const {
+    QWidget* clientArea = slider_->parentWidget();
+    const DesignSurface& surface = session_.surface;
+    const QPoint corner = view_.viewPointOf(QPoint(surface.objectLeft(id), surface.objectTop(id)));
+    // An element far off the label has a corner near int's limits: the sums are formed wide.
+    const QPoint origin = view_.mapTo(clientArea, QPoint(0, 0));
+    const std::int64_t x = static_cast<std::int64_t>(corner.x()) + origin.x();
+    const std::int64_t y = static_cast<std::int64_t>(corner.y()) + origin.y();
+    QRect area = clientArea->rect();
+    if (QWidget* viewport = view_.parentWidget(); viewport != nullptr && viewport != clientArea) {
+        area &= QRect(viewport->mapTo(clientArea, QPoint(0, 0)), viewport->size());
+    }
+    const auto within = [](std::int64_t value, int first, int length, int extent) {
+        const std::int64_t last =
+            std::max<std::int64_t>(first, static_cast<std::int64_t>(first) + length - extent);
+        return static_cast<int>(std::clamp<std::int64_t>(value, first, last));
+    };
+    return {within(x, area.left(), area.width(), slider_->width()),
+            within(y, area.top(), area.height(), slider_->height())};
 }
 
 void CanvasEditor::sliderMoved(int position) {

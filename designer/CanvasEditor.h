@@ -4,6 +4,7 @@
 #include "designer/EditHistory.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class CanvasEditor : public QObject {
 public:
     static inline const QString MenuTitle = QStringLiteral("动画框右键");
     static constexpr int ScaleStep = 20; // per-mille per slider position and per wheel notch
-    // Where the surface sits in the client area when the work area is not scrolled.
+    // Where the surface sits in the client area when the work area is not scrolled and not zoomed.
     static constexpr int SurfaceLeft = 24;
     static constexpr int SurfaceTop = 80;
     // A run of wheel notches is one resize; it ends after this pause, or with the next other action.
@@ -85,6 +86,7 @@ private:
     std::int32_t markedElement() const;
     void markElement(std::int32_t id);
     void sliderMoved(int position);
+    QPoint sliderPlaceFor(std::int32_t id) const;
     void moveCurrentBy(int dx, int dy);
     void openMenuAtCurrent();
     void renderCurrentAtItsSize(EditRun run);
