@@ -100,6 +100,10 @@ ElementDescriptor parseDescriptor(const QString& tag) {
     return descriptor;
 }
 
+bool holdsDescriptorSeparator(const QString& field) {
+    return field.contains(KindEnd) || field.contains(FieldSeparator) || field.contains(TextSeparator);
+}
+
 QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment,
                               const QString& fontName, const QString& size, std::uint32_t colour,
                               const QString& text) {

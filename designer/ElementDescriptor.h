@@ -57,6 +57,11 @@ struct ElementDescriptor {
 
 ElementDescriptor parseDescriptor(const QString& tag);
 
+// Whether a field holds one of the three bytes that split a descriptor: stored, the field would be cut
+// there and the rest read as the next field. Panels refuse such fields; only the text element's text,
+// which runs to the descriptor's end, may hold them.
+bool holdsDescriptorSeparator(const QString& field);
+
 QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment,
                               const QString& fontName, const QString& size, std::uint32_t colour,
                               const QString& text);
