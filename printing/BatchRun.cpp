@@ -93,10 +93,11 @@ void substituteText(BatchContext& context, std::int32_t id, const ElementDescrip
     case 1:
         break;
     case 2:
-        surface.moveObject(id, truncateToInt(left - (newWidth - oldWidth) / 2.0), top);
+        surface.moveObject(id, truncateToInt(left - (static_cast<double>(newWidth) - oldWidth) / 2.0), top);
         break;
     default:
-        surface.moveObject(id, left + oldWidth - newWidth, top);
+        // A document may place the text anywhere: the sum is formed wide and kept in range.
+        surface.moveObject(id, clampedSum(left, static_cast<std::int64_t>(oldWidth) - newWidth), top);
         break;
     }
 }
