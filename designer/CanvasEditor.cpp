@@ -266,7 +266,7 @@ void CanvasEditor::startResize() {
     }
     const DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
-    slider_->move(sliderPlaceFor(id));
+    slider_->move(shownNear(id, slider_->size()));
     // Showing the slider must not change the element: only moving it does.
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
@@ -277,9 +277,10 @@ void CanvasEditor::startResize() {
     slider_->setFocus(Qt::PopupFocusReason);
 }
 
-// At the element's top-left corner as the view shows it, zoomed and scrolled; kept whole inside the part
-// of the work area where the label shows, so a focused slider is never out of sight.
-QPoint CanvasEditor::sliderPlaceFor(std::int32_t id) const {
+// Where something of that extent goes beside an element, in the client area: at the element's top-left
+// corner as the view shows it, zoomed and scrolled, kept whole inside the part of the work area where
+// the label shows, so that a focused slider or a menu is never out of sight.
+QPoint CanvasEditor::shownNear(std::int32_t id, QSize extent) const {
     QWidget* clientArea = slider_->parentWidget();
     const DesignSurface& surface = session_.surface;
     const QPoint corner = view_.viewPointOf(QPoint(surface.objectLeft(id), surface.objectTop(id)));
@@ -291,13 +292,13 @@ QPoint CanvasEditor::sliderPlaceFor(std::int32_t id) const {
     if (QWidget* viewport = view_.parentWidget(); viewport != nullptr && viewport != clientArea) {
         area &= QRect(viewport->mapTo(clientArea, QPoint(0, 0)), viewport->size());
     }
-    const auto within = [](std::int64_t value, int first, int length, int extent) {
+    const auto within = [](std::int64_t value, int first, int length, int size) {
         const std::int64_t last =
-            std::max<std::int64_t>(first, static_cast<std::int64_t>(first) + length - extent);
+            std::max<std::int64_t>(first, static_cast<std::int64_t>(first) + length - size);
         return static_cast<int>(std::clamp<std::int64_t>(value, first, last));
     };
-    return {within(x, area.left(), area.width(), slider_->width()),
-            within(y, area.top(), area.height(), slider_->height())};
+    return {within(x, area.left(), area.width(), extent.width()),
+            within(y, area.top(), area.height(), extent.height())};
 }
 
 void CanvasEditor::sliderMoved(int position) {
@@ -415,8 +416,7 @@ void CanvasEditor::openMenuAtCurrent() {
     }
     const std::int32_t id = session_.editing.currentElement;
     markElement(id);
-    menu_->popup(view_.mapToGlobal(
-        view_.viewPointOf(QPoint(session_.surface.objectLeft(id), session_.surface.objectTop(id)))));
+    menu_->popup(slider_->parentWidget()->mapToGlobal(shownNear(id, QSize(1, 1))));
 }
 
 void CanvasEditor::moveCurrentBy(int dx, int dy) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -86,7 +87,7 @@ private:
     std::int32_t markedElement() const;
     void markElement(std::int32_t id);
     void sliderMoved(int position);
-    QPoint sliderPlaceFor(std::int32_t id) const;
+    QPoint shownNear(std::int32_t id, QSize extent) const;
     void moveCurrentBy(int dx, int dy);
     void openMenuAtCurrent();
     void renderCurrentAtItsSize(EditRun run);
