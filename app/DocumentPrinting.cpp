@@ -3,13 +3,18 @@
 #include "designer/DesignSurface.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
 #include "printing/LabelPrinting.h"
 #include "qr/QrGenerator.h"
+
+PrintResult::Status missingDefaultPrinter() {
+    return cupsSchedulerReachable() ? PrintResult::Status::NoDefaultPrinter
+                                    : PrintResult::Status::Unreachable;
+}
 
 QString printFailureLine(const PrintResult& result) {
     switch (result.status) {
@@ -20,6 +25,8 @@ QString printFailureLine(const PrintResult& result) {
         return QStringLiteral("there is no default printer (name one with --printer)");
     case PrintResult::Status::NoSuchPrinter:
         return QStringLiteral("no such printer: %1").arg(result.printer);
+    case PrintResult::Status::Unreachable:
+        return QStringLiteral("the print system (CUPS) cannot be reached, so no printer can be found");
     case PrintResult::Status::Refused:
         return QStringLiteral("printer %1 did not accept the job: %2").arg(result.printer, result.detail);
     }
@@ -35,8 +42,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     }
     LabelGeometry geometry = checked->geometry;
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    geometry.paperSpacing = paperSpacingSetting(settings);
 
     DesignSurface surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
@@ -46,7 +52,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     // The printer is decided before the first job, so that a missing one is said as such.
     const QString printer = printerName.isEmpty() ? cupsDefaultPrinter() : printerName;
     if (printer.isEmpty()) {
-        printed.error = printFailureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()});
+        printed.error = printFailureLine({missingDefaultPrinter(), QString(), QString()});
         return printed;
     }
     QrGenerator generator;

@@ -3,10 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
+#include "base/PrintableLine.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
@@ -14,7 +15,6 @@
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
 #include "printing/TableRows.h"
-#include "qr/PrintableLine.h"
 #include "qr/QrGenerator.h"
 
 #include <QFileInfo>
@@ -22,7 +22,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -36,8 +35,10 @@ public:
     ConsoleProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
     ~ConsoleProgress() override { endLine(); }
 
+    // A run whose results can no longer be told ends: a script could not know what it did.
     bool labelStarting(int label, int labels) override {
-        label_ = label;
+        if (outputLost_)
+            return false;
         if (terminal_) {
             std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
             std::fflush(stderr);
@@ -49,13 +50,35 @@ public:
     // Each path as soon as its picture is written, so a script can follow the run and the run keeps
     // no list of them.
     bool pictureWritten(const QString& path) override {
-        endLine();
-        printLine(stdout, path);
-        std::fflush(stdout);
+        tell(path);
         return true;
     }
 
-    int label() const { return label_; }
+    void rowStarting(int line) override { line_ = line; }
+
+    // Each element that cannot be drawn is a line of its own: the label goes out without it.
+    void elementSkipped(int line, int column, const QString& reason) override {
+        warn(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason));
+    }
+
+    // A line of the table that the run made something of, but not all it asked for.
+    void warn(const QString& message) {
+        ++warnings_;
+        endLine();
+        printLine(stderr, QStringLiteral("pinvaro: ") + message);
+    }
+
+    // A result line on standard output, or on standard error when that cannot be written.
+    void tell(const QString& line) {
+        endLine();
+        if (!printResultLines({line}))
+            outputLost_ = true;
+    }
+
+    // The table line of the label under way; 0 before the first.
+    int line() const { return line_; }
+    int warnings() const { return warnings_; }
+    bool outputLost() const { return outputLost_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
     void endLine() {
@@ -69,12 +92,48 @@ public:
 private:
     bool terminal_;
     bool lineOpen_ = false;
-    int label_ = 0;
+    bool outputLost_ = false;
+    int line_ = 0;
+    int warnings_ = 0;
 };
 
-// The boxes an element shows when it cannot be rendered become one line on standard error each, once
-// per run, naming the first label it happened on; the run goes on as it does in the window. Nothing is
-// ever asked: every question is answered as the run's settings already decided.
+// The table's rows as the run reads them, each line whose fields do not fit the columns told as it is
+// read: its label is still made, of what fits.
+class ReportedTableRows : public BatchRows {
+public:
+    ReportedTableRows(TableFileRows& rows, ConsoleProgress& progress, int columns)
+        : rows_(rows), progress_(progress), columns_(columns) {}
+
+    int count() const override { return rows_.count(); }
+    QString error() const override { return rows_.error(); }
+    int line() const override { return rows_.line(); }
+    std::optional<BatchRow> next() override {
+        std::optional<BatchRow> row = rows_.next();
+        if (!row)
+            return row;
+        const int fields = rows_.lastFieldCount();
+        if (fields < columns_)
+            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
+                               .arg(rows_.line())
+                               .arg(fields)
+                               .arg(columns_));
+        else if (fields > columns_)
+            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
+                               .arg(rows_.line())
+                               .arg(fields)
+                               .arg(columns_));
+        return row;
+    }
+
+private:
+    TableFileRows& rows_;
+    ConsoleProgress& progress_;
+    int columns_;
+};
+
+// Elements that cannot be rendered are told by the progress, one line each, and show no box here. Any
+// other message becomes one line on standard error, once per run, naming the table line it came on.
+// Nothing is ever asked: every question is answered as the run's settings already decided.
 class ConsoleDialogs : public Dialogs {
 public:
     ConsoleDialogs(ConsoleProgress& progress, const QString& folder) : progress_(progress), folder_(folder) {}
@@ -102,8 +161,7 @@ private:
             return;
         shown_.insert(text);
         progress_.endLine();
-        failLine(progress_.label() > 0 ? QStringLiteral("label %1: %2").arg(progress_.label()).arg(text)
-                                       : text);
+        failLine(progress_.line() > 0 ? QStringLiteral("line %1: %2").arg(progress_.line()).arg(text) : text);
     }
 
     ConsoleProgress& progress_;
@@ -128,9 +186,9 @@ public:
     NamedPrinterDevice(QString printer, ConsoleProgress& progress)
         : printer_(std::move(printer)), progress_(progress) {}
 
-    PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight,
-                              const QString&) override {
-        return keep(device_.beginPrintJob(false, pageWidth, pageHeight, printer_));
+    PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight, const QString&,
+                              JobCopies) override {
+        return keep(device_.beginPrintJob(false, pageWidth, pageHeight, printer_, JobCopies::One));
     }
     QString jobPrinterName() const override { return device_.jobPrinterName(); }
     PrinterRaster jobRaster() const override { return device_.jobRaster(); }
@@ -141,9 +199,7 @@ public:
     PrintResult endPrintJob() override {
         const PrintResult result = keep(device_.endPrintJob());
         if (result.done()) {
-            ++printed_;
-            progress_.endLine();
-            printLine(stdout, QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
+            progress_.tell(QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
         }
         return result;
     }
@@ -160,7 +216,6 @@ private:
     QtPrintDevice device_;
     QString printer_;
     ConsoleProgress& progress_;
-    int printed_ = 0;
     std::optional<PrintResult> failure_;
 };
 
@@ -184,7 +239,8 @@ QString designedContent(const ElementDescriptor& descriptor) {
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators.
-void printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
+// False when standard output cannot take them.
+bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
     std::string kinds = "类型";
     std::string contents = "原始数据";
     for (const std::int32_t id : elements) {
@@ -192,8 +248,7 @@ void printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         kinds += '\t' + printableLine(batchKindName(descriptor.kind).toStdString());
         contents += '\t' + printableLine(designedContent(descriptor).toStdString());
     }
-    std::fprintf(stdout, "%s\n%s\n", kinds.c_str(), contents.c_str());
-    std::fflush(stdout);
+    return printSpelledResultLines({kinds, contents});
 }
 
 // The folder must be there and take files before the first label is made.
@@ -217,23 +272,14 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
     // every text would be drawn at size 0.
     session.geometry.fontCalibration = measureFontCalibration(session.canvas);
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
-    session.geometry.paperSpacing =
-        boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
+    session.geometry.paperSpacing = paperSpacingSetting(settings);
     session.surface.setSize(
         QSize(surfaceWidthPixels(session.geometry), surfaceHeightPixels(session.geometry)));
     session.surface.loadContent(std::move(checked->surface));
     // As the batch window does when it opens: the selection marker and untagged objects get no column
     // and stay out of every label.
     const std::vector<std::int32_t> elements = batchElements(session);
-    DesignSurface& surface = session.surface;
-    std::vector<std::int32_t> hidden;
-    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
-        const std::int32_t id = surface.objectAt(index);
-        if (std::find(elements.begin(), elements.end(), id) == elements.end())
-            hidden.push_back(id);
-    }
-    for (const std::int32_t id : hidden)
-        surface.setVisible(id, false);
+    hideAllButElements(session.surface, elements);
     return elements;
 }
 
@@ -254,8 +300,7 @@ int runHeadlessBatch(const CommandLine& command) {
         return failLine(QStringLiteral("%1: not a label document that can be opened").arg(command.document));
     const std::vector<std::int32_t>& elements = *opened;
     if (command.batchOutput == CommandLine::BatchOutput::Columns) {
-        printColumns(session, elements);
-        return 0;
+        return printColumns(session, elements) ? 0 : 1;
     }
 
     QString tableError;
@@ -274,26 +319,33 @@ int runHeadlessBatch(const CommandLine& command) {
     if (!pictures && printer.isEmpty()) {
         printer = cupsDefaultPrinter();
         if (printer.isEmpty())
-            return failLine(printFailureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()}));
+            return failLine(printFailureLine({missingDefaultPrinter(), QString(), QString()}));
     }
 
     ConsoleDialogs dialogs(progress, command.output);
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
+    context.failureBoxes = false;
     const HeadlessControls controls;
+    ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
     BatchOutcome outcome;
     std::optional<QString> failure;
     if (pictures) {
-        outcome = runBatchPictures(context, controls, *rows, command.output, &progress);
+        outcome = runBatchPictures(context, controls, reported, command.output, &progress);
         progress.endLine();
     } else {
         NamedPrinterDevice device(printer, progress);
-        outcome = runBatchPrint(context, device, controls, *rows, &progress);
+        outcome = runBatchPrint(context, device, controls, reported, &progress);
         if (device.failure())
             failure = printFailureLine(*device.failure());
     }
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
-    return failure ? failLine(*failure) : 0;
+    if (failure)
+        return failLine(*failure);
+    if (progress.outputLost())
+        return 1;
+    // Done, but some labels lack what their lines asked for: each was told above.
+    return progress.warnings() > 0 ? DoneWithSkippedExitStatus : 0;
 }

@@ -5,11 +5,12 @@
 #include "app/WorkAreaLayout.h"
 #include "designer/CanvasEditor.h"
 #include "designer/DesignSurfaceView.h"
+#include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
 #include "designer/SelectionMarker.h"
 #include "designer/UndoActions.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"
@@ -20,6 +21,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
+#include "printing/BatchProgressDialog.h"
 #include "printing/BatchWindow.h"
 #include "printing/LabelPrinting.h"
 
@@ -41,7 +43,6 @@ constexpr QSize WindowSize(984, 723);
 constexpr QRect ToolBarPlace(0, 0, 738, 60);
 
 const QString MultiCopyKey = QStringLiteral("多份打印模式");
-const QString SpacingKey = QStringLiteral("间距");
 
 struct ToolbarEntry {
     const char* caption; // nullptr for a separator
@@ -314,8 +315,7 @@ void MainWindow::startBackgroundWork() {
 
 void MainWindow::readStartupSettings() {
     multiCopyAction_->setChecked(settings_.readSetting(MultiCopyKey) == QStringLiteral("1"));
-    // Edited by hand in the file, so brought into the range a roll allows.
-    session_.geometry.paperSpacing = boundedPaperSpacing(settingAsInteger(settings_.readSetting(SpacingKey)));
+    session_.geometry.paperSpacing = paperSpacingSetting(settings_);
 }
 
 void MainWindow::setExitFunction(std::function<void(int)> exitProcess) {
@@ -361,9 +361,13 @@ void MainWindow::dispatchToolbarButton(int index) {
         showVersion();
         break;
     case PrintButton:
-        if (labelShown)
-            printLabel(session_, dialogs_, services_.printDevice, services_.qrGenerator,
-                       multiCopyPrintMode());
+        if (labelShown) {
+            // Copies on a roll can be many jobs: they show their progress and can be stopped.
+            BatchProgressDialog progress(this, BatchProgressDialog::DefaultDelayMs, CopiesProgressTitle);
+            printLabel(session_, dialogs_, services_.printDevice, services_.qrGenerator, multiCopyPrintMode(),
+                       &progress);
+            progress.finish();
+        }
         break;
     case InsertTextButton:
     case InsertPictureButton:
@@ -391,7 +395,9 @@ void MainWindow::hideAllPanels() {
 }
 
 void MainWindow::showPointer(int x, int y, int draggedId) {
-    statusSections_[2]->setText(QStringLiteral("%1,%2").arg(x).arg(y));
+    // Millimetres of the label beside the rulers' millimetres, at every zoom.
+    statusSections_[2]->setText(
+        QStringLiteral("%1, %2 mm").arg(pixelsAsMillimetreText(x), pixelsAsMillimetreText(y)));
     workArea_->showPointerMarkers(x, y, draggedId);
 }
 

@@ -63,16 +63,14 @@ int main(int argc, char** argv) {
 
     // The main window opens only once the barcode renderer has passed its self-test.
     std::unique_ptr<MainWindow> window;
-    const bool started = startup.ensureBarcodeControl(renderBarcode, dialogs, [&] {
-        window = std::make_unique<MainWindow>(session, services);
-        dialogs.setParentWidget(window.get());
-        printDevice.setParentWidget(window.get());
-        // Returns once the first new label has been chosen or the gallery was closed.
-        window->initialise();
-    });
-    if (!started) {
-        return 0;
-    }
-
-    return QApplication::exec();
+    return startup.runAfterBarcodeCheck(
+        renderBarcode, dialogs,
+        [&] {
+            window = std::make_unique<MainWindow>(session, services);
+            dialogs.setParentWidget(window.get());
+            printDevice.setParentWidget(window.get());
+            // Returns once the first new label has been chosen or the gallery was closed.
+            window->initialise();
+        },
+        [] { return QApplication::exec(); });
 }

@@ -1,9 +1,9 @@
 #include "designer/DesignSurface.h"
 
-#include "designer/ColourValue.h"
+#include "base/ColourValue.h"
+#include "base/PictureBound.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
-#include "qr/PictureBound.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "designer/RenderCanvas.h"
 
-#include "designer/ColourValue.h"
-#include "qr/PictureBound.h"
-#include "qr/PictureDecoder.h"
+#include "base/ColourValue.h"
+#include "base/PictureBound.h"
+#include "base/PictureDecoder.h"
 
 #include <QFontMetrics>
 #include <QPainter>

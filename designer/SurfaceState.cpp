@@ -1,7 +1,7 @@
 #include "designer/SurfaceState.h"
 
-#include "qr/PictureBound.h"
-#include "qr/PictureDecoder.h"
+#include "base/PictureBound.h"
+#include "base/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>

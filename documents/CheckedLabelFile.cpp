@@ -2,7 +2,7 @@
 
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "designer/SurfaceState.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelFileFormat.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "documents/PictureExport.h"
 #include "documents/TemplateStore.h"
 #include "platform/Dialogs.h"
@@ -26,6 +26,7 @@ const QString PictureFilter = QStringLiteral("PNG图片|*.png|JPG图片|*.jpg");
 const QString OpenFailedText = QStringLiteral("文件打开失败");
 const QString SaveFailedText = QStringLiteral("文件保存失败");
 const QString PictureFormatFailedText = QStringLiteral("图片格式保存失败");
+const QString PictureExtensionText = QStringLiteral("图片格式保存失败:文件名须以 .png、.jpg 或 .jpeg 结尾");
 const QString TemplateTitle = QStringLiteral("保存模版");
 const QString TemplateNamePrompt = QStringLiteral("请输入模版模板名称");
 const QString TemplateNameTakenText = QStringLiteral("存档名称重复,请重新输入");
@@ -166,9 +167,13 @@ void DocumentCommands::exportPicture() {
     rememberFolder(RecentFolders::Kind::Exports, *path);
     const std::optional<ExportFormat> format = exportFormatOfFileName(*path);
     hideSelectionMarker(session_.surface);
+    if (!format) {
+        dialogs_.error(PictureExtensionText);
+        return;
+    }
     const QSize size = session_.surface.size();
     const QImage picture = session_.surface.captureRegion(0, 0, size.width(), size.height());
-    const QByteArray bytes = format ? encodePicture(picture, *format) : QByteArray();
+    const QByteArray bytes = encodePicture(picture, *format);
     if (bytes.isEmpty()) {
         dialogs_.error(PictureFormatFailedText);
         return;

@@ -1,7 +1,7 @@
 #include "documents/PaperSizeDialog.h"
 
 #include "designer/LabelSession.h"
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 #include "platform/Dialogs.h"
 #include "platform/PaperFormsSource.h"
 

@@ -1,8 +1,8 @@
 #include "documents/TemplateStore.h"
 
+#include "base/FileInput.h"
+#include "base/PictureDecoder.h"
 #include "platform/ProgramDirectory.h"
-#include "qr/FileInput.h"
-#include "qr/PictureDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "elements/BarcodeElement.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
 #include "elements/BarcodeTrim.h"
 #include "elements/Code128Symbol.h"
-#include "qr/PictureBound.h"
 
 #include <QFont>
 #include <QFontMetrics>

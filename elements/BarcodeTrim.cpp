@@ -1,7 +1,7 @@
 #include "elements/BarcodeTrim.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
-#include "qr/PictureBound.h"
 
 #include <vector>
 

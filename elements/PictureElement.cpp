@@ -1,7 +1,7 @@
 #include "elements/PictureElement.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
-#include "qr/PictureBound.h"
 
 #include <QPainter>
 #include <QRegularExpression>

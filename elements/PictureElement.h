@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/PictureDecoder.h"
 #include "designer/ElementDescriptor.h"
-#include "qr/PictureDecoder.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,9 +1,9 @@
 #include "elements/PicturePanel.h"
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "platform/Dialogs.h"
-#include "qr/PictureBound.h"
 
 #include <QKeyEvent>
 #include <QLabel>

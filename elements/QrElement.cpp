@@ -1,9 +1,9 @@
 #include "elements/QrElement.h"
 
-#include "qr/PictureBound.h"
+#include "base/PictureBound.h"
+#include "base/TextEncoding.h"
 #include "qr/PictureCodec.h"
 #include "qr/QrGenerator.h"
-#include "qr/TextEncoding.h"
 
 #include <QPainter>
 

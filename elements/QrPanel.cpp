@@ -1,11 +1,11 @@
 #include "elements/QrPanel.h"
 
+#include "base/PictureBound.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "elements/QrElement.h"
 #include "platform/Dialogs.h"
-#include "qr/PictureBound.h"
 
 #include <QCoreApplication>
 #include <QLabel>

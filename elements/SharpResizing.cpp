@@ -1,5 +1,6 @@
 #include "elements/SharpResizing.h"
 
+#include "base/PictureBound.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "elements/BarcodeElement.h"
@@ -7,7 +8,6 @@
 #include "elements/Code128Symbol.h"
 #include "elements/QrElement.h"
 #include "elements/TextElement.h"
-#include "qr/PictureBound.h"
 
 #include <cmath>
 #include <cstdlib>

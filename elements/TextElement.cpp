@@ -1,8 +1,8 @@
 #include "elements/TextElement.h"
 
+#include "base/PictureBound.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
-#include "qr/PictureBound.h"
 
 #include <QStringList>
 

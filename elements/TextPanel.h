@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/ColourValue.h"
+#include "base/ColourValue.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/RenderCanvas.h"
 #include "elements/ElementPanel.h"

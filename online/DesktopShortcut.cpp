@@ -1,8 +1,8 @@
 #include "online/DesktopShortcut.h"
 
+#include "base/FileOutput.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsFile.h"
-#include "qr/FileOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>

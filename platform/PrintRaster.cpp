@@ -1,6 +1,6 @@
 #include "platform/PrintRaster.h"
 
-#include "qr/PictureBound.h"
+#include "base/PictureBound.h"
 
 #include <QPainter>
 

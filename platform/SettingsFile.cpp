@@ -1,8 +1,8 @@
 #include "platform/SettingsFile.h"
 
+#include "base/FileInput.h"
 #include "platform/IniText.h"
 #include "platform/RegularFile.h"
-#include "qr/FileInput.h"
 
 #include <QFile>
 

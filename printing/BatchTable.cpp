@@ -1,10 +1,10 @@
 #include "printing/BatchTable.h"
 
+#include "base/FileInput.h"
 #include "elements/PicturePanel.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/TableFile.h"
-#include "qr/FileInput.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/PictureDecoder.h"
 #include "platform/RecentFolders.h"
 #include "printing/BatchRun.h"
-#include "qr/PictureDecoder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "printing/PrintPage.h"
 
+#include "base/PictureBound.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "elements/QrElement.h"
-#include "qr/PictureBound.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "qr/PictureCodec.h"
 
+#include "base/PictureDecoder.h"
 #include "qr/GifWriter.h"
-#include "qr/PictureDecoder.h"
 #include "qr/PictureScaling.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/PictureBound.h"
 #include "qr/GaloisField.h"
 #include "qr/ModuleMatrix.h"
-#include "qr/PictureBound.h"
 #include "qr/ReedSolomonEncoder.h"
 #include "qr/SymbolBitmap.h"
 

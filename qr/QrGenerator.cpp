@@ -1,7 +1,7 @@
 #include "qr/QrGenerator.h"
 
+#include "base/TextEncoding.h"
 #include "qr/PictureScaling.h"
-#include "qr/TextEncoding.h"
 
 #include <QRandomGenerator>
 

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 
 #include "../online/LoopbackHttpServer.h"
-#include "qr/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <QDir>
 #include <QFileInfo>

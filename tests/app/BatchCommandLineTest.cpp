@@ -1,11 +1,18 @@
 // pinvaro --batch as scripts use it: the built program, a label document, a table file, no display.
 #include "ProgramRun.h"
+#include "base/PictureDecoder.h"
+#include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
+#include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
+#include "documents/LabelFileFormat.h"
+#include "elements/QrElement.h"
+#include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/PdfPrinterPpd.h"
 #include "support/PrivateCupsServer.h"
+#include "support/PromptCall.h"
 #include "support/SocketPrinter.h"
 #include "support/TestFiles.h"
 
@@ -18,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,6 +49,27 @@ const Product Products[] = {
      "4006381333931"},
     {"乌龙茶", "¥ 88.00", "https://pinvaro.example/p/1", "9780201379624"},
 };
+
+// Standard output on a device that takes nothing, as on a full disk.
+void outputToFullDevice(QProcess& process) {
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+}
+
+const QByteArray LostResult =
+    "pinvaro: cannot write to standard output (" + QByteArray(std::strerror(ENOSPC)) + "): ";
+
+// The results a run told on standard error because standard output could not take them; every other
+// line of standard error is kept in *others.
+QStringList lostResults(const QByteArray& err, QStringList* others) {
+    QStringList results;
+    for (const QByteArray& line : err.split('\n')) {
+        if (line.startsWith(LostResult))
+            results << QString::fromUtf8(line.mid(LostResult.size()));
+        else if (!line.isEmpty())
+            *others << QString::fromUtf8(line);
+    }
+    return results;
+}
 
 int darkPixels(const QImage& picture) {
     int dark = 0;
@@ -152,16 +182,20 @@ TEST_F(BatchCommandLineTest, TextsOfALineAreDrawnAsTheDesignerDrawsThem) {
     EXPECT_EQ(texts, 2);
 }
 
-// A QR content too long for any symbol leaves that label without a code (never the designed one); the
-// failure is said once for the whole run, and every line still gets its picture.
+// A QR content too long for any symbol leaves that label without a code (never the designed one); each
+// such element is one line, every line still gets its picture, and the exit status says some were
+// skipped.
 TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
     const QByteArray tooLong(4000, 'x');
     const QString table = writeFile(QStringLiteral("long.csv"), "a,b," + tooLong + ",1\nc,d," + tooLong +
                                                                     ",2\ne,f,https://pinvaro.example,3\n");
     const QString out = makeFolder(QStringLiteral("out"));
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--pictures", out});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("pinvaro: label 1: 二维码生成失败\n"));
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(run.err),
+        QStringLiteral("pinvaro: line 1, column 3: no QR code of the element's size holds this content\n"
+                       "pinvaro: line 2, column 3: no QR code of the element's size holds this content\n"));
     const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(written.size(), 3);
     EXPECT_EQ(filesIn(out).size(), 3);
@@ -171,6 +205,89 @@ TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
         {{QStringLiteral("Code128"), "3"}, {QStringLiteral("QRCode"), "https://pinvaro.example"}}};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(i)), 40)), expected[i]) << "line " << i + 1;
+}
+
+// A label of a text, a QR code and a picture over a table with every kind of element that cannot be
+// drawn, and lines that do not fit the columns: each is one line naming the table line (header and
+// empty lines counted) and the column, every line with something in it still gives its label, and
+// the exit status is 2.
+TEST_F(BatchCommandLineTest, EveryElementThatCannotBeDrawnIsOneLineWithItsTableLineAndColumn) {
+    DesignSurface surface;
+    surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+    QImage blank(60, 30, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    surface.createObject(blank, 10, 10, true,
+                         composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                               QStringLiteral("10"), 0, QStringLiteral("设计")));
+    QrGenerator generator;
+    surface.createObject(renderQrElement(generator, QStringLiteral("designed"), 150).picture, 300, 20, true,
+                         composeQrDescriptor(QStringLiteral("designed"), QStringLiteral("15")));
+    QImage logo(100, 100, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    surface.createObject(
+        logo, 10, 150, true,
+        composePictureDescriptor(QStringLiteral("logo.png"), QStringLiteral("10"), QStringLiteral("10")));
+    LabelGeometry geometry;
+    geometry.paperWidth = 57;
+    geometry.paperHeight = 30;
+    const QString document =
+        writeFile(QStringLiteral("mixed.hdat"), formatLabelFile(geometry, surface.saveState()));
+
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(folder.filePath(QStringLiteral("logo.png")));
+    ASSERT_TRUE(makeFifo(folder.filePath(QStringLiteral("fifo"))));
+    makeFolder(QStringLiteral("afolder"));
+    writeFile(QStringLiteral("notes.txt"), "no picture");
+    // Past what a picture file may be, without taking the room.
+    QFile huge(folder.filePath(QStringLiteral("huge.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MaxPictureFileBytes + 1));
+    huge.close();
+    const QByteArray tooLongQr(3000, 'x');
+    const QByteArray tooLargeText = QString(1000, QChar(0x4E2D)).toUtf8();
+    // Line n of the table is lines[n - 1].
+    const QByteArrayList lines{"text,qr,picture",
+                               "A,qr-a,logo.png",
+                               ",,",
+                               "B,,missing.png",
+                               "C,qr-c,fifo",
+                               "D,qr-d,afolder",
+                               "E,qr-e,notes.txt",
+                               "F,qr-f,huge.png",
+                               "G," + tooLongQr + ",logo.png",
+                               tooLargeText + ",qr-h,logo.png",
+                               "I,qr-i",
+                               "J,qr-j,logo.png,more",
+                               ",,missing.png"};
+    const QString table = writeFile(QStringLiteral("mixed.csv"), lines.join('\n') + '\n');
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", document, "--data", table, "--header", "--pictures", out});
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    const QString notAFile = QStringLiteral(": no such file, or not a regular file");
+    EXPECT_EQ(QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{
+                  "pinvaro: line 4, column 3: picture file missing.png" + notAFile,
+                  "pinvaro: line 5, column 3: picture file fifo" + notAFile,
+                  "pinvaro: line 6, column 3: picture file afolder" + notAFile,
+                  "pinvaro: line 7, column 3: picture file notes.txt: not a picture that can be read",
+                  "pinvaro: line 8, column 3: picture file huge.png: larger than a picture may be",
+                  "pinvaro: line 9, column 2: no QR code of the element's size holds this content",
+                  "pinvaro: line 10, column 1: the text is too large for a picture on the label",
+                  "pinvaro: line 11: 2 fields for 3 columns; the missing cells are empty",
+                  "pinvaro: line 12: 4 fields for 3 columns; the extra fields are left out",
+                  "pinvaro: line 13, column 3: picture file missing.png" + notAFile,
+              }));
+    // Lines 2 and 4 to 13: the empty line 3 alone gives no label.
+    const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 11);
+    EXPECT_EQ(filesIn(out).size(), 11);
+    EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(0)), 40)),
+              (std::vector<ReadCode>{{QStringLiteral("QRCode"), "qr-a"}}));
+    // An empty QR cell gives no code, and a picture that could not be read leaves a white area.
+    const QImage emptyQr(written.at(1));
+    EXPECT_TRUE(readEveryCode(onWhiteLabel(emptyQr, 40)).empty());
+    EXPECT_EQ(emptyQr.pixel(50, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(QImage(written.at(0)).pixel(50, 200), qRgb(255, 0, 0));
 }
 
 TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {
@@ -214,11 +331,66 @@ TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {
     }
 }
 
+// With no scheduler to ask, a named printer is not "missing" and there is no "no default": the line
+// says the print system cannot be reached.
+TEST_F(BatchCommandLineTest, AnUnreachablePrintSystemIsSaidAsSuch) {
+    const QString table = writeProducts();
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    qputenv("CUPS_SERVER", folder.filePath(QStringLiteral("no-scheduler.sock")).toUtf8());
+    const QStringList runs[] = {
+        {"--print", PriceTag, "--printer", "Zebra"},
+        {"--print", PriceTag},
+        {"--batch", PriceTag, "--data", table, "--print", "--printer", "Zebra"},
+        {"--batch", PriceTag, "--data", table, "--print"},
+    };
+    for (const QStringList& arguments : runs) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "pinvaro: the print system (CUPS) cannot be reached, so no printer can be found\n")
+            << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    if (hadServer)
+        qputenv("CUPS_SERVER", before);
+    else
+        qunsetenv("CUPS_SERVER");
+}
+
 TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     const ProgramRun run = runProgram({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("--batch DOCUMENT --data TABLE [--header]")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("(--pictures DIR | --print [--printer NAME] | --columns)"));
+}
+
+// When standard output cannot take the results, a script would not learn which pictures were written:
+// the run ends at the next label, every picture written is named on standard error, and the exit
+// status is 1.
+TEST_F(BatchCommandLineTest, ResultsThatStandardOutputCannotTakeEndTheRunOnStandardError) {
+    const ProgramRun columns =
+        runProgram({"--batch", PriceTag, "--columns"}, QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(columns.exitCode, 1);
+    QStringList others;
+    EXPECT_EQ(lostResults(columns.err, &others),
+              (QStringList{QStringLiteral("类型\t文本\t文本\t二维码\t条形码"),
+                           QStringLiteral("原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
+                                          "6901234567892\t6901234567892")}));
+    EXPECT_EQ(others, QStringList());
+
+    const QString table = writeProducts();
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--pictures", out},
+                                      QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList told = lostResults(run.err, &others);
+    EXPECT_EQ(others, QStringList());
+    ASSERT_FALSE(told.isEmpty()) << run.err.toStdString();
+    QStringList named;
+    for (const QString& path : told)
+        named << QFileInfo(path).fileName();
+    named.sort();
+    EXPECT_EQ(named, filesIn(out));
 }
 
 // --print on a private CUPS scheduler whose default queue is a PDF printer played by the test.
@@ -246,8 +418,10 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
             runProgram(QStringList{"--batch", PriceTag, "--data", table, "--header", "--print"} + printer);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-        EXPECT_EQ(run.out, "label 1 printed on LabelPdf\nlabel 2 printed on LabelPdf\n"
-                           "label 3 printed on LabelPdf\n");
+        // Each job by its table line, as a spreadsheet shows it: the header is line 1, and an empty line
+        // between the first two products is line 3.
+        EXPECT_EQ(run.out, "line 2 printed on LabelPdf\nline 4 printed on LabelPdf\n"
+                           "line 5 printed on LabelPdf\n");
         for (std::size_t job = 0; job < std::size(Products); ++job) {
             const std::optional<QByteArray> pdf = pdfPrinter.nextJob();
             ASSERT_TRUE(pdf) << job << server.errorLog().toStdString();
@@ -255,6 +429,18 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
         }
         EXPECT_FALSE(pdfPrinter.nextJob(1000));
     }
+}
+
+// A printed label that cannot be told on standard output is told on standard error, and the run ends
+// there: nothing more is printed that a script could not account for.
+TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {
+    const QString table = writeProducts();
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"},
+                                      QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, LostResult + "line 2 printed on LabelPdf\n");
+    EXPECT_TRUE(pdfPrinter.nextJob());
+    EXPECT_FALSE(pdfPrinter.nextJob(1000));
 }
 
 TEST_F(BatchPrintTest, AJobNotPrintedEndsTheRunWithOneLine) {

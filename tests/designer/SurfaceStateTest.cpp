@@ -1,7 +1,7 @@
 #include "designer/SurfaceState.h"
+#include "base/PictureBound.h"
 #include "designer/DesignSurface.h"
 #include "designer/SelectionMarker.h"
-#include "qr/PictureBound.h"
 #include "support/PictureFixtures.h"
 
 #include "support/PeakMemory.h"

@@ -2,9 +2,9 @@
 // pictures, or not files at all, give no thumbnail without costing gigabytes or blocking.
 #include "DocumentsFixture.h"
 
+#include "base/PictureBound.h"
 #include "documents/TemplateStore.h"
 #include "platform/ProgramDirectory.h"
-#include "qr/PictureBound.h"
 
 #include "support/PeakMemory.h"
 #include "support/PngFixtures.h"

@@ -1,9 +1,9 @@
 #include "support/BarcodeDecoding.h"
 
+#include "base/PictureBound.h"
 #include "elements/BarcodeElement.h"
 #include "elements/BarcodeTrim.h"
 #include "elements/Code128Symbol.h"
-#include "qr/PictureBound.h"
 
 #include <QPainter>
 

@@ -111,8 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     BatchContext context{session, dialogs, *generator};
     const BatchRow row = rowOf(cells);
-    for (std::size_t k = 0; k < elements.size(); ++k)
-        substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        // Why an element could not be drawn is told as one line of its own.
+        const QString reason = substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+        if (reason.contains(QLatin1Char('\n')) || reason.contains(QLatin1Char('\r')))
+            std::abort();
+    }
 
     // The row changes pictures and places, never what the design is made of.
     if (session.surface.objectCount() != objects)

@@ -6,8 +6,8 @@
 // the signature and the header of an 8 x 8 RGBA picture in front, bit 2 puts IEND behind, and bit 3
 // makes the next byte n and the 2n bytes after it filtered rows, compressed into an IDAT chunk that
 // follows the header (8 rows of 33 bytes are the whole picture).
-#include "qr/PictureDecoder.h"
-#include "qr/PngStructure.h"
+#include "base/PictureDecoder.h"
+#include "base/PngStructure.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 // The bounded decoder: pictures of every format decode, named formats are kept to, sizes beyond the
 // bound and hostile PNG files are refused without the memory they claim, and files are read only
 // when they are regular files of a bounded size.
-#include "qr/PictureDecoder.h"
+#include "base/PictureDecoder.h"
 #include "qr/PictureCodec.h"
 
 #include "support/PeakMemory.h"

@@ -1,4 +1,4 @@
-#include "qr/PngStructure.h"
+#include "base/PngStructure.h"
 
 #define ZLIB_CONST
 #include <zlib.h>

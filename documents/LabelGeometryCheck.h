@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
-#include "qr/PictureBound.h"
+#include "platform/SettingsFile.h"
 
 // Captures, prints and exports are one picture of the printable area, so a paper whose printable area
 // is larger than the picture bound cannot be shown, printed or exported.
@@ -25,3 +26,7 @@ bool labelGeometryIsSane(const LabelGeometry& geometry);
 // The spacing between copies on the roll brought into 0 ... 1638 mm: a negative spacing would print a
 // copy over the previous label, and no offset along the roll can be longer than a label side.
 std::int32_t boundedPaperSpacing(std::int32_t millimetres);
+
+// The spacing between copies as the settings file gives it ("间距", edited by hand there), read as a
+// whole number and brought into that range: the one reading of it for every way of printing copies.
+std::int32_t paperSpacingSetting(const SettingsFile& settings);

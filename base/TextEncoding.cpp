@@ -1,4 +1,4 @@
-#include "qr/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <iconv.h>
 

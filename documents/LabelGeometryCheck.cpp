@@ -1,4 +1,4 @@
-#include "documents/PictureBound.h"
+#include "documents/LabelGeometryCheck.h"
 
 #include <algorithm>
 
@@ -33,4 +33,8 @@ bool labelGeometryIsSane(const LabelGeometry& geometry) {
 
 std::int32_t boundedPaperSpacing(std::int32_t millimetres) {
     return std::clamp(millimetres, 0, truncateToInt(MaxPaperSideMm));
+}
+
+std::int32_t paperSpacingSetting(const SettingsFile& settings) {
+    return boundedPaperSpacing(settingAsInteger(settings.readSetting(QStringLiteral("间距"))));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qr/PictureBound.h"
+#include "base/PictureBound.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The PNG check before decoding: every sound file passes, whatever wrote it; files whose chunks
 // claim more than they hold, or whose compressed data inflate far beyond their pixels, do not.
-#include "qr/PngStructure.h"
+#include "base/PngStructure.h"
 
 #include "support/PngFixtures.h"
 

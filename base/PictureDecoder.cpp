@@ -1,7 +1,7 @@
-#include "qr/PictureDecoder.h"
+#include "base/PictureDecoder.h"
 
-#include "qr/FileInput.h"
-#include "qr/PngStructure.h"
+#include "base/FileInput.h"
+#include "base/PngStructure.h"
 
 #include <QBuffer>
 #include <QImageReader>

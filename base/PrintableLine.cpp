@@ -1,4 +1,4 @@
-#include "qr/PrintableLine.h"
+#include "base/PrintableLine.h"
 
 std::string printableLine(const std::string& message) {
     std::string shown;

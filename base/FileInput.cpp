@@ -1,4 +1,4 @@
-#include "qr/FileInput.h"
+#include "base/FileInput.h"
 
 #include <QFile>
 

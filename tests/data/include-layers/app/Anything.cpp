@@ -1,0 +1,2 @@
+#include "printing/BatchWindow.h"
+#include "app/Shell.h"

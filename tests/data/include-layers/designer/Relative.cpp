@@ -1,0 +1,3 @@
+#include "Local.h"
+#include "../base/PictureBound.h"
+#include "../elements/ElementPanel.h"

@@ -1,0 +1,2 @@
+#include "elements/ElementPanel.h"
+#include "printing/PrintPage.h"

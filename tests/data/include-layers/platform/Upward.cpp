@@ -1,0 +1,2 @@
+#include "base/FileOutput.h"
+#include "designer/LabelOptions.h"

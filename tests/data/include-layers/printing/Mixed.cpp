@@ -1,0 +1,3 @@
+#include "elements/QrElement.h"
+#include "designer/LabelGeometry.h"
+  #  include "app/MainWindow.h"

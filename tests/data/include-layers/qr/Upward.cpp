@@ -1,0 +1,3 @@
+#include "qr/QrEncoder.h"
+#include "base/FileInput.h"
+#include "designer/DesignSurface.h"
