@@ -306,6 +306,10 @@ void BatchWindow::importTable() {
                             : TableColumnKind::Text);
     const TableImport imported = importTableFile(*path, kinds, headerLine_->isChecked());
     const QString fileName = QFileInfo(*path).fileName();
+    if (imported.pictureFault.isFault()) {
+        services_.dialogs.error(tablePictureFaultText(imported.pictureFault, fileName));
+        return;
+    }
     // A table read only in part would pass for the whole one: the rows typed so far stay instead.
     if (!imported.error.isEmpty()) {
         services_.dialogs.error(imported.fault.isFault() ? tableFaultText(imported.fault, fileName)

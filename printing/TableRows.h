@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/BatchRun.h"
+#include "printing/PictureFileCache.h"
 #include "printing/TableFile.h"
 
 #include <QString>
@@ -23,28 +24,49 @@ struct TableRowCounts {
     int firstPictureLine = 0;
 };
 
+// Why the pictures of a table were refused: those of one row, or of the whole table, pass their bound.
+struct TablePictureFault {
+    enum class Kind { None, RowTooLarge, TableTooLarge };
+    Kind kind = Kind::None;
+    int line = 0;     // the table line of the row at which the bound was passed
+    qint64 bound = 0; // the bound passed, in bytes
+
+    bool isFault() const { return kind != Kind::None; }
+};
+
+// The fault as one English line for scripts ("line 3: the pictures of one line take more than
+// 512 MiB"), and in the window's words, naming the file and the line.
+QString tablePictureFaultLine(const TablePictureFault& fault);
+QString tablePictureFaultText(const TablePictureFault& fault, const QString& fileName);
+
 // One record, from the table's line, as the row of a label: field k fills column k. A picture column's
 // field is the path of a picture file, relative to folder unless it is absolute; its bytes are the
-// cell, or the cell says why there are none.
-BatchRow tableRecordToRow(const QStringList& record, const std::vector<TableColumnKind>& kinds,
-                          const QString& folder, TableRowCounts& counts, int line = 0);
+// cell, read through pictures, so cells naming one file share its bytes, or the cell says why there
+// are none. std::nullopt when the row's distinct pictures pass rowBound; no file is read after the one
+// that passed it.
+std::optional<BatchRow> tableRecordToRow(const QStringList& record, const std::vector<TableColumnKind>& kinds,
+                                         const QString& folder, TableRowCounts& counts,
+                                         PictureFileCache& pictures, int line = 0,
+                                         qint64 rowBound = MaxRowPictureBytes);
 
 // The rows of a run read from a table file as the run goes, one record at a time.
 class TableFileRows : public BatchRows {
 public:
     // firstLineIsHeader ("首行为标题"): the first record names the columns and is no label.
     TableFileRows(std::unique_ptr<TableFileReader> reader, std::vector<TableColumnKind> kinds,
-                  bool firstLineIsHeader, QString folder);
+                  bool firstLineIsHeader, QString folder, PictureByteBounds bounds = {});
     // The table file at path, pictures relative to its folder; null, with *error set, when the file
     // cannot be read.
     static std::unique_ptr<TableFileRows> open(const QString& path, std::vector<TableColumnKind> kinds,
                                                bool firstLineIsHeader, QString* error,
-                                               TableFault* fault = nullptr);
+                                               TableFault* fault = nullptr, PictureByteBounds bounds = {});
 
     int count() const override;
     std::optional<BatchRow> next() override;
-    QString error() const override { return reader_->error(); }
+    // A row whose pictures pass the bound of a row ends the rows.
+    QString error() const override;
     TableFault fault() const { return reader_->fault(); }
+    TablePictureFault pictureFault() const { return pictureFault_; }
     int line() const override { return line_; }
     // Leaves out a first record that names only kinds of columns ("文本", "二维码", ...), as a table the
     // window exported starts.
@@ -65,9 +87,15 @@ private:
     QString folder_;
     TableRowCounts counts_;
     mutable std::optional<int> count_;
+    // A run holds a row or two at a time: the files of rows long done are forgotten once they would
+    // pass the bound of a table, so a long table of different pictures needs no more memory.
+    PictureFileCache pictures_;
+    PictureByteBounds bounds_;
+    QString path_; // the table file, named in error lines
     int line_ = 0;
     int lastFields_ = 0;
     bool headerLeftOut_ = false;
+    TablePictureFault pictureFault_;
 };
 
 // Whether a record is the line of column kinds that the window's table export writes first: every
@@ -83,7 +111,11 @@ struct TableImport {
     TableFault fault; // the same, for the window to say in its own words
     // Whether the first record was left out as the line of column names (see firstLineIsHeader).
     bool headerLeftOut = false;
+    // The pictures passed their bound: the table is refused, rows is empty (error says it as well).
+    TablePictureFault pictureFault;
 };
 
+// Cells naming one picture file share its bytes; a table whose distinct pictures pass
+// MaxTablePictureBytes, or a row whose pictures pass MaxRowPictureBytes, is refused.
 TableImport importTableFile(const QString& path, const std::vector<TableColumnKind>& kinds,
-                            bool firstLineIsHeader);
+                            bool firstLineIsHeader, PictureByteBounds bounds = {});

@@ -4,13 +4,16 @@
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
+#include "designer/SurfaceState.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelFileFormat.h"
 #include "elements/QrElement.h"
+#include "printing/PictureFileCache.h"
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/PdfPrinterPpd.h"
+#include "support/PictureFixtures.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PromptCall.h"
 #include "support/SocketPrinter.h"
@@ -24,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
@@ -464,6 +469,80 @@ TEST_F(BatchPrintTest, AJobNotPrintedEndsTheRunWithOneLine) {
     const ProgramRun noDefault = runProgram({"--batch", PriceTag, "--data", table, "--print"});
     EXPECT_EQ(noDefault.exitCode, 1);
     EXPECT_EQ(noDefault.err, "pinvaro: there is no default printer (name one with --printer)\n");
+}
+
+} // namespace
+
+namespace {
+
+// A 50 x 25 mm label of 40 picture elements side by side, each 1 x 1 mm.
+QByteArray fortyPictures() {
+    SurfaceContent content;
+    SurfaceObject marker;
+    marker.id = SelectionMarkerId;
+    marker.picture = selectionMarkerPicture();
+    marker.visible = false;
+    marker.tag = SelectionMarkerTag;
+    content.objects.push_back(marker);
+    for (std::int32_t i = 0; i < 40; ++i) {
+        SurfaceObject element;
+        element.id = i + 2;
+        element.picture = QImage(10, 10, QImage::Format_RGB32);
+        element.picture.fill(Qt::white);
+        element.left = i * 12;
+        element.tag =
+            composePictureDescriptor(QStringLiteral("logo.png"), QStringLiteral("1"), QStringLiteral("1"));
+        content.objects.push_back(element);
+    }
+    for (const SurfaceObject& object : content.objects)
+        content.stacking.push_back(object.id);
+    LabelGeometry geometry;
+    geometry.paperWidth = 50;
+    geometry.paperHeight = 25;
+    return formatLabelFile(geometry, writeSurfaceState(content));
+}
+
+// The most memory any program this test started and waited for has held, in MiB.
+long childrenPeakMemoryMb() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// One line naming one large picture in each of its 40 picture columns holds the picture once; a line
+// naming pictures that together pass the bound of a row ends the run with its line, exit status 1.
+TEST_F(BatchCommandLineTest, PicturesOfALineAreHeldOnceAndWithinTheBoundOfARow) {
+    const QString document = writeFile(QStringLiteral("forty.hdat"), fortyPictures());
+    // A picture with bytes after its end: a file of 100 MiB that decodes at once.
+    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    large.append((qint64(100) << 20) - large.size(), '\0');
+    writeFile(QStringLiteral("large.jpg"), large);
+    QStringList fields(40, QStringLiteral("large.jpg"));
+    const QByteArray one = fields.join(u',').toUtf8() + "\n";
+    const QString table = writeFile(QStringLiteral("one.csv"), one);
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", document, "--data", table, "--pictures", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(filesIn(out).size(), 1);
+    // Forty copies would take 4 000 MiB.
+    EXPECT_LT(childrenPeakMemoryMb(), 1000);
+
+    // Three files each a third of the bound of a row, and a little more.
+    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        writeFile(QString::fromLatin1(name), large);
+    large.clear();
+    fields[0] = QStringLiteral("1.jpg");
+    fields[1] = QStringLiteral("2.jpg");
+    fields[2] = QStringLiteral("3.jpg");
+    const QString wide = writeFile(QStringLiteral("wide.csv"), one + fields.join(u',').toUtf8() + "\n");
+    const QString second = makeFolder(QStringLiteral("second"));
+    const ProgramRun refused = runProgram({"--batch", document, "--data", wide, "--pictures", second});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(refused.err),
+              QStringLiteral("pinvaro: ") + wide +
+                  ": line 2: the pictures of one line take more than 512 MiB\n");
+    EXPECT_EQ(filesIn(second).size(), 1);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/QtDialogs.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
+#include "printing/PictureFileCache.h"
 #include "support/CodeReading.h"
 #include "support/EnterTyper.h"
 #include "support/FileSizeLimit.h"
@@ -672,6 +673,51 @@ TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
     w.importButton().click();
     EXPECT_EQ(table.rowCount(), 4);
     EXPECT_EQ(services.dialogs.textsOf("information").size(), 1);
+}
+
+// Hundreds of lines naming one picture, imported or pasted, hold its bytes once. A table whose one
+// line names pictures past the bound of a row is refused with its line, and the rows stay as they were.
+TEST_F(BatchWindowTest, ImportedAndPastedPicturesAreHeldOnceAndWithinTheirBound) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 120);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 220);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    const QString logo =
+        writeFile(QStringLiteral("logo.png"), PictureFixtures::png(PictureFixtures::markedPicture(30, 20)));
+    QByteArray csv;
+    for (int line = 0; line < 800; ++line)
+        csv += "n,logo.png,logo.png," + QFile::encodeName(logo) + "\r\n";
+    services.dialogs.fileAnswers = {writeFile(QStringLiteral("many.csv"), csv)};
+    w.importButton().click();
+    ASSERT_EQ(table.labelRowCount(), 800);
+    const char* shared = table.cell(2, 2).picture.constData();
+    for (int row = 2; row < 802; ++row)
+        for (int column = 2; column <= 4; ++column)
+            ASSERT_EQ(table.cell(row, column).picture.constData(), shared) << row << " " << column;
+
+    std::vector<QStringList> pasted(300, QStringList{logo, logo, logo});
+    table.pasteRecords(2, 2, pasted);
+    const char* pastedBytes = table.cell(2, 2).picture.constData();
+    for (int row = 2; row < 302; ++row)
+        ASSERT_EQ(table.cell(row, 4).picture.constData(), pastedBytes) << row;
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+
+    // Three files, each within the bound of a file, that one line cannot hold together.
+    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        writeFile(QString::fromLatin1(name), large);
+    large.clear();
+    services.dialogs.fileAnswers = {
+        writeFile(QStringLiteral("large.csv"), "a,logo.png,,\r\nb,1.jpg,2.jpg,3.jpg\r\n")};
+    w.importButton().click();
+    EXPECT_EQ(services.dialogs.textsOf("error"),
+              QStringList{
+                  QStringLiteral("表格文件 large.csv 第 2 行:这一行的图片文件合计超过 512 MiB,表格未导入")});
+    EXPECT_EQ(table.labelRowCount(), 800);
+    EXPECT_EQ(table.cell(2, 2).picture.constData(), pastedBytes);
 }
 
 // The label rows written as CSV, under a line of the columns' kinds, read back as the same rows whether
