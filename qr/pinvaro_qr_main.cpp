@@ -3,19 +3,25 @@
 #include "base/FileOutput.h"
 #include "base/PrintableLine.h"
 #include "qr/PictureCodec.h"
+#include "qr/PictureScaling.h"
+#include "qr/PngWriting.h"
 #include "qr/QrGenerator.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringDecoder>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -38,6 +44,7 @@ struct Options {
     int margin = 1;
     bool raw = false;
     bool kanji = false;
+    bool batch = false; // one symbol per line of standard input, -o naming the numbered files
     std::optional<QByteArray> outputFile;
     std::optional<QByteArray> text;
 };
@@ -95,6 +102,10 @@ std::optional<Failure> applyOption(Options& options, int argc, char** argv, int&
     }
     if (option == "--kanji") {
         options.kanji = true;
+        return std::nullopt;
+    }
+    if (option == "--batch") {
+        options.batch = true;
         return std::nullopt;
     }
     const bool takesValue = option == "-v" || option == "-l" || option == "-m" || option == "-s" ||
@@ -160,7 +171,58 @@ std::optional<Failure> parseArguments(Options& options, int argc, char** argv) {
     }
     if (options.kanji && !options.raw)
         return Failure{"--kanji needs --raw: it declares the bytes given to be Shift JIS"};
+    if (options.batch && options.text)
+        return Failure{"--batch reads its contents from standard input, one per line: no TEXT is given"};
     return std::nullopt;
+}
+
+// A file name pattern of the batch: one number conversion (%d, or %0Nd for N digits at least, N up
+// to 9), %% for a percent sign, and nothing else taken from printf.
+struct NamePattern {
+    QByteArray before;
+    QByteArray after;
+    int digits = 0;
+
+    QByteArray nameFor(int number) const {
+        QByteArray digitsText = QByteArray::number(number);
+        if (digitsText.size() < digits)
+            digitsText.prepend(QByteArray(digits - digitsText.size(), '0'));
+        return before + digitsText + after;
+    }
+};
+
+std::optional<NamePattern> namePattern(const QByteArray& pattern) {
+    NamePattern parsed;
+    bool numberSeen = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        QByteArray& part = numberSeen ? parsed.after : parsed.before;
+        if (pattern[i] != '%') {
+            part.append(pattern[i]);
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            part.append('%');
+            ++i;
+            continue;
+        }
+        if (numberSeen)
+            return std::nullopt;
+        qsizetype j = i + 1;
+        if (j < pattern.size() && pattern[j] == '0') {
+            ++j;
+            if (j >= pattern.size() || pattern[j] < '1' || pattern[j] > '9')
+                return std::nullopt;
+            parsed.digits = pattern[j] - '0';
+            ++j;
+        }
+        if (j >= pattern.size() || pattern[j] != 'd')
+            return std::nullopt;
+        numberSeen = true;
+        i = j;
+    }
+    if (!numberSeen)
+        return std::nullopt;
+    return parsed;
 }
 
 struct StandardInput {
@@ -209,7 +271,7 @@ bool encode(QrGenerator& generator, const Options& options, const QByteArray& in
 
 // One line per module row, margins included: '#' dark, '.' light.
 QByteArray symbolAsText(const QrGenerator& generator) {
-    const QImage symbol = pictureToBitmap(generator.keptSymbolPicture());
+    const QImage& symbol = generator.keptSymbol();
     QByteArray text;
     text.reserve(qsizetype(symbol.width() + 1) * symbol.height());
     for (int y = 0; y < symbol.height(); ++y) {
@@ -223,6 +285,15 @@ QByteArray symbolAsText(const QrGenerator& generator) {
 QByteArray render(const QrGenerator& generator, const Options& options) {
     if (options.format == OutputFormat::Text)
         return symbolAsText(generator);
+    if (options.format == OutputFormat::Png) {
+        // Black modules on white: the same pixels as the engine's own PNG, without its image writer.
+        const QImage picture = options.size
+                                   ? stretchBitmap(generator.keptSymbol(), *options.size, *options.size)
+                                   : generator.keptSymbol();
+        QByteArray png = twoColourPng(picture);
+        if (!png.isEmpty())
+            return png;
+    }
     PictureFormat format = PictureFormat::Png;
     switch (options.format) {
     case OutputFormat::Bmp:
@@ -272,11 +343,70 @@ std::optional<Failure> write(const QByteArray& bytes, const std::optional<QByteA
 
 } // namespace
 
+// Every line of standard input one symbol, written to the pattern's file numbered by the line (from
+// 1). An empty line makes no file but keeps its number, so that file numbers stay line numbers; a
+// line end of CR LF counts as LF. The run stops at the first line that cannot be made or written,
+// with the line's number in the message; the files before it stay.
+int runBatch(const Options& options) {
+    if (!options.outputFile)
+        return fail("--batch needs -o with a file name pattern such as 'qr-%04d.png'");
+    const std::optional<NamePattern> pattern = namePattern(*options.outputFile);
+    if (!pattern)
+        return fail("-o with --batch takes a pattern with one %d or %0Nd (N from 1 to 9), and %% for %");
+    QrGenerator generator;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    int number = 0;
+    int status = 0;
+    for (;;) {
+        errno = 0;
+        const ssize_t got = ::getline(&line, &capacity, stdin);
+        if (got < 0) {
+            if (std::ferror(stdin)) {
+                const int code = errno != 0 ? errno : EIO;
+                status = fail(std::string("cannot read standard input: ") + std::strerror(code));
+            }
+            break;
+        }
+        ++number;
+        QByteArray content(line, static_cast<qsizetype>(got));
+        if (content.endsWith('\n'))
+            content.chop(1);
+        if (content.endsWith('\r'))
+            content.chop(1);
+        if (content.isEmpty())
+            continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (content.size() > MaxInputBytes || !encode(generator, options, content)) {
+            status = fail(where + doesNotFitMessage(options));
+            break;
+        }
+        const QByteArray output = render(generator, options);
+        if (output.isEmpty()) {
+            status = fail(where + "cannot make the picture");
+            break;
+        }
+        if (std::optional<Failure> failure = write(output, pattern->nameFor(number))) {
+            status = fail(where + failure->message);
+            break;
+        }
+    }
+    std::free(line);
+    return status;
+}
+
 int main(int argc, char** argv) {
     qInstallMessageHandler(discardQtMessage);
     Options options;
     if (std::optional<Failure> failure = parseArguments(options, argc, argv))
         return fail(failure->message);
+    // PNG, BMP and text need no image plugin: without a plugin path Qt does not open each one of them
+    // to see what it reads and writes, which takes a short run longer than making the symbol.
+    if (options.format == OutputFormat::Png || options.format == OutputFormat::Bmp ||
+        options.format == OutputFormat::Text)
+        QCoreApplication::setLibraryPaths({});
+    if (options.batch)
+        return runBatch(options);
 
     StandardInput input;
     if (options.text) {

@@ -436,6 +436,35 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
     }
 }
 
+// What a run asks the printing system about its printer (the default, its raster, its PPD of some
+// hundred kilobytes) is asked once for the run, not once a label: a job costs its own two requests
+// and a few more, however long the run.
+TEST_F(BatchPrintTest, ARunAsksAboutItsPrinterOnce) {
+    constexpr int Labels = 6;
+    QByteArray csv = "name,price,page,article\n";
+    for (int label = 1; label <= Labels; ++label)
+        csv += QByteArray("Tea %1,9.%1,https://pinvaro.example/p/%1,400638133393%1\n")
+                   .replace("%1", QByteArray::number(label));
+    const QString table = writeFile(QStringLiteral("labels.csv"), csv);
+    // Asked once per run: the default printer and QPrinter's own look-ups as it starts, with the PPD
+    // that QPrinter reads once for the default printer and once for its print device.
+    constexpr qsizetype PerRun = 12;
+    constexpr qsizetype PpdsPerRun = 2;
+    // A job's Create-Job and Send-Document, and the two attribute requests QPrinter makes as it hands
+    // the job over.
+    constexpr qsizetype PerJob = 4;
+    const qsizetype before = server.requests().size();
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (int job = 0; job < Labels; ++job)
+        ASSERT_TRUE(pdfPrinter.nextJob()) << job << server.errorLog().toStdString();
+    const QStringList asked = server.requests().mid(before);
+    const QString told = asked.join(u'\n');
+    EXPECT_EQ(asked.filter(QStringLiteral(" Create-Job ")).size(), Labels) << told.toStdString();
+    EXPECT_LE(asked.filter(QStringLiteral(".ppd HTTP/")).size(), PpdsPerRun) << told.toStdString();
+    EXPECT_LE(asked.size(), PerRun + PerJob * Labels) << told.toStdString();
+}
+
 // A printed label that cannot be told on standard output is told on standard error, and the run ends
 // there: nothing more is printed that a script could not account for.
 TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {
@@ -514,9 +543,8 @@ long childrenPeakMemoryMb() {
 TEST_F(BatchCommandLineTest, PicturesOfALineAreHeldOnceAndWithinTheBoundOfARow) {
     const QString document = writeFile(QStringLiteral("forty.hdat"), fortyPictures());
     // A picture with bytes after its end: a file of 100 MiB that decodes at once.
-    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
-    large.append((qint64(100) << 20) - large.size(), '\0');
-    writeFile(QStringLiteral("large.jpg"), large);
+    const QByteArray picture = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    writeSparseTestFile(folder, QStringLiteral("large.jpg"), picture, qint64(100) << 20);
     QStringList fields(40, QStringLiteral("large.jpg"));
     const QByteArray one = fields.join(u',').toUtf8() + "\n";
     const QString table = writeFile(QStringLiteral("one.csv"), one);
@@ -528,10 +556,8 @@ TEST_F(BatchCommandLineTest, PicturesOfALineAreHeldOnceAndWithinTheBoundOfARow) 
     EXPECT_LT(childrenPeakMemoryMb(), 1000);
 
     // Three files each a third of the bound of a row, and a little more.
-    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        writeFile(QString::fromLatin1(name), large);
-    large.clear();
+        writeSparseTestFile(folder, QString::fromLatin1(name), picture, MaxRowPictureBytes / 3 + 1024);
     fields[0] = QStringLiteral("1.jpg");
     fields[1] = QStringLiteral("2.jpg");
     fields[2] = QStringLiteral("3.jpg");
