@@ -159,6 +159,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return parsePrint(arguments);
     if (first == QLatin1String("--batch"))
         return parseBatch(arguments);
+    // pinvaro FILE: the designer with that document open.
+    if (arguments.size() == 1 && !first.startsWith(u'-')) {
+        command.document = first;
+        return command;
+    }
     command.mode = CommandLine::Mode::Invalid;
     command.error = QStringLiteral("unknown option %1 (pinvaro --help lists the options)").arg(first);
     return command;

@@ -10,7 +10,7 @@ struct CommandLine {
     // What --batch makes of the table: pictures, print jobs, or only the list of its columns.
     enum class BatchOutput { Pictures, Print, Columns };
     Mode mode = Mode::Designer;
-    QString document; // --export DOCUMENT OUT, --print DOCUMENT, --batch DOCUMENT
+    QString document; // pinvaro DOCUMENT, --export DOCUMENT OUT, --print DOCUMENT, --batch DOCUMENT
     QString output;   // --export: the picture file; --batch --pictures: the folder
     QString printer;  // --print, --batch --print: empty for the system default printer
     int copies = 1;

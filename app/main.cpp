@@ -15,6 +15,7 @@
 #include "qr/QrGenerator.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
         dialogs.setParentWidget(window.get());
         printDevice.setParentWidget(window.get());
         // Returns once the first new label has been chosen or the gallery was closed.
-        window->initialise();
+        window->initialise(command.document.isEmpty() ? QString()
+                                                      : QFileInfo(command.document).absoluteFilePath());
     });
     if (!started) {
         return 0;
