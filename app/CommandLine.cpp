@@ -173,7 +173,7 @@ QString commandLineHelp() {
     return QStringLiteral(
         "Usage: pinvaro                      start the label designer\n"
         "       pinvaro --export DOCUMENT OUT  write the label of DOCUMENT (.hdat) as a picture,\n"
-        "                                      PNG or JPEG by OUT's extension (.png, .jpg)\n"
+        "                                      PNG or JPEG by OUT's extension (.png, .jpg, .jpeg)\n"
         "       pinvaro --print DOCUMENT [--printer NAME] [--copies N]\n"
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"
@@ -189,7 +189,8 @@ QString commandLineHelp() {
         "                                      lists the columns' kinds and designed contents\n"
         "       pinvaro --help                 show this text\n"
         "Headless modes show no window and need no display. Exit status 0 on success; 1 with\n"
-        "one line on standard error when an option is wrong or the work cannot be done.");
+        "one line on standard error when an option is wrong or the work cannot be done, and\n"
+        "when standard output cannot take the results (each lost line is on standard error).");
 }
 
 int runHeadless(const CommandLine& command, int argc, char** argv) {
@@ -199,8 +200,7 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
     case CommandLine::Mode::Invalid:
         return fail(command.error);
     case CommandLine::Mode::Help:
-        std::fprintf(stdout, "%s\n", commandLineHelp().toUtf8().constData());
-        return 0;
+        return printResultText(commandLineHelp()) ? 0 : 1;
     case CommandLine::Mode::Export:
     case CommandLine::Mode::Print:
     case CommandLine::Mode::Batch:
@@ -214,12 +214,12 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return runHeadlessBatch(command);
     if (command.mode == CommandLine::Mode::Print) {
         const DocumentPrinted printed = printDocument(command.document, command.printer, command.copies);
-        for (const QString& job : printed.jobs)
-            printLine(stdout, job);
-        return printed.error ? fail(*printed.error) : 0;
+        const bool told = printResultLines(printed.jobs);
+        if (printed.error)
+            return fail(*printed.error);
+        return told ? 0 : 1;
     }
     if (const std::optional<QString> error = exportDocumentPicture(command.document, command.output))
         return fail(*error);
-    printLine(stdout, command.output);
-    return 0;
+    return printResultLines({command.output}) ? 0 : 1;
 }

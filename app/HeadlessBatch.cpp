@@ -35,7 +35,10 @@ public:
     ConsoleProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
     ~ConsoleProgress() override { endLine(); }
 
+    // A run whose results can no longer be told ends: a script could not know what it did.
     bool labelStarting(int label, int labels) override {
+        if (outputLost_)
+            return false;
         label_ = label;
         if (terminal_) {
             std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
@@ -48,13 +51,19 @@ public:
     // Each path as soon as its picture is written, so a script can follow the run and the run keeps
     // no list of them.
     bool pictureWritten(const QString& path) override {
-        endLine();
-        printLine(stdout, path);
-        std::fflush(stdout);
+        tell(path);
         return true;
     }
 
+    // A result line on standard output, or on standard error when that cannot be written.
+    void tell(const QString& line) {
+        endLine();
+        if (!printResultLines({line}))
+            outputLost_ = true;
+    }
+
     int label() const { return label_; }
+    bool outputLost() const { return outputLost_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
     void endLine() {
@@ -68,6 +77,7 @@ public:
 private:
     bool terminal_;
     bool lineOpen_ = false;
+    bool outputLost_ = false;
     int label_ = 0;
 };
 
@@ -141,8 +151,7 @@ public:
         const PrintResult result = keep(device_.endPrintJob());
         if (result.done()) {
             ++printed_;
-            progress_.endLine();
-            printLine(stdout, QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
+            progress_.tell(QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
         }
         return result;
     }
@@ -183,7 +192,8 @@ QString designedContent(const ElementDescriptor& descriptor) {
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators.
-void printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
+// False when standard output cannot take them.
+bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
     std::string kinds = "类型";
     std::string contents = "原始数据";
     for (const std::int32_t id : elements) {
@@ -191,8 +201,7 @@ void printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         kinds += '\t' + printableLine(batchKindName(descriptor.kind).toStdString());
         contents += '\t' + printableLine(designedContent(descriptor).toStdString());
     }
-    std::fprintf(stdout, "%s\n%s\n", kinds.c_str(), contents.c_str());
-    std::fflush(stdout);
+    return printSpelledResultLines({kinds, contents});
 }
 
 // The folder must be there and take files before the first label is made.
@@ -244,8 +253,7 @@ int runHeadlessBatch(const CommandLine& command) {
         return failLine(QStringLiteral("%1: not a label document that can be opened").arg(command.document));
     const std::vector<std::int32_t>& elements = *opened;
     if (command.batchOutput == CommandLine::BatchOutput::Columns) {
-        printColumns(session, elements);
-        return 0;
+        return printColumns(session, elements) ? 0 : 1;
     }
 
     QString tableError;
@@ -285,5 +293,7 @@ int runHeadlessBatch(const CommandLine& command) {
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
-    return failure ? failLine(*failure) : 0;
+    if (failure)
+        return failLine(*failure);
+    return progress.outputLost() ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "app/WorkAreaLayout.h"
 #include "designer/CanvasEditor.h"
 #include "designer/DesignSurfaceView.h"
+#include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
 #include "designer/SelectionMarker.h"
@@ -458,7 +459,9 @@ void MainWindow::hideAllPanels() {
 }
 
 void MainWindow::showPointer(int x, int y, int draggedId) {
-    statusSections_[2]->setText(QStringLiteral("%1,%2").arg(x).arg(y));
+    // Millimetres of the label beside the rulers' millimetres, at every zoom.
+    statusSections_[2]->setText(
+        QStringLiteral("%1, %2 mm").arg(pixelsAsMillimetreText(x), pixelsAsMillimetreText(y)));
     workArea_->showPointerMarkers(x, y, draggedId);
 }
 

@@ -29,3 +29,11 @@ bool StartupWindow::ensureBarcodeControl(const BarcodeRenderer& renderer, Dialog
     close();
     return true;
 }
+
+int StartupWindow::runAfterBarcodeCheck(const BarcodeRenderer& renderer, Dialogs& dialogs,
+                                        const std::function<void()>& loadMainWindow,
+                                        const std::function<int()>& runEventLoop) {
+    if (!ensureBarcodeControl(renderer, dialogs, loadMainWindow))
+        return 1;
+    return runEventLoop();
+}

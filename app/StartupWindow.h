@@ -22,8 +22,15 @@ public:
 
     // The check of the barcode component before the main window exists: the renderer must pass its
     // self-test. Then this window hides, loadMainWindow runs and this window closes, and the result is
-    // true. Otherwise the error box says so and nothing is loaded; false, and the process ends with exit
-    // code 0.
+    // true. Otherwise the error box says so and nothing is loaded; false.
     bool ensureBarcodeControl(const BarcodeRenderer& renderer, Dialogs& dialogs,
                               const std::function<void()>& loadMainWindow);
+
+    // The program's run after the window is shown, and its exit status: the check as above, then
+    // runEventLoop and what it returns. A failed check is exit status 1 once the error box is closed,
+    // and the event loop never runs, so a script or a session manager sees that the program did not
+    // start.
+    int runAfterBarcodeCheck(const BarcodeRenderer& renderer, Dialogs& dialogs,
+                             const std::function<void()>& loadMainWindow,
+                             const std::function<int()>& runEventLoop);
 };

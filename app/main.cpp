@@ -64,17 +64,16 @@ int main(int argc, char** argv) {
 
     // The main window opens only once the barcode renderer has passed its self-test.
     std::unique_ptr<MainWindow> window;
-    const bool started = startup.ensureBarcodeControl(renderBarcode, dialogs, [&] {
-        window = std::make_unique<MainWindow>(session, services);
-        dialogs.setParentWidget(window.get());
-        printDevice.setParentWidget(window.get());
-        // Returns once the first new label has been chosen or the gallery was closed.
-        window->initialise(command.document.isEmpty() ? QString()
-                                                      : QFileInfo(command.document).absoluteFilePath());
-    });
-    if (!started) {
-        return 0;
-    }
-
-    return QApplication::exec();
+    return startup.runAfterBarcodeCheck(
+        renderBarcode, dialogs,
+        [&] {
+            window = std::make_unique<MainWindow>(session, services);
+            dialogs.setParentWidget(window.get());
+            printDevice.setParentWidget(window.get());
+            // Returns once the first new label has been chosen or the gallery was closed, or once the
+            // document named on the command line was opened or refused.
+            window->initialise(command.document.isEmpty() ? QString()
+                                                          : QFileInfo(command.document).absoluteFilePath());
+        },
+        [] { return QApplication::exec(); });
 }

@@ -35,14 +35,41 @@ QString finalTarget(const QString& path) {
     return file.filePath();
 }
 
+// All of the bytes meant are in the file: a write that stopped short without a word is caught here.
+bool holdsAll(int descriptor, qint64 size, int* errorCode) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        *errorCode = errno;
+        return false;
+    }
+    if (status.st_size != size) {
+        *errorCode = EIO;
+        return false;
+    }
+    return true;
+}
+
+// The bytes are on the disk before the new file takes the old one's name: a file system that
+// allocates late (or a network one) may report a full disk only here.
+bool syncedToDisk(int descriptor, int* errorCode) {
+    if (::fsync(descriptor) == 0)
+        return true;
+    *errorCode = errno;
+    return false;
+}
+
 bool replaceAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    // Unbuffered, and written through the descriptor with every result checked: a buffered QSaveFile
+    // flushes only inside commit(), which renames over the target even when that flush failed, so a
+    // small output on a full disk would replace the old file with a short one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failWith(error, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    int code = 0;
+    if (!writeWholeFile(file.handle(), bytes, &code)) {
+        // Never committed: the temporary file goes when file does, and the old file stays.
         file.cancelWriting();
-        return failWith(error, reason);
+        return failWithErrno(error, code);
     }
     if (!file.commit())
         return failWith(error, file.errorString());
@@ -87,6 +114,48 @@ bool writeOutputFile(const QString& path, const QByteArray& bytes, QString* erro
         return failWithErrno(error, errno);
     }
     return replaceAtomically(finalTarget(path), bytes, error);
+}
+
+NewFileOutcome writeNewOutputFile(const QString& path, const QByteArray& bytes, QString* error) {
+    if (path.isEmpty()) {
+        failWithErrno(error, ENOENT);
+        return NewFileOutcome::Failed;
+    }
+    const QByteArray nativePath = QFile::encodeName(path);
+    int descriptor = -1;
+    do {
+        descriptor = ::open(nativePath.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        if (errno == EEXIST)
+            return NewFileOutcome::Exists;
+        failWithErrno(error, errno);
+        return NewFileOutcome::Failed;
+    }
+    int code = 0;
+    bool written = writeAllBytes(descriptor, bytes, &code) && holdsAll(descriptor, bytes.size(), &code);
+    if (::close(descriptor) != 0 && errno != EINTR && written) {
+        code = errno;
+        written = false;
+    }
+    if (!written) {
+        // The file is the one just made here: a part of the picture is no picture.
+        ::unlink(nativePath.constData());
+        failWithErrno(error, code);
+        return NewFileOutcome::Failed;
+    }
+    return NewFileOutcome::Written;
+}
+
+bool writeWholeFile(int descriptor, const QByteArray& bytes, int* errorCode) {
+    int code = 0;
+    if (writeAllBytes(descriptor, bytes, &code) && syncedToDisk(descriptor, &code) &&
+        holdsAll(descriptor, bytes.size(), &code))
+        return true;
+    if (errorCode)
+        *errorCode = code;
+    return false;
 }
 
 bool writeAllBytes(int descriptor, const QByteArray& bytes, int* errorCode) {

@@ -15,6 +15,19 @@
 // Qt's, which may name the path.
 bool writeOutputFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Creates a new regular file at path holding bytes, the way outputs that must never replace anything
+// are written. Exists, and nothing written, where any entry of that name is there already (a link
+// included, even a dangling one). Failed, with *error saying why, when the file cannot be made or not
+// all of bytes reached it; no part of a file is then left behind.
+enum class NewFileOutcome { Written, Exists, Failed };
+NewFileOutcome writeNewOutputFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Fills a new, empty regular file open at descriptor with bytes, as every replacing writer does before
+// the new file takes the old one's name: every write checked, the bytes flushed to the disk, and the
+// file's size the size meant. False on any failure, with *errorCode (when not null) the system's
+// error number.
+bool writeWholeFile(int descriptor, const QByteArray& bytes, int* errorCode = nullptr);
+
 // Writes all of bytes to an open descriptor, going on after interruptions and short writes. False on
 // failure, with *errorCode (when not null) the system's error number.
 bool writeAllBytes(int descriptor, const QByteArray& bytes, int* errorCode = nullptr);

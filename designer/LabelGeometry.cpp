@@ -9,3 +9,13 @@ std::optional<std::int32_t> typedMillimetresToPixels(const QString& text) {
     }
     return checkedTruncate(millimetres * PixelsPerMm);
 }
+
+QString pixelsAsMillimetreText(std::int32_t px) {
+    static_assert(PixelsPerMm == 10, "one decimal shows exactly one design pixel");
+    const std::int64_t value = px;
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    return QStringLiteral("%1%2.%3")
+        .arg(value < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / PixelsPerMm)
+        .arg(magnitude % PixelsPerMm);
+}

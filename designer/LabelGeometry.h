@@ -95,3 +95,7 @@ inline std::int32_t verticalScrollMaximum(const LabelGeometry& g) {
 // in design pixels: the one road every typed element size takes. std::nullopt for text that is no
 // number or whose pixels have no int32.
 std::optional<std::int32_t> typedMillimetresToPixels(const QString& text);
+
+// A surface coordinate in design pixels as millimetres of the label, exactly: one decimal, since a
+// design pixel is 0.1 mm ("37.8", "-0.5", "0.0"), with "." whatever the locale.
+QString pixelsAsMillimetreText(std::int32_t px);

@@ -28,6 +28,7 @@ const QString OpenFailedText = QStringLiteral("文件打开失败");
 const QString RecentMissingText = QStringLiteral("文件已不存在,已从最近打开中移除:\n%1");
 const QString SaveFailedText = QStringLiteral("文件保存失败");
 const QString PictureFormatFailedText = QStringLiteral("图片格式保存失败");
+const QString PictureExtensionText = QStringLiteral("图片格式保存失败:文件名须以 .png、.jpg 或 .jpeg 结尾");
 const QString TemplateTitle = QStringLiteral("保存模版");
 const QString TemplateNamePrompt = QStringLiteral("请输入模版模板名称");
 const QString TemplateNameTakenText = QStringLiteral("存档名称重复,请重新输入");
@@ -193,9 +194,13 @@ void DocumentCommands::exportPicture() {
     rememberFolder(RecentFolders::Kind::Exports, *path);
     const std::optional<ExportFormat> format = exportFormatOfFileName(*path);
     hideSelectionMarker(session_.surface);
+    if (!format) {
+        dialogs_.error(PictureExtensionText);
+        return;
+    }
     const QSize size = session_.surface.size();
     const QImage picture = session_.surface.captureRegion(0, 0, size.width(), size.height());
-    const QByteArray bytes = format ? encodePicture(picture, *format) : QByteArray();
+    const QByteArray bytes = encodePicture(picture, *format);
     if (bytes.isEmpty()) {
         dialogs_.error(PictureFormatFailedText);
         return;

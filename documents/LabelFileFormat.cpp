@@ -99,8 +99,8 @@ std::optional<QByteArray> readWholeFile(const QString& path) {
     return std::move(file.bytes);
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     // The same rule as every output of the program: a regular file is replaced atomically, a device
     // or FIFO chosen as the target is written into as it is, never replaced by a file.
-    return writeOutputFile(path, bytes);
+    return writeOutputFile(path, bytes, error);
 }

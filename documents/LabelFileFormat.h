@@ -39,5 +39,6 @@ QByteArray formatLabelFile(const LabelGeometry& geometry, const QByteArray& surf
 // unreadable, too big or no regular file (a FIFO, a device).
 std::optional<QByteArray> readWholeFile(const QString& path);
 // Atomic replace of a regular file: either the new content or the old file stays, never a torn one.
-// A FIFO or device at the path is written into, not replaced.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// A FIFO or device at the path is written into, not replaced. On failure *error (when not null) says
+// why.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -9,10 +9,10 @@
 
 std::optional<ExportFormat> exportFormatOfFileName(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
-    const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
+    const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     if (extension == QLatin1String("png"))
         return ExportFormat::Png;
-    if (extension == QLatin1String("jpg"))
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         return ExportFormat::Jpeg;
     return std::nullopt;
 }
@@ -20,7 +20,7 @@ std::optional<ExportFormat> exportFormatOfFileName(const QString& path) {
 std::optional<QString> exportDocumentPicture(const QString& documentPath, const QString& picturePath) {
     const std::optional<ExportFormat> format = exportFormatOfFileName(picturePath);
     if (!format)
-        return QStringLiteral("%1: the picture file must end in .png or .jpg").arg(picturePath);
+        return QStringLiteral("%1: the picture file must end in .png, .jpg or .jpeg").arg(picturePath);
     std::optional<CheckedLabelFile> checked = readCheckedLabelFile(documentPath, LabelGeometry{});
     if (!checked)
         return QStringLiteral("%1: not a label document that can be opened").arg(documentPath);
@@ -32,7 +32,8 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
     const QByteArray bytes = encodePicture(surface.captureRegion(0, 0, size.width(), size.height()), *format);
     if (bytes.isEmpty())
         return QStringLiteral("%1: the picture cannot be made").arg(picturePath);
-    if (!writeFileAtomically(picturePath, bytes))
-        return QStringLiteral("%1: cannot be written").arg(picturePath);
+    QString reason;
+    if (!writeFileAtomically(picturePath, bytes, &reason))
+        return QStringLiteral("%1: cannot be written: %2").arg(picturePath, reason);
     return std::nullopt;
 }

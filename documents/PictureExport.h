@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// The format named by the text after the last "." of the file name, compared exactly: "png" and
-// "jpg" only. A name without a dot is all extension and names no format.
+// The format named by the text after the last "." of the file name, in any case: "png", "jpg" and
+// "jpeg". A name without a dot is all extension and names no format.
 std::optional<ExportFormat> exportFormatOfFileName(const QString& path);
 
 // Headless export: the label of the document at documentPath, read and checked as Open does, written

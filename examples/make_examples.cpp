@@ -11,6 +11,7 @@
 #include "elements/TextElement.h"
 #include "qr/QrGenerator.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
@@ -134,12 +135,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "an element of the sample labels cannot be made\n");
         return 1;
     }
-    QImageWriter writer(folder + QStringLiteral("logo.png"), "png");
-    if (!writer.write(logo)) {
-        std::fprintf(stderr, "cannot write logo.png\n");
+    QByteArray logoFile;
+    QBuffer logoBuffer(&logoFile);
+    logoBuffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&logoBuffer, "png").write(logo)) {
+        std::fprintf(stderr, "cannot make logo.png\n");
         return 1;
     }
-    return writeFile(folder + QStringLiteral("price-tag.hdat"), price.file()) &&
+    return writeFile(folder + QStringLiteral("logo.png"), logoFile) &&
+                   writeFile(folder + QStringLiteral("price-tag.hdat"), price.file()) &&
                    writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file())
                ? 0
                : 1;

@@ -3,18 +3,12 @@
 #include "base/FileOutput.h"
 #include "base/TextEncoding.h"
 #include "platform/Dialogs.h"
+#include "platform/HttpGet.h"
 #include "platform/IniText.h"
 #include "platform/UrlOpener.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
-#include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -53,52 +47,10 @@ UpdateVerdict judgeUpdatePage(const QByteArray& page, const QString& verificatio
 QByteArray fetchUpdatePage(const QUrl& address, int timeoutMs) {
     if (!isOpenableAddress(address))
         return {};
-    QNetworkAccessManager network;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    const std::unique_ptr<QNetworkReply> reply(network.get(request));
-    // Qt stops reading from the socket once this much waits, so a huge body never piles up in memory.
-    reply->setReadBufferSize(MaxUpdatePageBytes + 1);
-
-    QByteArray body;
-    bool failed = false;
-    QEventLoop loop;
-    QNetworkReply* const r = reply.get();
-    QObject::connect(r, &QNetworkReply::redirected, r, [r, &failed](const QUrl& next) {
-        if (isOpenableAddress(next)) {
-            emit r->redirectAllowed();
-        } else {
-            failed = true;
-            r->abort();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, &body, &failed] {
-        body += r->read(MaxUpdatePageBytes + 1 - body.size());
-        if (body.size() > MaxUpdatePageBytes) {
-            failed = true;
-            r->abort();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, r, [r, &failed] {
-        failed = true;
-        r->abort();
-    });
-    timeout.start(timeoutMs);
-    if (!r->isFinished())
-        loop.exec(); // returns at once when the thread has been told to quit
-
-    if (failed || !r->isFinished() || r->error() != QNetworkReply::NoError)
-        return {};
-    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
-        return {};
-    body += r->read(MaxUpdatePageBytes + 1 - body.size());
-    return body.size() > MaxUpdatePageBytes ? QByteArray() : body;
+    HttpGetLimits limits;
+    limits.timeoutMs = timeoutMs;
+    limits.maxBodyBytes = MaxUpdatePageBytes;
+    return httpGet(address, limits, isOpenableAddress).value_or(QByteArray());
 }
 
 UpdateCheck::UpdateCheck(UpdateCheckSetup setup, Dialogs& dialogs, UrlOpener& urls,

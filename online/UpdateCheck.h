@@ -39,7 +39,8 @@ UpdateVerdict judgeUpdatePage(const QByteArray& page, const QString& verificatio
 
 // One HTTP GET, blocking the calling thread (a worker's) with an event loop of its own. Empty on any
 // failure: no connection, an HTTP error, the timeout, a redirect to anything but http or https, a body
-// larger than MaxUpdatePageBytes, or the thread being asked to stop.
+// larger than MaxUpdatePageBytes, a response head without end, or the thread being asked to stop. At
+// any of these the connection is closed: nothing keeps reading after the verdict.
 QByteArray fetchUpdatePage(const QUrl& address, int timeoutMs);
 
 // The check of one start: fetched, stored and judged on a worker thread, so the window stays usable;

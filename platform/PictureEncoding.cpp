@@ -13,6 +13,10 @@ namespace {
 // Labels carry thin bars and small text; a high quality keeps their edges readable in a JPEG.
 constexpr int JpegQuality = 95;
 
+// One pixel of a label's picture is 0.1 mm (254 dpi). Written into the file, so that another program
+// prints or places the picture at the label's true size instead of guessing a screen resolution.
+constexpr int PixelsPerMetre = 10'000;
+
 // Labels are mostly black text and bars on white. When every pixel is grey, an 8-bit grey copy holds
 // exactly the same picture in a quarter of the bytes, which is written several times faster (a batch
 // of labels spends most of its time there), and the file is smaller.
@@ -92,6 +96,11 @@ QByteArray greyPng(const QImage& grey) {
     header.append("\x08\x00\x00\x00\x00", 5);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);
+    QByteArray density;
+    appendBigEndian(density, PixelsPerMetre);
+    appendBigEndian(density, PixelsPerMetre);
+    density.append('\x01'); // the unit is the metre
+    appendChunk(png, "pHYs", density);
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", QByteArray());
     return png;
@@ -114,8 +123,9 @@ QByteArray encodePicture(const QImage& picture, ExportFormat format) {
     if (format == ExportFormat::Jpeg)
         writer.setQuality(JpegQuality);
     // JPEG has no alpha channel; a capture is opaque anyway, so drop it rather than let the codec guess.
-    const QImage opaque =
-        format == ExportFormat::Jpeg ? picture.convertToFormat(QImage::Format_RGB32) : picture;
+    QImage opaque = format == ExportFormat::Jpeg ? picture.convertToFormat(QImage::Format_RGB32) : picture;
+    opaque.setDotsPerMeterX(PixelsPerMetre);
+    opaque.setDotsPerMeterY(PixelsPerMetre);
     if (!writer.write(opaque))
         return {};
     return bytes;

@@ -6,6 +6,6 @@
 // The formats a label's picture is written in.
 enum class ExportFormat { Png, Jpeg };
 
-// A captured picture encoded as a file of that format; empty bytes when it cannot be encoded (an empty
-// capture, a codec that fails).
+// A captured picture encoded as a file of that format, claiming its true resolution of 254 dpi (one
+// pixel per 0.1 mm); empty bytes when it cannot be encoded (an empty capture, a codec that fails).
 QByteArray encodePicture(const QImage& picture, ExportFormat format);

@@ -82,8 +82,7 @@ bool replaceWithRegularFile(const QString& path, const QByteArray& bytes) {
         return false;
     Descriptor descriptor(temporary->descriptor);
     const bool written = (!replacesRegularFile || ::fchmod(descriptor.get(), old.st_mode & 07777) == 0) &&
-                         writeAllBytes(descriptor.get(), bytes) && ::fsync(descriptor.get()) == 0 &&
-                         descriptor.close();
+                         writeWholeFile(descriptor.get(), bytes) && descriptor.close();
     // rename replaces the directory entry itself, a symbolic link included, never what it points to.
     if (!written ||
         ::rename(encodedPath(temporary->name).constData(), encodedPath(target).constData()) != 0) {

@@ -1,5 +1,6 @@
 #include "printing/BatchRun.h"
 
+#include "base/FileOutput.h"
 #include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
@@ -19,8 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -292,32 +291,6 @@ QImage labelPicture(DesignSurface& surface) {
     return capture;
 }
 
-// Creates the file, failing where any file of that name exists already: no picture ever replaces
-// another, not even one written in the same second by another run. A write that fails leaves nothing.
-enum class Created { Written, Exists, Failed };
-Created createNewFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFile::exists(path) || QFileInfo(path).isSymLink())
-            return Created::Exists;
-        error = file.errorString();
-        return Created::Failed;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        error = file.errorString();
-        file.close();
-        file.remove();
-        return Created::Failed;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        file.remove();
-        return Created::Failed;
-    }
-    return Created::Written;
-}
-
 // What writing one label's picture came to: its path, or why there is none.
 struct PictureWritten {
     QString path;
@@ -332,13 +305,14 @@ PictureWritten writePictureFile(BatchContext& context, const QImage& label, cons
     const QDir directory(folder);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const QString path = directory.filePath(pictureName(context) + QStringLiteral(".png"));
+        // Never over another file, not even one written in the same second by another run.
         QString error;
-        switch (createNewFile(path, bytes, error)) {
-        case Created::Written:
+        switch (writeNewOutputFile(path, bytes, &error)) {
+        case NewFileOutcome::Written:
             return {path, QString()};
-        case Created::Exists:
+        case NewFileOutcome::Exists:
             continue;
-        case Created::Failed:
+        case NewFileOutcome::Failed:
             return {QString(), QStringLiteral("图片无法写入 %1:%2").arg(path, error)};
         }
     }

@@ -254,10 +254,13 @@ std::string doesNotFitMessage(const Options& options) {
 
 std::optional<Failure> write(const QByteArray& bytes, const std::optional<QByteArray>& outputFile) {
     if (!outputFile) {
+        errno = 0;
         if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
                 static_cast<std::size_t>(bytes.size()) ||
-            std::fflush(stdout) != 0)
-            return Failure{"cannot write to standard output"};
+            std::fflush(stdout) != 0) {
+            const int code = errno != 0 ? errno : EIO;
+            return Failure{std::string("cannot write to standard output: ") + std::strerror(code)};
+        }
         return std::nullopt;
     }
     QString reason;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,6 +42,27 @@ const Product Products[] = {
      "4006381333931"},
     {"乌龙茶", "¥ 88.00", "https://pinvaro.example/p/1", "9780201379624"},
 };
+
+// Standard output on a device that takes nothing, as on a full disk.
+void outputToFullDevice(QProcess& process) {
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+}
+
+const QByteArray LostResult =
+    "pinvaro: cannot write to standard output (" + QByteArray(std::strerror(ENOSPC)) + "): ";
+
+// The results a run told on standard error because standard output could not take them; every other
+// line of standard error is kept in *others.
+QStringList lostResults(const QByteArray& err, QStringList* others) {
+    QStringList results;
+    for (const QByteArray& line : err.split('\n')) {
+        if (line.startsWith(LostResult))
+            results << QString::fromUtf8(line.mid(LostResult.size()));
+        else if (!line.isEmpty())
+            *others << QString::fromUtf8(line);
+    }
+    return results;
+}
 
 int darkPixels(const QImage& picture) {
     int dark = 0;
@@ -221,6 +244,35 @@ TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     EXPECT_TRUE(run.out.contains("(--pictures DIR | --print [--printer NAME] | --columns)"));
 }
 
+// When standard output cannot take the results, a script would not learn which pictures were written:
+// the run ends at the next label, every picture written is named on standard error, and the exit
+// status is 1.
+TEST_F(BatchCommandLineTest, ResultsThatStandardOutputCannotTakeEndTheRunOnStandardError) {
+    const ProgramRun columns =
+        runProgram({"--batch", PriceTag, "--columns"}, QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(columns.exitCode, 1);
+    QStringList others;
+    EXPECT_EQ(lostResults(columns.err, &others),
+              (QStringList{QStringLiteral("类型\t文本\t文本\t二维码\t条形码"),
+                           QStringLiteral("原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
+                                          "6901234567892\t6901234567892")}));
+    EXPECT_EQ(others, QStringList());
+
+    const QString table = writeProducts();
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--pictures", out},
+                                      QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList told = lostResults(run.err, &others);
+    EXPECT_EQ(others, QStringList());
+    ASSERT_FALSE(told.isEmpty()) << run.err.toStdString();
+    QStringList named;
+    for (const QString& path : told)
+        named << QFileInfo(path).fileName();
+    named.sort();
+    EXPECT_EQ(named, filesIn(out));
+}
+
 // --print on a private CUPS scheduler whose default queue is a PDF printer played by the test.
 class BatchPrintTest : public BatchCommandLineTest {
 protected:
@@ -255,6 +307,18 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
         }
         EXPECT_FALSE(pdfPrinter.nextJob(1000));
     }
+}
+
+// A printed label that cannot be told on standard output is told on standard error, and the run ends
+// there: nothing more is printed that a script could not account for.
+TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {
+    const QString table = writeProducts();
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"},
+                                      QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, LostResult + "label 1 printed on LabelPdf\n");
+    EXPECT_TRUE(pdfPrinter.nextJob());
+    EXPECT_FALSE(pdfPrinter.nextJob(1000));
 }
 
 TEST_F(BatchPrintTest, AJobNotPrintedEndsTheRunWithOneLine) {

@@ -9,11 +9,14 @@
 #include "qr/DecodeHelpers.h"
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfPrinterPpd.h"
+#include "support/PictureDensity.h"
 #include "support/PrivateCupsServer.h"
 #include "support/SocketPrinter.h"
 #include "support/ZplGraphics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -22,8 +25,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
+
+// Standard output on a device that takes nothing, as on a full disk.
+void outputToFullDevice(QProcess& process) {
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+}
+
+// The line a result that standard output could not take comes with on standard error.
+QByteArray lostResultLine(const QByteArray& line) {
+    return "pinvaro: cannot write to standard output (" + QByteArray(std::strerror(ENOSPC)) + ")" +
+           (line.isEmpty() ? QByteArray() : ": " + line) + '\n';
+}
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -51,13 +67,21 @@ protected:
 
 TEST_F(CommandLineTest, ExportWritesTheLabelPictureWithoutADisplay) {
     const QString document = writeDocument(QStringLiteral("label.hdat"), QStringLiteral("PV-000123"));
-    for (const char* name : {"label.png", "label.jpg"}) {
+    for (const char* name : {"label.png", "label.jpg", "upper.PNG", "upper.JPG", "long.jpeg"}) {
         const QString picture = folder.filePath(QString::fromLatin1(name));
         const ProgramRun run = runProgram({QStringLiteral("--export"), document, picture});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         EXPECT_EQ(run.out, picture.toLocal8Bit() + '\n');
-        const QImage written(picture);
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        const bool jpeg = !bytes.startsWith("\x89PNG");
+        const std::optional<PictureDensity> density = jpeg ? jfifDensity(bytes) : pngDensity(bytes);
+        ASSERT_TRUE(density.has_value()) << name;
+        EXPECT_NEAR(density->perMetre(jpeg).first, 10'000, 1e-6) << name;
+        EXPECT_EQ(jpeg, QByteArray(name).toLower().contains(".jp")) << name;
+        const QImage written = QImage::fromData(bytes);
         EXPECT_EQ(written.size(), QSize(470, 300)) << name;
         EXPECT_EQ(decodeQr(written), QByteArray("PV-000123")) << name;
     }
@@ -88,6 +112,55 @@ TEST_F(CommandLineTest, AFailureIsOneLineOnStandardErrorAndWritesNothing) {
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("out.bmp"))));
     }
+}
+
+// A disk that fills up while the picture is written: exit status 1, one line with the reason, and the
+// old picture as it was, whether the disk takes nothing or most of the new picture.
+TEST_F(CommandLineTest, ExportOntoAFullDiskKeepsTheOldPictureAndIsExitStatusOne) {
+    const QString document = writeDocument(QStringLiteral("label.hdat"), QStringLiteral("PV-000123"));
+    const QString picture = folder.filePath(QStringLiteral("label.png"));
+    ASSERT_EQ(runProgram({QStringLiteral("--export"), document, picture}).exitCode, 0);
+    const qint64 size = QFileInfo(picture).size();
+    ASSERT_GT(size, 100);
+    const QByteArray old(500, 'z');
+    for (const qint64 room : {qint64(0), size / 2, size - 1}) {
+        SCOPED_TRACE(room);
+        QFile oldFile(picture);
+        ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(oldFile.write(old), old.size());
+        oldFile.close();
+        const ProgramRun run = runProgram(
+            {QStringLiteral("--export"), document, picture}, QString(), 60000,
+            [room](QProcess& process) { limitFileSizeOfChild(process, static_cast<rlim_t>(room)); });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "pinvaro: " + QFile::encodeName(picture) +
+                               ": cannot be written: " + QByteArray(std::strerror(EFBIG)) + '\n');
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(oldFile.readAll(), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("label.hdat"), QStringLiteral("label.png")}));
+    }
+}
+
+// A result line that standard output cannot take is not lost without a word: it goes to standard
+// error after why, and the exit status is 1. The work itself is done.
+TEST_F(CommandLineTest, ResultsThatStandardOutputCannotTakeGoToStandardErrorWithStatusOne) {
+    const QString document = writeDocument(QStringLiteral("label.hdat"), QStringLiteral("PV-000123"));
+    const QString picture = folder.filePath(QStringLiteral("label.png"));
+    const struct {
+        QStringList arguments;
+        QByteArray err;
+    } cases[] = {
+        {{QStringLiteral("--export"), document, picture}, lostResultLine(QFile::encodeName(picture))},
+        {{QStringLiteral("--help")}, lostResultLine({})},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(c.arguments, QString(), 60000, outputToFullDevice);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(decodeQr(QImage(picture)), QByteArray("PV-000123"));
 }
 
 // The sample labels open, and every code on their exported pictures scans as what the label says.
@@ -187,6 +260,20 @@ TEST_F(CommandLinePrintTest, PrintsOnTheNamedPrinterOrTheDefaultOne) {
     ASSERT_TRUE(pdf) << server.errorLog().toStdString();
     EXPECT_TRUE(pdf->startsWith("%PDF-")) << pdf->left(100).toStdString();
     EXPECT_FALSE(zebra.nextJob(1000));
+}
+
+// The copies are printed, but a script cannot learn it from standard output: each line is on standard
+// error instead, and the exit status says so.
+TEST_F(CommandLinePrintTest, JobsThatCannotBeToldOnStandardOutputAreToldOnStandardError) {
+    const ProgramRun run =
+        runProgram({QStringLiteral("--print"), document, QStringLiteral("--copies"), QStringLiteral("2"),
+                    QStringLiteral("--printer"), QStringLiteral("Zebra")},
+                   QString(), 60000, outputToFullDevice);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, lostResultLine("copy 1 of 2 printed on Zebra") +
+                           lostResultLine("copy 2 of 2 printed on Zebra"));
+    EXPECT_TRUE(zebra.nextJob());
+    EXPECT_TRUE(zebra.nextJob());
 }
 
 TEST_F(CommandLinePrintTest, CopiesGoOutAtTheSpacingOfTheSettingsFile) {

@@ -175,7 +175,7 @@ TEST_F(ShellTest, DraggingShowsWhereTheElementWasJustMovedTo) {
     // Nudged with the keyboard, the readouts follow the element as well.
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("170,200"));
+    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("17.0, 20.0 mm"));
     EXPECT_EQ(w.workArea().verticalMarker().y(), 200);
 }
 

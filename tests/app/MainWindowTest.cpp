@@ -377,7 +377,7 @@ TEST_F(ShellTest, PointerShowsInTheStatusBarAndOnTheRulers) {
     area.verticalScrollBar().setValue(1);
 
     emit w.surfaceView().pointerMoved(123, 45, 0);
-    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("123,45"));
+    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("12.3, 4.5 mm"));
     EXPECT_EQ(area.horizontalMarker().geometry(), QRect(93, 14, 1, 10));
     EXPECT_EQ(area.verticalMarker().geometry(), QRect(14, 35, 10, 1));
 
@@ -386,7 +386,7 @@ TEST_F(ShellTest, PointerShowsInTheStatusBarAndOnTheRulers) {
     session.surface.createObject(selectionMarkerPicture(), 69, 39, true, SelectionMarkerTag);
     session.editing.rulerOffset = 7;
     emit w.surfaceView().pointerMoved(80, 50, 5);
-    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("80,50"));
+    EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("8.0, 5.0 mm"));
     EXPECT_EQ(area.horizontalMarker().x(), 80 - 30 + 7);
     EXPECT_EQ(area.verticalMarker().y(), 40 - 10);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct ProgramRun {
     int exitCode = -1;
     QByteArray out;
@@ -14,9 +16,10 @@ struct ProgramRun {
 };
 
 // The program with no display at all: neither an X nor a Wayland display, nor a platform chosen.
-// Standard input, output and error are pipes, never a terminal.
+// Standard input, output and error are pipes, never a terminal, unless prepare (run on the process
+// before it starts) says otherwise.
 inline ProgramRun runProgram(const QStringList& arguments, const QString& home = QString(),
-                             int timeoutMs = 60000) {
+                             int timeoutMs = 60000, const std::function<void(QProcess&)>& prepare = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -24,6 +27,8 @@ inline ProgramRun runProgram(const QStringList& arguments, const QString& home =
     if (!home.isEmpty())
         environment.insert(QStringLiteral("PINVARO_HOME"), home);
     process.setProcessEnvironment(environment);
+    if (prepare)
+        prepare(process);
     process.start(QStringLiteral(PINVARO_TOOL), arguments);
     if (!process.waitForFinished(timeoutMs))
         return {};

@@ -121,7 +121,7 @@ TEST_F(ShellTest, SettingsAreReadAtStartup) {
 
 // The start-up check renders a sample through the barcode renderer: with the program's renderer the
 // main window is loaded and the start-up window goes; with a broken one the fixed error box is shown,
-// nothing is loaded, and the caller ends the process with exit code 0.
+// nothing is loaded, the event loop never runs and the program's exit status is 1.
 TEST_F(ShellTest, BarcodeCheckLoadsTheMainWindowOnlyWhenTheRendererWorks) {
     struct Case {
         const char* name;
@@ -150,11 +150,19 @@ TEST_F(ShellTest, BarcodeCheckLoadsTheMainWindowOnlyWhenTheRendererWorks) {
         LabelSession runSession;
         std::unique_ptr<MainWindow> mainWindow;
         bool startupShownWhileLoading = true;
-        const bool started = startup.ensureBarcodeControl(c.renderer, dialogs, [&] {
-            startupShownWhileLoading = startup.isVisible();
-            mainWindow = std::make_unique<MainWindow>(runSession, services.services);
-        });
-        EXPECT_EQ(started, c.works);
+        bool eventLoopRan = false;
+        const int exitStatus = startup.runAfterBarcodeCheck(
+            c.renderer, dialogs,
+            [&] {
+                startupShownWhileLoading = startup.isVisible();
+                mainWindow = std::make_unique<MainWindow>(runSession, services.services);
+            },
+            [&] {
+                eventLoopRan = true;
+                return 5; // what the event loop ends with is the program's status
+            });
+        EXPECT_EQ(exitStatus, c.works ? 5 : 1);
+        EXPECT_EQ(eventLoopRan, c.works);
         EXPECT_EQ(mainWindow != nullptr, c.works);
         if (c.works) {
             EXPECT_FALSE(startupShownWhileLoading);

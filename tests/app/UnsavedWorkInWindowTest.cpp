@@ -5,9 +5,11 @@
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "designer/UndoActions.h"
+#include "support/FileSizeLimit.h"
 #include "support/LabelWithoutMarker.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -38,13 +40,16 @@ protected:
                                                       QStringLiteral("10"), 0, QStringLiteral("x")));
     }
 
-    void quit() {
+    // An item of "菜单", as the user picks it.
+    void pick(const QString& item) {
         for (QAction* top : window().menuBar()->actions())
             if (top->text() == QStringLiteral("菜单"))
                 for (QAction* action : top->menu()->actions())
-                    if (action->text() == QStringLiteral("退出"))
+                    if (action->text() == item)
                         action->trigger();
     }
+
+    void quit() { pick(QStringLiteral("退出")); }
 
     // The window's close button: true when the window lets itself be closed.
     bool closeWithTheButton() {
@@ -128,6 +133,43 @@ TEST_F(UnsavedWorkInWindowTest, TheTitleShowsTheDocumentsNameAndAStarWhileChange
     EXPECT_EQ(w.windowTitle(), QStringLiteral("发货.hdat* - Veltrane - Pinvaro"));
     session.history.undo(session.surface);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("发货.hdat - Veltrane - Pinvaro"));
+}
+
+// 保存 onto a disk that fills up part-way: the old document stays byte for byte, the error box says the
+// save failed, and the changes still count as unsaved, so quitting asks about them.
+TEST_F(UnsavedWorkInWindowTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
+    MainWindow& w = startedWindow();
+    const QString path = home.filePath(QStringLiteral("发货.hdat"));
+    changeLabel();
+    dialogs.fileAnswers = {path};
+    pick(QStringLiteral("保存"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    ASSERT_FALSE(old.isEmpty());
+
+    changeLabel(qRgb(200, 0, 0));
+    for (const qint64 room : {qint64(0), qint64(old.size() / 2), qint64(old.size())}) {
+        SCOPED_TRACE(room);
+        dialogs.shown.clear();
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(room));
+            pick(QStringLiteral("保存"));
+        }
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{QStringLiteral("文件保存失败")});
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        file.close();
+        EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("发货*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("发货.hdat")});
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("发货.hdat* - Veltrane - Pinvaro"));
+        EXPECT_TRUE(session.history.isModified());
+    }
+    dialogs.shown.clear();
+    dialogs.saveChoices = {Choice::Cancel};
+    EXPECT_FALSE(closeWithTheButton());
+    EXPECT_EQ(dialogs.textsOf("askToSave"), QStringList{Question});
 }
 
 // One pair of actions in "菜单" and in the element's right-click menu, greyed with nothing to undo or

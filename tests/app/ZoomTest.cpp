@@ -64,7 +64,7 @@ TEST_F(ShellTest, RulersAndPointerMarkersStandOverTheirMillimetresAtEveryZoom) {
         EXPECT_EQ(ruler.pixelColor(horizontal->position, RulerThickness - 2), QColor(Qt::black)) << zoom;
 
         emit w.surfaceView().pointerMoved(100, 100, 0);
-        EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("100,100")) << zoom;
+        EXPECT_EQ(w.statusSection(3).text(), QStringLiteral("10.0, 10.0 mm")) << zoom;
         EXPECT_EQ(area.horizontalMarker().x(), horizontal->position) << zoom;
         EXPECT_EQ(area.verticalMarker().y(), vertical->position) << zoom;
     }

@@ -1,6 +1,7 @@
 // The one rule for writing output files: regular files are replaced atomically, links stay links,
 // FIFOs and devices are written into as they are.
 #include "base/FileOutput.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,21 +119,86 @@ TEST(FileOutput, FailuresSayWhyAndLeaveTheOldFileWhole) {
         EXPECT_FALSE(writeOutputFile(c.path, "x", nullptr)) << c.name; // the reason is optional
     }
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
+}
 
-    // The disk refuses the new content part-way (a file size limit works for root too).
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = previous;
-    tight.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+// A disk that fills up part-way: whatever the size (below, at and above the 16 KiB a buffered writer
+// would hold back until the end), the old file stays byte for byte, the reason is the system's, and no
+// temporary file is left; a write that just fits goes through.
+TEST(FileOutput, ADiskThatFillsUpKeepsTheOldFile) {
+    constexpr qint64 KiB = 1024;
+    const struct {
+        qint64 size;
+        qint64 room; // bytes the disk takes of the new file
+    } cases[] = {
+        {5 * KiB, 4 * KiB},
+        {8 * KiB, 8 * KiB - 1},
+        {16 * KiB - 1, 16 * KiB - 2},
+        {16 * KiB, 16 * KiB - 1},
+        {16 * KiB + 1, 16 * KiB},
+        {64 * KiB, 16 * KiB},
+        {64 * KiB, 64 * KiB - 1},
+        {100000, 4},
+        {16 * KiB, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes onto " << c.room << " bytes of room");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("label.hdat"));
+        const QByteArray old = "the old document";
+        ASSERT_TRUE(writeOutputFile(file, old));
+        bool written = true;
+        QString error;
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(c.room));
+            written = writeOutputFile(file, QByteArray(c.size, 'x'), &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("label.hdat")});
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("label.hdat"));
+    const QByteArray fits(16 * KiB, 'y');
+    const FileSizeLimit limit(static_cast<rlim_t>(fits.size()));
+    EXPECT_TRUE(writeOutputFile(file, fits));
+    EXPECT_EQ(readAll(file), fits);
+}
+
+// New files never replace anything; one that cannot be written whole is not left behind.
+TEST(FileOutput, NewFilesNeverReplaceAndNeverStayHalfWritten) {
+    QTemporaryDir dir;
+    const QString taken = dir.filePath(QStringLiteral("taken.png"));
+    ASSERT_TRUE(writeOutputFile(taken, "old"));
+    const QString dangling = dir.filePath(QStringLiteral("dangling.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere.png"), dangling));
+
+    EXPECT_EQ(writeNewOutputFile(taken, "new"), NewFileOutcome::Exists);
+    EXPECT_EQ(readAll(taken), QByteArray("old"));
+    EXPECT_EQ(writeNewOutputFile(dangling, "new"), NewFileOutcome::Exists);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere.png"))));
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh.png"));
+    EXPECT_EQ(writeNewOutputFile(fresh, "picture"), NewFileOutcome::Written);
+    EXPECT_EQ(readAll(fresh), QByteArray("picture"));
+
     QString error;
-    const bool written = writeOutputFile(file, QByteArray(100000, 'x'), &error);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(written);
+    EXPECT_EQ(writeNewOutputFile(dir.filePath(QStringLiteral("no/folder.png")), "x", &error),
+              NewFileOutcome::Failed);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(file), QByteArray("old"));
+
+    for (const qint64 size : {8 * 1024, 16 * 1024, 16 * 1024 + 1}) {
+        const QString partial = dir.filePath(QStringLiteral("partial-%1.png").arg(size));
+        NewFileOutcome outcome = NewFileOutcome::Written;
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(size - 1));
+            outcome = writeNewOutputFile(partial, QByteArray(size, 'x'), &error);
+        }
+        EXPECT_EQ(outcome, NewFileOutcome::Failed) << size;
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG))) << size;
+        EXPECT_FALSE(QFileInfo::exists(partial)) << size;
+    }
 }
 
 } // namespace

@@ -124,4 +124,24 @@ TEST(LabelGeometry, SumsClampAtTheLimits) {
     EXPECT_EQ(clampedSum(5, -7), -2);
 }
 
+TEST(LabelGeometry, PixelsReadAsMillimetresWithOneDecimal) {
+    const struct {
+        std::int32_t pixels;
+        const char* text;
+    } cases[] = {
+        {378, "37.8"},
+        {249, "24.9"},
+        {0, "0.0"},
+        {5, "0.5"},
+        {10, "1.0"},
+        {-5, "-0.5"},
+        {-123, "-12.3"},
+        {std::numeric_limits<std::int32_t>::max(), "214748364.7"},
+        {std::numeric_limits<std::int32_t>::min(), "-214748364.8"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pixelsAsMillimetreText(c.pixels), QString::fromLatin1(c.text)) << c.pixels;
+    }
+}
+
 } // namespace

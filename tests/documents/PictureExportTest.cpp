@@ -2,6 +2,9 @@
 
 #include "documents/LabelFileFormat.h"
 #include "documents/PictureExport.h"
+#include "support/PictureDensity.h"
+
+#include <QBuffer>
 
 #include <QImageReader>
 
@@ -15,7 +18,9 @@ namespace {
 
 using PictureExportTest = DocumentsTest;
 
-TEST_F(PictureExportTest, PngAndJpgFilesHoldTheWholeSurface) {
+// The extension names the format in any case, and ".jpeg" is a JPEG too; every file claims the
+// label's resolution, one pixel per 0.1 mm.
+TEST_F(PictureExportTest, PngAndJpegFilesHoldTheWholeSurfaceAtItsResolution) {
     session.surface.createObject(filled(100, 40, qRgb(0, 0, 0)), 10, 10, true,
                                  "t\x05"
                                  "1\x03"
@@ -24,12 +29,23 @@ TEST_F(PictureExportTest, PngAndJpgFilesHoldTheWholeSurface) {
     const struct {
         const char* name;
         QByteArray format;
-    } cases[] = {{"label.png", "png"}, {"label.jpg", "jpeg"}, {"two.dots.png", "png"}};
+    } cases[] = {{"label.png", "png"},  {"label.jpg", "jpeg"}, {"two.dots.png", "png"}, {"upper.PNG", "png"},
+                 {"upper.JPG", "jpeg"}, {"long.jpeg", "jpeg"}, {"mixed.JpEg", "jpeg"},  {"mixed.Png", "png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.fileAnswers = {pathInHome(c.name)};
         commands.exportPicture();
-        QImageReader reader(pathInHome(c.name));
+        QFile file(pathInHome(c.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const bool jpeg = c.format == "jpeg";
+        const std::optional<PictureDensity> density = jpeg ? jfifDensity(bytes) : pngDensity(bytes);
+        ASSERT_TRUE(density.has_value());
+        EXPECT_NEAR(density->perMetre(jpeg).first, 10'000, 1e-6);
+        EXPECT_NEAR(density->perMetre(jpeg).second, 10'000, 1e-6);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
         EXPECT_EQ(reader.format(), c.format);
         const QImage picture = reader.read();
         EXPECT_EQ(picture.size(), QSize(470, 300));
@@ -39,13 +55,15 @@ TEST_F(PictureExportTest, PngAndJpgFilesHoldTheWholeSurface) {
     EXPECT_EQ(dialogs.textsOf("save").first(), "PNG图片|*.png|JPG图片|*.jpg");
 }
 
-TEST_F(PictureExportTest, OnlyLowerCasePngAndJpgAreKnownFormats) {
-    for (const char* name : {"label.PNG", "label.jpeg", "label", "label.png.gif", "folder.png/label"}) {
+TEST_F(PictureExportTest, AnotherExtensionIsToldWhichOnesWorkAndWritesNothing) {
+    for (const char* name : {"label.bmp", "label.gif", "label", "label.png.gif", "label.pngx", "label.jpe",
+                             "folder.png/label"}) {
         SCOPED_TRACE(name);
         dialogs.shown.clear();
         dialogs.fileAnswers = {pathInHome(name)};
         commands.exportPicture();
-        EXPECT_EQ(dialogs.textsOf("error"), QStringList{"图片格式保存失败"});
+        EXPECT_EQ(dialogs.textsOf("error"),
+                  QStringList{"图片格式保存失败:文件名须以 .png、.jpg 或 .jpeg 结尾"});
     }
     EXPECT_TRUE(QDir(home.path()).isEmpty());
 }

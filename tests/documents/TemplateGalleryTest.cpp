@@ -7,8 +7,11 @@
 #include "documents/TemplateStore.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
+#include "support/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -443,6 +446,32 @@ TEST_F(TemplateGalleryTest, CancellingAfterATakenNameSavesNothingAndAMissingFold
     commands.saveTemplate();
     EXPECT_EQ(dialogs.textsOf("error"), QStringList{"存档名称重复,请重新输入"});
     EXPECT_EQ(QDir(templateFolder()).entryList(QDir::Files), before);
+}
+
+// 保存模版 onto a disk that fills up, with the thumbnail or with the layout: the error box, and no half
+// template (a thumbnail without its layout, or a short layout) in the folder.
+TEST_F(TemplateGalleryTest, ATemplateThatDoesNotFitOnTheDiskLeavesNothingBehind) {
+    dialogs.textAnswers = {QString("probe")};
+    commands.saveTemplate();
+    const qint64 thumbnail = QFileInfo(templateFolder() + "/probe.bmp").size();
+    const qint64 layout = QFileInfo(templateFolder() + "/probe.mdat").size();
+    ASSERT_GT(thumbnail, 0);
+    ASSERT_GT(layout, 0);
+    ASSERT_TRUE(QFile::remove(templateFolder() + "/probe.bmp"));
+    ASSERT_TRUE(QFile::remove(templateFolder() + "/probe.mdat"));
+    // Room for either file but the larger: the first write or the second one fails.
+    for (const qint64 room : {qint64(0), std::min(thumbnail, layout), std::max(thumbnail, layout) - 1}) {
+        SCOPED_TRACE(room);
+        dialogs.shown.clear();
+        dialogs.textAnswers = {QString("标签")};
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(room));
+            commands.saveTemplate();
+        }
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{"文件保存失败"});
+        EXPECT_EQ(QDir(templateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(TemplateStore::templateNames().isEmpty());
+    }
 }
 
 // Before any label was set up there is nothing a template could be opened as: it is refused before

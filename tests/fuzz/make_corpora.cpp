@@ -476,6 +476,21 @@ void writeIniSeeds(SeedWriter& out) {
     out.write("fuzz_ini_text", "bom-only", bom);
 }
 
+// --- Web server responses: a first byte for the size of the pieces, then the stream ---
+
+void writeHttpResponseSeeds(SeedWriter& out) {
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const auto write = [&out](const char* name, char piece, const QByteArray& stream) {
+        out.write("fuzz_http_response", name, QByteArray(1, piece) + stream);
+    };
+    write("length", 3, ok + "Content-Length: 5\r\n\r\nhello");
+    write("until-close", 0, ok + "Content-Type: text/plain\r\n\r\n[信息]\r\n版本=VLBL V1.0\r\n");
+    write("chunked", 6, ok + "Transfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\n0\r\nX-T: 1\r\n\r\n");
+    write("interim", 1, "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 1\r\n\r\nx");
+    write("redirect", 9, "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n");
+    write("bare-line-feeds", 2, "HTTP/1.0 404 Not Found\nContent-Length: 3\n\nabc");
+}
+
 // --- QR data: a header of parameters, then the data bytes ---
 
 // The parameter bytes as the target reads them: version (-2..42), level (-1..6), mask (-2..9), Kanji
@@ -602,5 +617,6 @@ int main(int argc, char** argv) {
     writePictureFileSeeds(out);
     writePngStructureSeeds(out);
     writeTableSeeds(out);
+    writeHttpResponseSeeds(out);
     return out.failed() ? 1 : 0;
 }

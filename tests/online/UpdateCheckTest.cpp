@@ -7,12 +7,17 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <time.h>
 
 namespace {
 
@@ -258,6 +263,106 @@ TEST(UpdatePageJudging, SurvivesArbitraryBytes) {
 TEST(UpdatePageJudging, AnEmptyVerificationSettingAcceptsNoPage) {
     EXPECT_EQ(judgeUpdatePage(page(QString(), "VLBL V1.1", QString()), QString()).result,
               UpdateVerdict::Result::Failed);
+}
+
+} // namespace
+
+namespace {
+
+// CPU time used by the whole process so far, every thread counted.
+std::chrono::nanoseconds processCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// A server that answers every request with a status line and then header lines without end, as fast
+// as the client takes them or one line at a pace.
+class HeaderFloodServer {
+public:
+    explicit HeaderFloodServer(int intervalMs, QByteArray line) : line_(std::move(line)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket_ = socket;
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed_ = true; });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (started_)
+                        return;
+                    started_ = true;
+                    socket->write("HTTP/1.1 200 OK\r\n");
+                    timer_.start();
+                });
+            }
+        });
+        timer_.setInterval(intervalMs);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) {
+                timer_.stop();
+                return;
+            }
+            // Keep a little waiting in the socket, never an ever growing queue on this side.
+            while (socket_->bytesToWrite() < 64 * 1024) {
+                socket_->write(line_);
+                if (timer_.interval() > 0)
+                    break;
+            }
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(server_.serverPort())); }
+    bool closed() const { return closed_; }
+
+private:
+    QTcpServer server_;
+    QPointer<QTcpSocket> socket_;
+    QTimer timer_;
+    QByteArray line_;
+    bool started_ = false;
+    bool closed_ = false;
+};
+
+// A server that never ends its response head gets its verdict by the deadline or at the size bound,
+// and then the connection is closed and nothing goes on reading it in the background.
+TEST(UpdateCheckFlood, EndlessHeadersEndByTheDeadlineAndTheConnectionIsClosed) {
+    struct Case {
+        const char* name;
+        int intervalMs;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {"header lines as fast as they are read", 0, "X-Flood: " + QByteArray(200, 'a') + "\r\n"},
+        {"one endless header line", 0, QByteArray(4096, 'b')},
+        {"a slow line now and then", 20, "X-Slow: " + QByteArray(40, 'c') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderFloodServer server(c.intervalMs, c.line);
+        QTemporaryDir cache;
+        ScriptedDialogs dialogs;
+        RecordingUrlOpener urls;
+        QStringList statusTexts;
+        const int timeoutMs = 1'000;
+        QElapsedTimer started;
+        started.start();
+        {
+            UpdateCheck check(
+                {server.url(), Verification, cache.filePath(QStringLiteral("ostrelin.ini")), timeoutMs},
+                dialogs, urls, [&statusTexts](const QString& text) { statusTexts << text; });
+            QSignalSpy finished(&check, &UpdateCheck::finished);
+            check.checkForUpdate();
+            ASSERT_TRUE(finished.wait(20'000));
+            EXPECT_LT(started.elapsed(), timeoutMs + 2'000);
+            EXPECT_EQ(statusTexts, QStringList{UpdateFailedText});
+            EXPECT_TRUE(QTest::qWaitFor([&server] { return server.closed(); }, 3'000))
+                << "the connection is still open";
+            // A thread still reading would use a whole core; an idle process uses next to nothing.
+            const auto before = processCpuTime();
+            QTest::qWait(1'000);
+            EXPECT_LT(processCpuTime() - before, std::chrono::milliseconds(300));
+        }
+    }
 }
 
 } // namespace

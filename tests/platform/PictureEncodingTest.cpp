@@ -2,6 +2,8 @@
 // grey) or in colour.
 #include "platform/PictureEncoding.h"
 
+#include "support/PictureDensity.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -60,6 +62,38 @@ TEST(PictureEncoding, ThePngHoldsExactlyThePixels) {
         ASSERT_FALSE(read.isNull()) << c.what;
         EXPECT_EQ(read.format(), c.written) << c.what;
         EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.picture) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every file claims the label's own resolution, 254 dpi (10 000 pixels a metre), in the bytes another
+// program reads, so that it prints the picture at its true size.
+TEST(PictureEncoding, FilesClaimOnePixelPerTenthOfAMillimetre) {
+    const struct {
+        const char* what;
+        QImage picture;
+        ExportFormat format;
+    } cases[] = {
+        {"a grey PNG", labelLike(), ExportFormat::Png},
+        {"a colour PNG", withColourPixel(labelLike()), ExportFormat::Png},
+        {"a JPEG", labelLike(), ExportFormat::Jpeg},
+        {"a colour JPEG", withColourPixel(labelLike()), ExportFormat::Jpeg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = encodePicture(c.picture, c.format);
+        const bool jpeg = c.format == ExportFormat::Jpeg;
+        const std::optional<PictureDensity> density = jpeg ? jfifDensity(bytes) : pngDensity(bytes);
+        ASSERT_TRUE(density.has_value());
+        const auto [x, y] = density->perMetre(jpeg);
+        EXPECT_NEAR(x, 10'000, 1e-6);
+        EXPECT_NEAR(y, 10'000, 1e-6);
+        const QImage read = QImage::fromData(bytes);
+        EXPECT_EQ(read.dotsPerMeterX(), 10'000);
+        EXPECT_EQ(read.dotsPerMeterY(), 10'000);
     }
 }
 

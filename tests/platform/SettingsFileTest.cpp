@@ -1,5 +1,6 @@
 #include "platform/SettingsFile.h"
 #include "platform/WebAddresses.h"
+#include "support/FileSizeLimit.h"
 #include "support/PromptCall.h"
 
 #include <QDir>
@@ -120,6 +121,23 @@ TEST_F(SettingsFileTest, OversizedFileReadsEmptyAndIsNotRewritten) {
     EXPECT_EQ(settings.readSetting("间距"), QString());
     EXPECT_FALSE(settings.writeSetting("间距", "6"));
     EXPECT_EQ(fileBytes(), big);
+}
+
+// A disk that fills up while the new file is written: the write fails and the old file stays whole.
+TEST_F(SettingsFileTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+    const QByteArray old = "[Pinvaro]\r\n间距=3\r\n" + QByteArray(20000, ';') + "\r\n";
+    writeFile(old);
+    for (const qint64 room : {qint64(0), qint64(8 * 1024), qint64(old.size())}) {
+        SCOPED_TRACE(room);
+        bool written = true;
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(room));
+            written = settings.writeSetting("间距", "12");
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(fileBytes(), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"boot.ini"});
+    }
 }
 
 TEST_F(SettingsFileTest, UnwritableFolderFailsTheWrite) {

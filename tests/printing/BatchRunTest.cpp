@@ -18,6 +18,7 @@
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
+#include "support/PictureDensity.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
 
@@ -632,7 +633,10 @@ TEST_F(BatchRunTest, PicturesGetNamesOfTheirOwnAndCarryTheirRowsCodes) {
         EXPECT_TRUE(name.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QImage label = pictureToBitmap(file.readAll());
+        const QByteArray bytes = file.readAll();
+        // One pixel per 0.1 mm, as the file says to a program that prints it.
+        EXPECT_EQ(pngDensity(bytes), (PictureDensity{1, 10'000, 10'000}));
+        const QImage label = pictureToBitmap(bytes);
         ASSERT_EQ(label.size(), QSize(570, 300));
         EXPECT_EQ(codesOn(label), expected[static_cast<std::size_t>(k)]) << k;
         // Neither the marker nor the hidden helper shows.

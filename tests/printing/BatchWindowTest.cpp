@@ -16,6 +16,7 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "support/CodeReading.h"
+#include "support/FileSizeLimit.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"
 
@@ -38,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -611,6 +614,30 @@ TEST_F(BatchWindowTest, ExportedTableImportsAsTheSameRows) {
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ(table.labelRow(i + 2)[k].text, before[i][k].text) << i << k;
+}
+
+// 导出表格 onto a disk that fills up: the old file stays as it was and the box says why.
+TEST_F(BatchWindowTest, AnExportThatDoesNotFitOnTheDiskKeepsTheOldFile) {
+    addText(QStringLiteral("价签"), 10, 10);
+    BatchWindow& w = open();
+    w.table().setCellText(2, 1, QStringLiteral("有机绿茶 250克"));
+    const QByteArray old = "kept,as,it,was\r\n";
+    const QString path = writeFile(QStringLiteral("out.csv"), old);
+    for (const rlim_t room : {rlim_t(0), rlim_t(4)}) {
+        SCOPED_TRACE(room);
+        services.dialogs.shown.clear();
+        services.dialogs.fileAnswers = {path};
+        {
+            const FileSizeLimit limit(room);
+            w.exportButton().click();
+        }
+        EXPECT_EQ(services.dialogs.textsOf("error"),
+                  QStringList{BatchWindow::ExportFailedText + QStringLiteral("\r\n") +
+                              QString::fromLocal8Bit(std::strerror(EFBIG))});
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), old);
+    }
 }
 
 // The run settings as typed: anything that is no number is no pause and no gap, and a pause too long

@@ -1,7 +1,9 @@
 // pinvaro-qr as scripts use it: the built program, its output, exit status and one-line errors.
 #include "DecodeHelpers.h"
+#include "support/FileSizeLimit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,8 +39,11 @@ ToolRun finishRun(QProcess& process) {
     return run;
 }
 
-ToolRun runTool(const QStringList& arguments, const QByteArray& input = {}) {
+ToolRun runTool(const QStringList& arguments, const QByteArray& input = {},
+                const std::function<void(QProcess&)>& prepare = {}) {
     QProcess process;
+    if (prepare)
+        prepare(process);
     process.start(QStringLiteral(PINVARO_QR_TOOL), arguments);
     if (!process.waitForStarted(10000))
         return {};
@@ -322,6 +331,45 @@ TEST(PinvaroQrTool, OutputFileKeepsFifosDevicesAndLinks) {
     }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(regular).absoluteFilePath());
+}
+
+// A disk that fills up while the picture is written, or an output that takes nothing: exit status 1,
+// one line saying what could not be written and the system's reason, and the old file as it was.
+TEST(PinvaroQrTool, AnOutputThatCannotBeWrittenIsExitStatusOneWithTheReason) {
+    const ToolRun reference = runTool({"-s", "60", "-f", "bmp", "x"});
+    ASSERT_EQ(reference.exitCode, 0);
+    // Small enough to sit in a 16 KiB write buffer whole, where a full disk shows only at the end.
+    ASSERT_GT(reference.out.size(), 1000);
+    ASSERT_LT(reference.out.size(), 16 * 1024);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("label.png"));
+    const QByteArray old(3000, 'z');
+    for (const qint64 room : {qint64(0), reference.out.size() / 2, reference.out.size() - 1}) {
+        SCOPED_TRACE(room);
+        {
+            QFile oldFile(file);
+            ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(oldFile.write(old), old.size());
+        }
+        const ToolRun run =
+            runTool({"-s", "60", "-f", "bmp", "-o", file, "x"}, {},
+                    [room](QProcess& process) { limitFileSizeOfChild(process, static_cast<rlim_t>(room)); });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "pinvaro-qr: cannot write " + QFile::encodeName(file) + ": " +
+                               QByteArray(std::strerror(EFBIG)) + '\n');
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"label.png"});
+    }
+
+    const ToolRun full = runTool({"-o", "/dev/full", "x"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "pinvaro-qr: cannot write /dev/full: " + QByteArray(std::strerror(ENOSPC)) + '\n');
+
+    const ToolRun fullOutput = runTool(
+        {"x"}, {}, [](QProcess& process) { process.setStandardOutputFile(QStringLiteral("/dev/full")); });
+    EXPECT_EQ(fullOutput.exitCode, 1);
+    EXPECT_EQ(fullOutput.err,
+              "pinvaro-qr: cannot write to standard output: " + QByteArray(std::strerror(ENOSPC)) + '\n');
 }
 
 } // namespace
