@@ -15,6 +15,7 @@
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"
 #include "elements/TextPanel.h"
+#include "online/OnlineSwitch.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/RecentDocuments.h"
@@ -37,6 +38,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -365,12 +367,20 @@ void MainWindow::setBackgroundWorkEnabled(bool enabled) {
 }
 
 void MainWindow::startBackgroundWork() {
-    if (!backgroundWorkEnabled_ || updateCheck_)
+    if (!backgroundWorkEnabled_ || backgroundWorkStarted_ || !onlineWorkWanted(settings_))
         return;
+    backgroundWorkStarted_ = true;
     if (!onlineRun_) {
         onlineRun_ = OnlineRun{{addresses_.updatePage, addresses_.updateVerification,
                                 ProgramDirectory::cacheFolder() + QStringLiteral("/ostrelin.ini")},
                                installedShortcutSetup()};
+    }
+    // No update page configured: nothing is fetched, and the offer comes once the window is up.
+    if (onlineRun_->update.pageAddress.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            offerDesktopShortcut(settings_, dialogs_, onlineRun_->shortcut, statementBoxText(addresses_));
+        });
+        return;
     }
     updateCheck_ = std::make_unique<UpdateCheck>(onlineRun_->update, dialogs_, services_.urls,
                                                  [this](const QString& text) { showStatusMessage(text); });

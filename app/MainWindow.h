@@ -155,6 +155,7 @@ private:
 
     std::optional<OnlineRun> onlineRun_; // made from the settings when the work starts, unless set
     bool backgroundWorkEnabled_ = true;
+    bool backgroundWorkStarted_ = false;
     // Last, so a check still waiting is stopped before anything it reports to goes.
     std::unique_ptr<UpdateCheck> updateCheck_;
 };
