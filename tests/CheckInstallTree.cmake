@@ -8,8 +8,9 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file bin/pinvaro bin/pinvaro-qr share/applications/pinvaro.desktop
              share/icons/hicolor/scalable/apps/pinvaro.svg share/icons/hicolor/256x256/apps/pinvaro.png
-             share/man/man1/pinvaro.1 share/man/man1/pinvaro-qr.1 share/doc/pinvaro/copyright
+             share/man/man1/pinvaro.1.gz share/man/man1/pinvaro-qr.1.gz share/doc/pinvaro/copyright
              share/doc/pinvaro/changelog.gz share/mime/packages/pinvaro.xml
+             share/metainfo/example.pinvaro.Pinvaro.metainfo.xml share/doc/pinvaro/examples/price-tag.hdat
              share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-label.svg
              share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-template.svg)
     if(NOT EXISTS ${PREFIX}/${file})
