@@ -290,7 +290,9 @@ QString commandLineHelp() {
         "(-platform, -style, ...) are accepted by the designer and ignored by the headless modes.\n"
         "Headless modes show no window and need no display. Exit status 0 on success; 1 with\n"
         "one line on standard error when an option is wrong or the work cannot be done, and\n"
-        "when standard output cannot take the results (each lost line is on standard error).");
+        "when standard output cannot take the results (each lost line is on standard error);\n"
+        "for --batch 2 when every label was made but some elements or lines were left out, each\n"
+        "one line on standard error.");
 }
 
 QString commandLineVersion() {

@@ -11,6 +11,11 @@
 #include "printing/LabelPrinting.h"
 #include "qr/QrGenerator.h"
 
+PrintResult::Status missingDefaultPrinter() {
+    return cupsSchedulerReachable() ? PrintResult::Status::NoDefaultPrinter
+                                    : PrintResult::Status::Unreachable;
+}
+
 QString printFailureLine(const PrintResult& result) {
     switch (result.status) {
     case PrintResult::Status::Done:
@@ -20,6 +25,8 @@ QString printFailureLine(const PrintResult& result) {
         return QStringLiteral("there is no default printer (name one with --printer)");
     case PrintResult::Status::NoSuchPrinter:
         return QStringLiteral("no such printer: %1").arg(result.printer);
+    case PrintResult::Status::Unreachable:
+        return QStringLiteral("the print system (CUPS) cannot be reached, so no printer can be found");
     case PrintResult::Status::Refused:
         return QStringLiteral("printer %1 did not accept the job: %2").arg(result.printer, result.detail);
     }
@@ -45,7 +52,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     // The printer is decided before the first job, so that a missing one is said as such.
     const QString printer = printerName.isEmpty() ? cupsDefaultPrinter() : printerName;
     if (printer.isEmpty()) {
-        printed.error = printFailureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()});
+        printed.error = printFailureLine({missingDefaultPrinter(), QString(), QString()});
         return printed;
     }
     QrGenerator generator;

@@ -19,3 +19,7 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
 
 // What a job that was not printed says, one line: the printer that is missing or refused, and why.
 QString printFailureLine(const PrintResult& result);
+
+// Why no printer was named and none is the default: there is none, or the print system does not
+// answer.
+PrintResult::Status missingDefaultPrinter();

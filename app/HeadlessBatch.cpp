@@ -39,7 +39,6 @@ public:
     bool labelStarting(int label, int labels) override {
         if (outputLost_)
             return false;
-        label_ = label;
         if (terminal_) {
             std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
             std::fflush(stderr);
@@ -55,6 +54,20 @@ public:
         return true;
     }
 
+    void rowStarting(int line) override { line_ = line; }
+
+    // Each element that cannot be drawn is a line of its own: the label goes out without it.
+    void elementSkipped(int line, int column, const QString& reason) override {
+        warn(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason));
+    }
+
+    // A line of the table that the run made something of, but not all it asked for.
+    void warn(const QString& message) {
+        ++warnings_;
+        endLine();
+        printLine(stderr, QStringLiteral("pinvaro: ") + message);
+    }
+
     // A result line on standard output, or on standard error when that cannot be written.
     void tell(const QString& line) {
         endLine();
@@ -62,7 +75,9 @@ public:
             outputLost_ = true;
     }
 
-    int label() const { return label_; }
+    // The table line of the label under way; 0 before the first.
+    int line() const { return line_; }
+    int warnings() const { return warnings_; }
     bool outputLost() const { return outputLost_; }
 
     // Before any other line on standard error, so that it does not run into the progress.
@@ -78,12 +93,47 @@ private:
     bool terminal_;
     bool lineOpen_ = false;
     bool outputLost_ = false;
-    int label_ = 0;
+    int line_ = 0;
+    int warnings_ = 0;
 };
 
-// The boxes an element shows when it cannot be rendered become one line on standard error each, once
-// per run, naming the first label it happened on; the run goes on as it does in the window. Nothing is
-// ever asked: every question is answered as the run's settings already decided.
+// The table's rows as the run reads them, each line whose fields do not fit the columns told as it is
+// read: its label is still made, of what fits.
+class ReportedTableRows : public BatchRows {
+public:
+    ReportedTableRows(TableFileRows& rows, ConsoleProgress& progress, int columns)
+        : rows_(rows), progress_(progress), columns_(columns) {}
+
+    int count() const override { return rows_.count(); }
+    QString error() const override { return rows_.error(); }
+    int line() const override { return rows_.line(); }
+    std::optional<BatchRow> next() override {
+        std::optional<BatchRow> row = rows_.next();
+        if (!row)
+            return row;
+        const int fields = rows_.lastFieldCount();
+        if (fields < columns_)
+            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
+                               .arg(rows_.line())
+                               .arg(fields)
+                               .arg(columns_));
+        else if (fields > columns_)
+            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
+                               .arg(rows_.line())
+                               .arg(fields)
+                               .arg(columns_));
+        return row;
+    }
+
+private:
+    TableFileRows& rows_;
+    ConsoleProgress& progress_;
+    int columns_;
+};
+
+// Elements that cannot be rendered are told by the progress, one line each, and show no box here. Any
+// other message becomes one line on standard error, once per run, naming the table line it came on.
+// Nothing is ever asked: every question is answered as the run's settings already decided.
 class ConsoleDialogs : public Dialogs {
 public:
     ConsoleDialogs(ConsoleProgress& progress, const QString& folder) : progress_(progress), folder_(folder) {}
@@ -111,8 +161,7 @@ private:
             return;
         shown_.insert(text);
         progress_.endLine();
-        failLine(progress_.label() > 0 ? QStringLiteral("label %1: %2").arg(progress_.label()).arg(text)
-                                       : text);
+        failLine(progress_.line() > 0 ? QStringLiteral("line %1: %2").arg(progress_.line()).arg(text) : text);
     }
 
     ConsoleProgress& progress_;
@@ -137,9 +186,9 @@ public:
     NamedPrinterDevice(QString printer, ConsoleProgress& progress)
         : printer_(std::move(printer)), progress_(progress) {}
 
-    PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight,
-                              const QString&) override {
-        return keep(device_.beginPrintJob(false, pageWidth, pageHeight, printer_));
+    PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight, const QString&,
+                              JobCopies) override {
+        return keep(device_.beginPrintJob(false, pageWidth, pageHeight, printer_, JobCopies::One));
     }
     QString jobPrinterName() const override { return device_.jobPrinterName(); }
     PrinterRaster jobRaster() const override { return device_.jobRaster(); }
@@ -150,8 +199,7 @@ public:
     PrintResult endPrintJob() override {
         const PrintResult result = keep(device_.endPrintJob());
         if (result.done()) {
-            ++printed_;
-            progress_.tell(QStringLiteral("label %1 printed on %2").arg(printed_).arg(printer_));
+            progress_.tell(QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
         }
         return result;
     }
@@ -168,7 +216,6 @@ private:
     QtPrintDevice device_;
     QString printer_;
     ConsoleProgress& progress_;
-    int printed_ = 0;
     std::optional<PrintResult> failure_;
 };
 
@@ -272,21 +319,23 @@ int runHeadlessBatch(const CommandLine& command) {
     if (!pictures && printer.isEmpty()) {
         printer = cupsDefaultPrinter();
         if (printer.isEmpty())
-            return failLine(printFailureLine({PrintResult::Status::NoDefaultPrinter, QString(), QString()}));
+            return failLine(printFailureLine({missingDefaultPrinter(), QString(), QString()}));
     }
 
     ConsoleDialogs dialogs(progress, command.output);
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
+    context.failureBoxes = false;
     const HeadlessControls controls;
+    ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
     BatchOutcome outcome;
     std::optional<QString> failure;
     if (pictures) {
-        outcome = runBatchPictures(context, controls, *rows, command.output, &progress);
+        outcome = runBatchPictures(context, controls, reported, command.output, &progress);
         progress.endLine();
     } else {
         NamedPrinterDevice device(printer, progress);
-        outcome = runBatchPrint(context, device, controls, *rows, &progress);
+        outcome = runBatchPrint(context, device, controls, reported, &progress);
         if (device.failure())
             failure = printFailureLine(*device.failure());
     }
@@ -295,5 +344,8 @@ int runHeadlessBatch(const CommandLine& command) {
         failure = outcome.error;
     if (failure)
         return failLine(*failure);
-    return progress.outputLost() ? 1 : 0;
+    if (progress.outputLost())
+        return 1;
+    // Done, but some labels lack what their lines asked for: each was told above.
+    return progress.warnings() > 0 ? DoneWithSkippedExitStatus : 0;
 }

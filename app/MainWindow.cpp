@@ -23,6 +23,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
+#include "printing/BatchProgressDialog.h"
 #include "printing/BatchWindow.h"
 #include "printing/LabelPrinting.h"
 
@@ -439,9 +440,13 @@ void MainWindow::dispatchToolbarButton(int index) {
         showVersion();
         break;
     case PrintButton:
-        if (labelShown)
-            printLabel(session_, dialogs_, services_.printDevice, services_.qrGenerator,
-                       multiCopyPrintMode());
+        if (labelShown) {
+            // Copies on a roll can be many jobs: they show their progress and can be stopped.
+            BatchProgressDialog progress(this, BatchProgressDialog::DefaultDelayMs, CopiesProgressTitle);
+            printLabel(session_, dialogs_, services_.printDevice, services_.qrGenerator, multiCopyPrintMode(),
+                       &progress);
+            progress.finish();
+        }
         break;
     case InsertTextButton:
     case InsertPictureButton:

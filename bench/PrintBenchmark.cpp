@@ -34,7 +34,8 @@ class RasterOnlyDevice : public PrintDevice {
 public:
     explicit RasterOnlyDevice(PrinterRaster raster) : raster_(raster) {}
 
-    PrintResult beginPrintJob(bool, std::int32_t, std::int32_t, const QString& printerName) override {
+    PrintResult beginPrintJob(bool, std::int32_t, std::int32_t, const QString& printerName,
+                              JobCopies) override {
         return {PrintResult::Status::Done, printerName, QString()};
     }
     QString jobPrinterName() const override { return QStringLiteral("raster"); }

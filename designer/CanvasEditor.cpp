@@ -120,6 +120,12 @@ void CanvasEditor::renderCurrentAtItsSize(EditRun run) {
     if (!rendering || rendering->picture.isNull()) {
         return;
     }
+    // Drawn anew, a much enlarged element could make the label too large to open again: it then keeps
+    // its picture at the scale it shows, which any document holds.
+    if (!session_.placement.fitsDocument(id, rendering->picture, rendering->descriptor)) {
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
     const EditStep step(surface, session_.history, run, id);
     surface.setPicture(id, rendering->picture);
     surface.setTag(id, rendering->descriptor);

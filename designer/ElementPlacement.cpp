@@ -1,12 +1,20 @@
 #include "designer/ElementPlacement.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/DocumentBound.h"
 #include "designer/EditHistory.h"
 #include "designer/EditingState.h"
 #include "designer/LabelGeometry.h"
 #include "designer/SelectionMarker.h"
+#include "designer/SurfaceState.h"
 
 #include <algorithm>
+
+const QString ElementPlacement::LabelFullText =
+    QStringLiteral("标签上的图片太多或太大:这样改动后,标签文件将超过%1 MB或%2万像素,保存后无法再打开。"
+                   "请缩小尺寸,或先删除一些元素")
+        .arg(MaxDocumentBytes >> 20)
+        .arg(MaxDocumentPixels / 10'000);
 
 ElementPlacement::ElementPlacement(DesignSurface& surface, EditingState& editing, EditHistory& history)
     : surface_(surface), editing_(editing), history_(history) {}
@@ -23,8 +31,31 @@ QPoint ElementPlacement::insertPosition() const {
     return {std::max(0, visible.left()), std::max(0, visible.top())};
 }
 
+bool ElementPlacement::fitsDocument(std::int32_t editedId, const QImage& picture,
+                                    const QString& descriptor) const {
+    // A copy of the content shares its pictures; only the list of objects is new.
+    SurfaceContent candidate = surface_.content();
+    if (editedId == 0) {
+        SurfaceObject added;
+        added.picture = picture;
+        added.tag = descriptor;
+        candidate.objects.push_back(std::move(added));
+    } else {
+        for (SurfaceObject& object : candidate.objects) {
+            if (object.id == editedId) {
+                object.picture = picture;
+                object.tag = descriptor;
+            }
+        }
+    }
+    return surfaceContentFitsDocument(candidate);
+}
+
 std::int32_t ElementPlacement::place(std::int32_t editedId, const QImage& picture,
                                      const QString& descriptor) {
+    if (!fitsDocument(editedId, picture, descriptor)) {
+        return 0;
+    }
     const EditStep step(surface_, history_);
     std::int32_t id = editedId;
     if (id == 0) {

@@ -23,10 +23,18 @@ class ElementPlacement : public QObject {
     Q_OBJECT
 
 public:
+    // Why an element was not placed: the label with it could be saved, but never opened again.
+    static const QString LabelFullText;
+
     ElementPlacement(DesignSurface& surface, EditingState& editing, EditHistory& history);
 
-    // editedId 0 inserts. Returns the element's id; 0 when the edited element no longer exists or the
-    // surface has no id left, and then nothing changes.
+    // Whether the label, with the element inserted (editedId 0) or in place of the edited element's
+    // picture and descriptor, stays within what a document can hold. Panels ask before they close, so
+    // that a refused element can be made smaller at once.
+    bool fitsDocument(std::int32_t editedId, const QImage& picture, const QString& descriptor) const;
+
+    // editedId 0 inserts. Returns the element's id; 0 when the edited element no longer exists, the
+    // surface has no id left or the label would no longer fit a document, and then nothing changes.
     std::int32_t place(std::int32_t editedId, const QImage& picture, const QString& descriptor);
 
     // What the view shows of the surface, in design pixels; empty (or never set) places at (0, 0).

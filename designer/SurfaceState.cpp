@@ -1,7 +1,7 @@
 #include "designer/SurfaceState.h"
 
-#include "base/PictureBound.h"
 #include "base/PictureDecoder.h"
+#include "designer/DocumentBound.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -19,10 +19,6 @@ constexpr std::uint32_t FormatVersion = 1;
 // Bytes an object takes at least: five numbers, the visible flag and two length prefixes.
 constexpr qsizetype MinimalObjectBytes = 5 * 4 + 1 + 4 + 4;
 
-// The whole block may not decode to more than twice the largest picture, so a small block can never
-// claim an unbounded amount of memory.
-constexpr qint64 MaxBlockPixels = 2 * MaxPicturePixels;
-
 void appendU32(QByteArray& out, std::uint32_t value) {
     char bytes[4];
     qToLittleEndian(value, bytes);
@@ -38,7 +34,9 @@ void appendBlock(QByteArray& out, const QByteArray& block) {
     out.append(block);
 }
 
-QByteArray encodePng(const QImage& picture) {
+} // namespace
+
+QByteArray encodeSurfacePicture(const QImage& picture) {
     QByteArray png;
     if (picture.isNull()) {
         return png;
@@ -51,6 +49,8 @@ QByteArray encodePng(const QImage& picture) {
     }
     return png;
 }
+
+namespace {
 
 // Reads little-endian numbers and length-prefixed blocks, never past the end of the data.
 class Cursor {
@@ -185,7 +185,7 @@ QByteArray writeSurfaceState(const SurfaceContent& content) {
         appendI32(out, o.scaleY);
         out.append(static_cast<char>(o.visible ? 1 : 0));
         appendBlock(out, o.tag.toUtf8());
-        appendBlock(out, encodePng(o.picture));
+        appendBlock(out, encodeSurfacePicture(o.picture));
     }
     for (std::int32_t id : content.stacking) {
         appendI32(out, id);
@@ -211,7 +211,7 @@ std::optional<SurfaceContent> readSurfaceState(const QByteArray& state) {
     SurfaceContent content;
     content.objects.reserve(*count);
     std::unordered_set<std::int32_t> ids;
-    qint64 pixelBudget = MaxBlockPixels;
+    qint64 pixelBudget = MaxDocumentPixels;
     for (std::uint32_t i = 0; i < *count; ++i) {
         auto object = readObject(in, pixelBudget);
         if (!object || !ids.insert(object->id).second) {

@@ -34,5 +34,8 @@ QByteArray writeSurfaceState(const SurfaceContent& content);
 
 // Reads a block written by writeSurfaceState; anything else (wrong tag or version, truncation,
 // trailing bytes, duplicate or non-positive ids, a stacking order that is not a permutation,
-// undecodable or oversized pictures) gives nothing.
+// undecodable or oversized pictures, more pixels than a document may hold) gives nothing.
 std::optional<SurfaceContent> readSurfaceState(const QByteArray& state);
+
+// The PNG form a picture takes in the saved block; empty for a null picture.
+QByteArray encodeSurfacePicture(const QImage& picture);

@@ -2,6 +2,7 @@
 
 #include "base/FileInput.h"
 #include "base/FileOutput.h"
+#include "designer/DocumentBound.h"
 #include "documents/BlobTextCodec.h"
 
 #include <array>
@@ -11,9 +12,6 @@
 #include <system_error>
 
 namespace {
-
-// Documents are a few hundred kilobytes at most; the bound keeps a wrong file from filling memory.
-constexpr qint64 MaximumDocumentBytes = 64 * 1024 * 1024;
 
 constexpr int GeometryLineCount = 6;
 
@@ -32,7 +30,9 @@ std::optional<double> parseDecimal(QByteArrayView line) {
 // The shortest text that reads back as the same double: "57", "2.5".
 QByteArray formatDecimal(double value) {
     // Fixed notation of the extreme doubles needs a little over 320 characters.
-    std::array<char, 512> buffer{};
+    constexpr std::size_t BufferBytes = 512;
+    static_assert(BufferBytes + 2 <= MaxGeometryLineBytes, "the document bound keeps room for the line");
+    std::array<char, BufferBytes> buffer{};
     const auto [end, error] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     if (error != std::errc())
@@ -93,7 +93,7 @@ QByteArray formatLabelFile(const LabelGeometry& geometry, const QByteArray& surf
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path) {
-    FileInput file = readInputFile(path, MaximumDocumentBytes);
+    FileInput file = readInputFile(path, MaxDocumentBytes);
     if (file.fault != FileInputFault::None)
         return std::nullopt;
     return std::move(file.bytes);

@@ -123,6 +123,11 @@ void BarcodePanel::confirm() {
         dialogs_.error(barcodeFailureText(result));
         return;
     }
-    session_.placement.place(isEditing() ? editedElement() : 0, result.picture, descriptor());
+    const std::int32_t edited = isEditing() ? editedElement() : 0;
+    if (!session_.placement.fitsDocument(edited, result.picture, descriptor())) {
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
+    session_.placement.place(edited, result.picture, descriptor());
     hide();
 }

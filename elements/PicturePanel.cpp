@@ -190,9 +190,14 @@ void PicturePanel::confirm() {
         dialogs_.error(LoadFailedText);
         return;
     }
+    const std::int32_t edited = isEditing() ? editedElement() : 0;
+    const QString descriptor = composePictureDescriptor(fields.path, fields.widthMm, fields.heightMm);
+    if (!session_.placement.fitsDocument(edited, rendering.picture, descriptor)) {
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
     hide();
-    session_.placement.place(isEditing() ? editedElement() : 0, rendering.picture,
-                             composePictureDescriptor(fields.path, fields.widthMm, fields.heightMm));
+    session_.placement.place(edited, rendering.picture, descriptor);
 }
 
 // The picture stretched into the preview as it stands; a picture that did not load leaves it empty.

@@ -107,6 +107,12 @@ void QrPanel::confirm() {
         dialogs_.error(LoadFailedText);
         return;
     }
-    session_.placement.place(isEditing() ? editedElement() : 0, rendering.picture,
-                             composeQrDescriptor(text, sizeText));
+    const std::int32_t edited = isEditing() ? editedElement() : 0;
+    const QString descriptor = composeQrDescriptor(text, sizeText);
+    if (!session_.placement.fitsDocument(edited, rendering.picture, descriptor)) {
+        show();
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
+    session_.placement.place(edited, rendering.picture, descriptor);
 }

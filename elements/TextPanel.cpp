@@ -249,7 +249,12 @@ void TextPanel::confirm() {
         dialogs_.error(QStringLiteral("文字太大，请减小字号或缩短文字"));
         return;
     }
-    session_.placement.place(isEditing() ? editedElement() : 0, picture, descriptor());
+    const std::int32_t edited = isEditing() ? editedElement() : 0;
+    if (!session_.placement.fitsDocument(edited, picture, descriptor())) {
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
+    session_.placement.place(edited, picture, descriptor());
     hide();
 }
 

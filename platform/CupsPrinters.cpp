@@ -37,6 +37,17 @@ int defaultResolution(cups_dest_t* destination) {
 
 } // namespace
 
+bool cupsSchedulerReachable() {
+    // A connection is all it takes: a scheduler that listens answers lookups.
+    constexpr int TimeoutMs = 5000;
+    http_t* connection =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, TimeoutMs, nullptr);
+    if (connection == nullptr)
+        return false;
+    httpClose(connection);
+    return true;
+}
+
 QString cupsDefaultPrinter() {
     const CupsDestination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
     if (!destination)

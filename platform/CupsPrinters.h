@@ -12,6 +12,10 @@
 // empty when there is none.
 QString cupsDefaultPrinter();
 
+// Whether the CUPS scheduler answers a connection: without it no printer is found, and a missing
+// printer or default says nothing of the printers that are there.
+bool cupsSchedulerReachable();
+
 // The raster of the named printer (its default resolution, whether it has colour), or std::nullopt
 // when the printer does not exist. A printer that does not tell its resolution is taken as 300 dpi.
 std::optional<PrinterRaster> cupsPrinterRaster(const QString& name);

@@ -14,6 +14,7 @@ struct PrintResult {
         Cancelled,        // the print dialog was cancelled: nothing is printed
         NoDefaultPrinter, // no printer was named and the system has no default printer
         NoSuchPrinter,    // the printer named or chosen does not exist (any more)
+        Unreachable,      // the print system's scheduler cannot be reached, so no printer can be found
         Refused,          // the printing system did not take the job; detail says why
     };
     Status status = Status::Done;
@@ -23,8 +24,17 @@ struct PrintResult {
     bool done() const { return status == Status::Done; }
 };
 
+// Whether a job takes the print dialog's number of copies. Where the number of labels comes from
+// elsewhere (copies on a roll, batch rows), the dialog offers no count at all rather than one that
+// would do nothing.
+enum class JobCopies {
+    One,          // one copy; the dialog's count is fixed at 1
+    DialogChoice, // the count chosen in the print dialog, as one job of that many copies
+};
+
 // One print job on one page at a time, all sizes and positions in tenths of a millimetre: the page is
-// a custom size without margins, drawn from its top-left corner. Every job prints one copy.
+// a custom size without margins, drawn from its top-left corner. A job prints one copy unless its
+// print dialog was asked for the count (see JobCopies).
 class PrintDevice {
 public:
     virtual ~PrintDevice() = default;
@@ -32,8 +42,9 @@ public:
     // Begins a job on a page of pageWidth x pageHeight. With showDialog the system print dialog asks
     // first, preset to printerName when one is given, and its printer choice applies to this job.
     // Without it the job goes to printerName, or to the system default printer when that is empty.
+    // copies says whether the dialog's count of copies applies; without a dialog a job is one copy.
     virtual PrintResult beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
-                                      const QString& printerName) = 0;
+                                      const QString& printerName, JobCopies copies) = 0;
     // The printer the current job prints on.
     virtual QString jobPrinterName() const = 0;
     // The dots of that printer, so that the page can be drawn in them.

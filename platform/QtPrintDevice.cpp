@@ -2,12 +2,16 @@
 
 #include "platform/CupsPrinters.h"
 
+#include <QCheckBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 
 #include <cups/cups.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,17 +23,49 @@ PrintResult result(PrintResult::Status status, const QString& printer, const QSt
 
 // The page exactly as asked, in tenths of a millimetre, with no margin: the drawing starts at the
 // page's corner, and the printer's unprintable border is the label's own business.
-void setUpPage(QPrinter& printer, std::int32_t pageWidth, std::int32_t pageHeight, int dotsPerInch) {
+void setUpPage(QPrinter& printer, std::int32_t pageWidth, std::int32_t pageHeight, int dotsPerInch,
+               int copies) {
     printer.setFullPage(true);
     const QPageSize size(QSizeF(pageWidth / 10.0, pageHeight / 10.0), QPageSize::Millimeter);
     printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
     // Painter coordinates are then the printer's own dots.
     printer.setResolution(dotsPerInch);
-    // Every job prints one copy, whatever the dialog was told: a number of copies is a number of jobs.
-    printer.setCopyCount(1);
+    // CUPS prints the copies of one job: the page is drawn once.
+    printer.setCopyCount(copies);
     printer.setDocName(JobTitle);
 }
+
+// The system print dialog for one label job. Where the job prints one copy, the dialog's count is
+// fixed at 1 and cannot be changed: a count that did nothing would print fewer labels than asked for.
+class LabelPrintDialog : public QPrintDialog {
+public:
+    LabelPrintDialog(QPrinter* printer, QWidget* parent, JobCopies copies)
+        : QPrintDialog(printer, parent), copies_(copies) {
+        // The page is the label: nothing to choose there, and no file.
+        setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    }
+
+    void setVisible(bool visible) override {
+        // The dialog fills its fields from the printer as it shows.
+        QPrintDialog::setVisible(visible);
+        if (visible && copies_ == JobCopies::One)
+            fixCopyCount();
+    }
+
+private:
+    void fixCopyCount() {
+        for (auto* count : findChildren<QSpinBox*>(QStringLiteral("copies"))) {
+            count->setValue(1);
+            count->setEnabled(false);
+        }
+        for (const char* name : {"collate", "reverse"})
+            for (auto* box : findChildren<QCheckBox*>(QString::fromLatin1(name)))
+                box->setEnabled(false);
+    }
+
+    const JobCopies copies_;
+};
 
 } // namespace
 
@@ -48,23 +84,27 @@ void QtPrintDevice::discardJob() {
     jobPrinter_.clear();
 }
 
-PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printerName) {
+PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printerName, JobCopies copies) {
     QString printer = printerName.isEmpty() ? cupsDefaultPrinter() : printerName;
     if (showDialog) {
         if (!printer.isEmpty() && cupsPrinterRaster(printer))
             printer_->setPrinterName(printer);
-        QPrintDialog dialog(printer_.get(), parent_);
-        // The page is the label and every job is one copy: nothing to choose there, and no file.
-        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        printer_->setCopyCount(1);
+        LabelPrintDialog dialog(printer_.get(), parent_, copies);
         if (dialog.exec() != QDialog::Accepted)
             return result(PrintResult::Status::Cancelled, printer);
         printer = printer_->printerName();
     }
+    // Neither a default nor a printer is found where the scheduler does not answer.
     if (printer.isEmpty())
-        return result(PrintResult::Status::NoDefaultPrinter, QString());
+        return result(cupsSchedulerReachable() ? PrintResult::Status::NoDefaultPrinter
+                                               : PrintResult::Status::Unreachable,
+                      QString());
     const std::optional<PrinterRaster> raster = cupsPrinterRaster(printer);
     if (!raster)
-        return result(PrintResult::Status::NoSuchPrinter, printer);
+        return result(cupsSchedulerReachable() ? PrintResult::Status::NoSuchPrinter
+                                               : PrintResult::Status::Unreachable,
+                      printer);
     // QPrinter keeps its previous printer when it does not know the name: the job would go elsewhere.
     printer_->setPrinterName(printer);
     if (printer_->printerName() != printer || printer_->outputFormat() != QPrinter::NativeFormat)
@@ -74,15 +114,17 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
 }
 
 PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
-                                         const QString& printerName) {
+                                         const QString& printerName, JobCopies copies) {
     discardJob();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    const PrintResult chosen = choosePrinter(showDialog, printerName);
+    const PrintResult chosen = choosePrinter(showDialog, printerName, copies);
     if (!chosen.done()) {
         printer_.reset();
         return chosen;
     }
-    setUpPage(*printer_, pageWidth, pageHeight, raster_.dotsPerInch);
+    const bool dialogCount = showDialog && copies == JobCopies::DialogChoice;
+    setUpPage(*printer_, pageWidth, pageHeight, raster_.dotsPerInch,
+              dialogCount ? std::max(1, printer_->copyCount()) : 1);
     if (!painter_.begin(printer_.get())) {
         printer_.reset();
         return result(PrintResult::Status::Refused, chosen.printer,

@@ -13,8 +13,9 @@ class QPrinter;
 
 // Print jobs on CUPS printers through QPrinter: a custom page of exactly the size asked for, without
 // margins, drawn from its corner in the printer's own dots (see printerDots), handed to CUPS as a PDF
-// that holds them losslessly; the system print dialog when asked. A job counts as printed once CUPS has
-// accepted it. System settings are never changed: the printer of a job is chosen for that job alone.
+// that holds them losslessly; the system print dialog when asked, whose count of copies CUPS prints
+// where the job takes it. A job counts as printed once CUPS has accepted it. System settings are never
+// changed: the printer of a job is chosen for that job alone.
 class QtPrintDevice : public PrintDevice {
 public:
     explicit QtPrintDevice(QWidget* parent = nullptr);
@@ -24,7 +25,7 @@ public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
 
     PrintResult beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
-                              const QString& printerName) override;
+                              const QString& printerName, JobCopies copies) override;
     QString jobPrinterName() const override;
     PrinterRaster jobRaster() const override { return raster_; }
     void drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -33,7 +34,7 @@ public:
 
 private:
     // The printer of the job: the one named, else the default one, or the dialog's choice.
-    PrintResult choosePrinter(bool showDialog, const QString& printerName);
+    PrintResult choosePrinter(bool showDialog, const QString& printerName, JobCopies copies);
     void discardJob();
 
     QPointer<QWidget> parent_;

@@ -4,13 +4,46 @@
 
 #include <algorithm>
 
-BatchProgressDialog::BatchProgressDialog(QWidget* parent, int showAfterMs)
-    : dialog_(new QProgressDialog(parent)) {
+// A progress dialog whose showing can be held back: the dialog shows itself on its own timer, which
+// may run out while the run waits on a question. Held, a show is kept for the release instead.
+class BatchProgressDialog::HeldDialog : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+    void hold() {
+        if (holds_++ > 0)
+            return;
+        showOnRelease_ = isVisible();
+        if (showOnRelease_)
+            QProgressDialog::setVisible(false);
+    }
+    void release() {
+        if (holds_ == 0 || --holds_ > 0)
+            return;
+        if (showOnRelease_ && !wasCanceled())
+            QProgressDialog::setVisible(true);
+        showOnRelease_ = false;
+    }
+    void setVisible(bool visible) override {
+        if (holds_ > 0) {
+            showOnRelease_ = visible;
+            return;
+        }
+        QProgressDialog::setVisible(visible);
+    }
+
+private:
+    int holds_ = 0;
+    bool showOnRelease_ = false;
+};
+
+BatchProgressDialog::BatchProgressDialog(QWidget* parent, int showAfterMs, const QString& title)
+    : dialog_(new HeldDialog(parent)) {
     dialog_->setObjectName(QStringLiteral("batchProgress"));
-    dialog_->setWindowTitle(QStringLiteral("批量打印"));
+    dialog_->setWindowTitle(title);
     dialog_->setCancelButtonText(QStringLiteral("取消"));
-    // Modal to the batch window: the table cannot change under a run, and the progress dialog lets
-    // its own cancel button be pressed while the run goes on.
+    // Modal to its window: the table cannot change under a run, and the progress dialog lets its own
+    // cancel button be pressed while the run goes on.
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
@@ -22,6 +55,10 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent, int showAfterMs)
 
 BatchProgressDialog::~BatchProgressDialog() {
     delete dialog_;
+}
+
+QProgressDialog& BatchProgressDialog::dialog() const {
+    return *dialog_;
 }
 
 QString BatchProgressDialog::labelText(int label, int labels) {
@@ -37,6 +74,14 @@ bool BatchProgressDialog::labelStarting(int label, int labels) {
     // its cancel button.
     dialog_->setValue(std::clamp(label - 1, 0, dialog_->maximum()));
     return !dialog_->wasCanceled();
+}
+
+void BatchProgressDialog::awaitingAnswer() {
+    dialog_->hold();
+}
+
+void BatchProgressDialog::answered() {
+    dialog_->release();
 }
 
 void BatchProgressDialog::finish() {

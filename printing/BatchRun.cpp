@@ -60,9 +60,10 @@ void waitPainting(int seconds) {
 // One box per failure and run: a column of a hundred rows that does not render would otherwise ask
 // for a hundred clicks.
 void showFailureOnce(BatchContext& context, const QString& text) {
-    if (text.isEmpty() || context.failuresShown.contains(text))
+    if (!context.failureBoxes || text.isEmpty() || context.failuresShown.contains(text))
         return;
     context.failuresShown.insert(text);
+    const AwaitingAnswer waiting(context.progress);
     context.dialogs.error(text);
 }
 
@@ -75,15 +76,19 @@ QString withTextLineBreaks(const QString& text) {
     return lines;
 }
 
-void substituteText(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
-                    const QString& content) {
+QString substituteText(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
+                       const QString& content) {
     LabelSession& session = context.session;
     DesignSurface& surface = session.surface;
     const CanvasFont font = textFontFromDescriptor(descriptor, session.geometry.fontCalibration);
     // A colour that is missing or not a number reads as black, as in the text panel.
     const std::uint32_t colour = descriptor.colour.trimmed().toUInt();
     const std::int32_t oldWidth = surface.objectWidth(id);
-    surface.setPicture(id, renderText(session.canvas, withTextLineBreaks(content), font, colour));
+    const QImage picture = renderText(session.canvas, withTextLineBreaks(content), font, colour);
+    surface.setPicture(id, picture);
+    // Even an empty text has a picture (its border): none means the text is past the picture bound.
+    if (picture.isNull())
+        return QStringLiteral("the text is too large for a picture on the label");
     const std::int32_t newWidth = surface.objectWidth(id);
     const std::int32_t left = surface.objectLeft(id);
     const std::int32_t top = surface.objectTop(id);
@@ -98,10 +103,16 @@ void substituteText(BatchContext& context, std::int32_t id, const ElementDescrip
         surface.moveObject(id, left + oldWidth - newWidth, top);
         break;
     }
+    return QString();
 }
 
-void substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
+QString substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
     DesignSurface& surface = context.session.surface;
+    // An empty cell asks for no code: a symbol of the empty text scans as a product without a number.
+    if (content.isEmpty()) {
+        surface.setPicture(id, QImage());
+        return QString();
+    }
     // A new symbol at the width the element shows now, of at least two pixels a module as the designer
     // demands: a finer one no scanner reads.
     const QImage picture =
@@ -110,25 +121,56 @@ void substituteQr(BatchContext& context, std::int32_t id, const QString& content
         showFailureOnce(context, QrFailedText);
         // The designed code would tell a scanner another row's content: the label carries none.
         surface.setPicture(id, QImage());
-        return;
+        return QStringLiteral("no QR code of the element's size holds this content");
     }
     surface.setPicture(id, picture);
     // The symbol is made at the width the element shows: shown at that width, not scaled once more.
     surface.setScale(id, 1000, 1000);
     // Printing draws the code anew in the printer's dots from its content.
     context.substitutedQr.insert(id, content);
+    return QString();
 }
 
-void substituteBarcode(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
-                       const QString& content) {
+// Why a barcode was not drawn, for a line a script reads.
+QString barcodeSkipReason(const BarcodeResult& result) {
+    switch (result.failure) {
+    case BarcodeFailure::None:
+        return QString();
+    case BarcodeFailure::EmptyContent:
+        return QStringLiteral("the barcode has no content");
+    case BarcodeFailure::UnencodableContent:
+        return QStringLiteral("the barcode content holds characters CODE-128 cannot carry");
+    case BarcodeFailure::ContentTooLong:
+        return QStringLiteral("the barcode content is too long");
+    case BarcodeFailure::SizeRefused:
+        return QStringLiteral("the barcode element has no size that can be drawn");
+    case BarcodeFailure::TooNarrow:
+        return QStringLiteral("the barcode needs at least %1 mm of width").arg(result.neededMm);
+    case BarcodeFailure::TooLow:
+        return QStringLiteral("the barcode needs at least %1 mm of height").arg(result.neededMm);
+    case BarcodeFailure::RenderingFailed:
+        break;
+    }
+    return QStringLiteral("the barcode could not be drawn");
+}
+
+QString substituteBarcode(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
+                          const QString& content) {
+    // An empty cell asks for no code, and that is no failure.
+    if (content.isEmpty()) {
+        context.session.surface.setPicture(id, QImage());
+        return QString();
+    }
     const BarcodeFields fields = descriptor.barcode();
     const BarcodeResult result = renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
                                                context.session.options.barcodeEnlarged);
     // Even a failed rendering replaces the designed barcode: a label must never carry the code of
     // another row.
     context.session.surface.setPicture(id, result.picture);
-    if (!result.ok())
-        showFailureOnce(context, barcodeFailureText(result));
+    if (result.ok())
+        return QString();
+    showFailureOnce(context, barcodeFailureText(result));
+    return barcodeSkipReason(result);
 }
 
 // Whether the descriptor carries the size fields after its file path.
@@ -143,11 +185,11 @@ QImage whiteArea(std::int32_t width, std::int32_t height) {
     return area;
 }
 
-void substitutePicture(BatchContext& context, std::int32_t id, const QString& tag,
-                       const ElementDescriptor& descriptor, const BatchCell& content) {
+QString substitutePicture(BatchContext& context, std::int32_t id, const QString& tag,
+                          const ElementDescriptor& descriptor, const BatchCell& content) {
     if (!hasPictureSizes(tag)) {
         showFailureOnce(context, PictureFailedText);
-        return;
+        return QStringLiteral("the picture element has no size");
     }
     const PictureFields fields = descriptor.picture();
     const std::int32_t width = typedMillimetresToPixels(fields.widthMm).value_or(0);
@@ -156,7 +198,7 @@ void substitutePicture(BatchContext& context, std::int32_t id, const QString& ta
     // designed one rather than allocate without limit.
     if (!pictureSizeAllowed(width, height)) {
         showFailureOnce(context, PictureFailedText);
-        return;
+        return QStringLiteral("the picture element's size is beyond what a picture may have");
     }
     // Text typed into a picture cell is taken as its bytes, which are no picture.
     const QByteArray bytes = content.isPicture ? content.picture : content.text.toUtf8();
@@ -164,6 +206,14 @@ void substitutePicture(BatchContext& context, std::int32_t id, const QString& ta
     const QImage picture =
         decoded.fault == PictureFault::None ? stretchPicture(decoded.picture, width, height) : QImage();
     context.session.surface.setPicture(id, picture.isNull() ? whiteArea(width, height) : picture);
+    if (!picture.isNull())
+        return QString();
+    if (!content.unreadable.isEmpty())
+        return content.unreadable;
+    // An empty cell asks for no picture; anything else in it should have been one.
+    if (bytes.isEmpty())
+        return QString();
+    return QStringLiteral("the cell holds no picture that can be read");
 }
 
 QString pictureName(BatchContext& context) {
@@ -182,15 +232,19 @@ bool isEmptyRow(const BatchRow& row) {
 
 // The row's contents in place of the designed ones, on the design as saved: nothing of the row before
 // survives. Every column is substituted, an empty cell too, so no designed content shows on a row's
-// label; a row shorter than the columns counts as empty cells.
+// label; a row shorter than the columns counts as empty cells. Each element that could not be drawn is
+// told with its column (from 1).
 void fillRow(BatchContext& context, const SurfaceContent& design, const std::vector<std::int32_t>& elements,
-             const BatchRow& row) {
+             const BatchRow& row, const std::function<void(int, const QString&)>& skipped) {
     context.substitutedQr.clear();
     // The design as it was when the run began, its pictures shared rather than encoded and decoded
     // again for every row.
     context.session.surface.loadContent(SurfaceContent(design));
-    for (std::size_t k = 0; k < elements.size(); ++k)
-        substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const QString reason = substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
+        if (!reason.isEmpty())
+            skipped(static_cast<int>(k) + 1, reason);
+    }
 }
 
 // What a run shares between its two kinds of output: the saved design, the columns, the rows read one
@@ -203,10 +257,12 @@ public:
           firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
         context_.substitutedQr.clear();
+        context_.progress = progress;
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
+        context_.progress = nullptr;
         context_.substitutedQr.clear();
         context_.session.surface.loadContent(SurfaceContent(design_));
     }
@@ -239,6 +295,8 @@ public:
             // A row with nothing in it gives no label and no question; a picture alone is something.
             if (!isEmptyRow(*row)) {
                 row_ = std::move(*row);
+                const int line = rows_.line();
+                rowLine_ = line > 0 ? line : position_;
                 return true;
             }
         }
@@ -250,8 +308,18 @@ public:
             outcome.cancelled = true;
             return false;
         }
+        if (progress_)
+            progress_->rowStarting(rowLine_);
         letWindowPaint();
-        fillRow(context_, design_, elements_, row_);
+        fillRow(context_, design_, elements_, row_, [&](int column, const QString& reason) {
+            if (outcome.skipped++ == 0) {
+                outcome.firstSkippedLine = rowLine_;
+                outcome.firstSkippedColumn = column;
+                outcome.firstSkippedReason = reason;
+            }
+            if (progress_)
+                progress_->elementSkipped(rowLine_, column, reason);
+        });
         return true;
     }
 
@@ -260,8 +328,7 @@ public:
     bool goOn(BatchOutcome& outcome) {
         if (!nextRow(outcome))
             return false;
-        if (!controls_.autoPrint() &&
-            !context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information)) {
+        if (!controls_.autoPrint() && !askToGoOn()) {
             outcome.cancelled = true;
             return false;
         }
@@ -269,6 +336,11 @@ public:
     }
 
 private:
+    bool askToGoOn() {
+        const AwaitingAnswer waiting(progress_);
+        return context_.dialogs.question(NextLabelQuestion, Dialogs::QuestionIcon::Information);
+    }
+
     BatchContext& context_;
     const BatchControls& controls_;
     BatchRows& rows_;
@@ -278,6 +350,7 @@ private:
     const bool firstLabel_;
     const int labels_;
     int position_ = 0; // rows read so far, empty ones included
+    int rowLine_ = 0;  // the table line of row_
     BatchRow row_;
 };
 
@@ -383,7 +456,10 @@ private:
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
 bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
-                   const QString& printerName, BatchOutcome& outcome, QString* printer = nullptr) {
+                   const QString& printerName, BatchProgress* progress, BatchOutcome& outcome,
+                   QString* printer = nullptr) {
+    // The print dialog is one the run waits on; a job without one goes on under the progress.
+    const AwaitingAnswer waiting(showDialog ? progress : nullptr);
     const PrintResult result = printBatchPage(context, device, yOffsetMm, showDialog, printerName);
     if (result.status == PrintResult::Status::Cancelled) {
         outcome.cancelled = true;
@@ -441,25 +517,22 @@ std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
     return hidden;
 }
 
-void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
+QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
     const QString tag = context.session.surface.getTag(id);
     const ElementDescriptor descriptor = parseDescriptor(tag);
     switch (descriptor.kind) {
     case ElementKind::Text:
-        substituteText(context, id, descriptor, content.text);
-        break;
+        return substituteText(context, id, descriptor, content.text);
     case ElementKind::Qr:
-        substituteQr(context, id, content.text);
-        break;
+        return substituteQr(context, id, content.text);
     case ElementKind::Barcode:
-        substituteBarcode(context, id, descriptor, content.text);
-        break;
+        return substituteBarcode(context, id, descriptor, content.text);
     case ElementKind::Picture:
-        substitutePicture(context, id, tag, descriptor, content);
-        break;
+        return substitutePicture(context, id, tag, descriptor, content);
     case ElementKind::None:
         break;
     }
+    return QString();
 }
 
 PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
@@ -488,7 +561,8 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
             return outcome;
         letWindowPaint();
         QString printer;
-        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), outcome, &printer))
+        if (!printLabelJob(context, device, geometry.firstMargin, true, QString(), progress, outcome,
+                           &printer))
             return outcome;
         firstPrinter = printer;
         waitPainting(controls.printDelaySeconds());
@@ -498,9 +572,10 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
     for (;;) {
         if (!run.fillCurrent(outcome))
             return outcome;
-        const bool printed =
-            firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false, *firstPrinter, outcome)
-                         : printLabelJob(context, device, geometry.paperSpacing, true, QString(), outcome);
+        const bool printed = firstPrinter ? printLabelJob(context, device, geometry.firstMargin, false,
+                                                          *firstPrinter, progress, outcome)
+                                          : printLabelJob(context, device, geometry.paperSpacing, true,
+                                                          QString(), progress, outcome);
         if (!printed)
             return outcome;
         waitPainting(controls.printDelaySeconds());

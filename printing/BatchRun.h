@@ -26,8 +26,11 @@ struct BatchCell {
     QString text;
     QByteArray picture;
     bool isPicture = false;
+    // Why a picture field of a table file gave no picture (one line, English); empty when it named
+    // none or its picture was read. Such a cell asked for something, so it is not empty.
+    QString unreadable = {};
 
-    bool isEmpty() const { return isPicture ? picture.isEmpty() : text.isEmpty(); }
+    bool isEmpty() const { return isPicture ? picture.isEmpty() && unreadable.isEmpty() : text.isEmpty(); }
 };
 
 // The contents of one label: one cell per element of batchElements, in that order.
@@ -69,6 +72,9 @@ public:
     virtual std::optional<BatchRow> next() = 0;
     // What went wrong reading the rows, one line; empty while nothing did.
     virtual QString error() const { return QString(); }
+    // The line of the table the row last given came from, as a spreadsheet numbers it (from 1, a
+    // header line counted); 0 when the rows have no numbering of their own (then they count from 1).
+    virtual int line() const { return 0; }
 };
 
 // Told before every label; answering false ends the run after the label before (the design is put
@@ -83,6 +89,38 @@ public:
         (void)path;
         return false;
     }
+    // The run waits on a dialog of its own (the question between labels, a print dialog) from
+    // awaitingAnswer() until answered(): the progress must not stand over it meanwhile, or the dialog
+    // the run waits on takes no input.
+    virtual void awaitingAnswer() {}
+    virtual void answered() {}
+    // The label about to be made comes from this line of the table (see BatchRows::line).
+    virtual void rowStarting(int line) { (void)line; }
+    // An element of that row could not be drawn, and its label goes out without it: the element of
+    // column (from 1), and why, in one line.
+    virtual void elementSkipped(int line, int column, const QString& reason) {
+        (void)line;
+        (void)column;
+        (void)reason;
+    }
+};
+
+// Tells the progress (which may be null) that the run waits on a dialog, for as long as it lives.
+class AwaitingAnswer {
+public:
+    explicit AwaitingAnswer(BatchProgress* progress) : progress_(progress) {
+        if (progress_)
+            progress_->awaitingAnswer();
+    }
+    ~AwaitingAnswer() {
+        if (progress_)
+            progress_->answered();
+    }
+    AwaitingAnswer(const AwaitingAnswer&) = delete;
+    AwaitingAnswer& operator=(const AwaitingAnswer&) = delete;
+
+private:
+    BatchProgress* progress_;
 };
 
 // What a run works on. panels may be null (no window); the session's surface is the label.
@@ -91,19 +129,24 @@ struct BatchContext {
     Dialogs& dialogs;
     QrGenerator& generator;
     ElementPanelOpener* panels = nullptr;
-    // Each failure box is shown once per run, not once per row.
+    // Each failure box is shown once per run, not once per row; a run without a window tells every
+    // skipped element through its progress instead and shows none.
     QSet<QString> failuresShown = {};
+    bool failureBoxes = true;
     // Where picture names come from: the moment and the random part of batchPictureName. Empty: the
     // local clock and the system's random numbers; tests put fixed ones in.
     std::function<QDateTime()> clock = {};
     std::function<int()> random = {};
     // The QR contents of the row on the surface, by element id, so its codes print in whole dots.
     QHash<std::int32_t, QString> substitutedQr = {};
+    // The progress of the run under way, which steps aside for its failure boxes; may be null.
+    BatchProgress* progress = nullptr;
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and
-// sizes come from its descriptor, and the tag itself stays as designed.
-void substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content);
+// sizes come from its descriptor, and the tag itself stays as designed. An empty code cell gives no
+// code. Returns why the element could not be drawn (one line, English), empty when it was.
+QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content);
 
 // Prints what the surface shows as one job at yOffsetMm from the page's top. With showDialog the
 // print dialog chooses the printer; otherwise the job goes to printerName (empty: the default).
@@ -116,6 +159,12 @@ struct BatchOutcome {
     QStringList written;    // the pictures' paths, in order, unless the progress took them
     bool cancelled = false; // by the question between labels, a print dialog or the progress
     QString error;          // a job that was not printed, a picture not written, rows not read
+    // Elements of the rows that could not be drawn (their labels went out without them), and the
+    // first of them: its table line, column (from 1) and why.
+    int skipped = 0;
+    int firstSkippedLine = 0;
+    int firstSkippedColumn = 0;
+    QString firstSkippedReason;
 };
 
 // "开始打印": the designed label first when printFirst, then one label per non-empty row.

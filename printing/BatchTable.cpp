@@ -4,6 +4,7 @@
 #include "elements/PicturePanel.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
+#include "printing/PictureFileCache.h"
 #include "printing/TableFile.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QUrl>
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -70,6 +74,10 @@ bool isHeaderCell(int row, int column) {
 }
 
 } // namespace
+
+const QString BatchTable::PicturesFullText =
+    QStringLiteral("表格的图片文件合计将超过%1 MB,其余的单元格未粘贴。请减少或缩小图片文件")
+        .arg(MaxTablePictureBytes >> 20);
 
 BatchTable::BatchTable(Dialogs& dialogs, QWidget* parent)
     : QTableWidget(parent), dialogs_(dialogs), rowMenu_(new QMenu(RowMenuTitle, this)) {
@@ -161,6 +169,10 @@ void BatchTable::setCellText(int row, int column, const QString& text) {
 }
 
 void BatchTable::setCellPicture(int row, int column, const QByteArray& bytes) {
+    setCellPicture(row, column, bytes, bytes.isEmpty() ? QImage() : thumbnailOf(bytes));
+}
+
+void BatchTable::setCellPicture(int row, int column, const QByteArray& bytes, const QImage& thumbnail) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
     QTableWidgetItem& cellItem = itemAt(row, column);
@@ -168,7 +180,7 @@ void BatchTable::setCellPicture(int row, int column, const QByteArray& bytes) {
     const bool wasFilling = filling_;
     filling_ = true;
     cellItem.setText(QString());
-    cellItem.setData(ThumbnailRole, bytes.isEmpty() ? QVariant() : QVariant(thumbnailOf(bytes)));
+    cellItem.setData(ThumbnailRole, bytes.isEmpty() ? QVariant() : QVariant(thumbnail));
     filling_ = wasFilling;
     cellItem.setData(PictureBytesRole, bytes.isEmpty() ? QVariant() : QVariant(bytes));
 }
@@ -245,15 +257,22 @@ void BatchTable::deleteLabelRow(int row) {
 void BatchTable::replaceLabelRows(const std::vector<BatchRow>& rows) {
     filling_ = true;
     setRowCount(FirstLabelRow);
+    // Cells that share one file's bytes share its thumbnail too, made once.
+    std::unordered_map<const char*, QImage> thumbnails;
     for (const BatchRow& cells : rows) {
         appendLabelRow();
         const int row = rowCount() - 1;
         for (std::size_t k = 0; k < cells.size() && static_cast<int>(k) + 1 < columnCount(); ++k) {
             const int column = static_cast<int>(k) + 1;
-            if (columnKind(column) == ColumnKind::Picture)
-                setCellPicture(row, column, cells[k].picture);
-            else
+            if (columnKind(column) == ColumnKind::Picture) {
+                const QByteArray& bytes = cells[k].picture;
+                auto [thumbnail, made] = thumbnails.try_emplace(bytes.constData());
+                if (made && !bytes.isEmpty())
+                    thumbnail->second = thumbnailOf(bytes);
+                setCellPicture(row, column, bytes, thumbnail->second);
+            } else {
                 setCellText(row, column, cells[k].text);
+            }
         }
     }
     appendLabelRow();
@@ -328,17 +347,12 @@ void BatchTable::choosePicture(int row, int column) {
 }
 
 PictureFault BatchTable::loadPictureFile(int row, int column, const QString& path) {
-    const FileInput input = readInputFile(path, MaxPictureFileBytes);
-    if (input.fault == FileInputFault::TooLarge)
-        return PictureFault::BeyondBound;
-    if (input.fault != FileInputFault::None)
-        return PictureFault::NoFile;
     // Checked before it is kept: a cell holds only what the runs can draw.
-    const DecodedPicture decoded = decodePicture(input.bytes, PictureOrientation::Upright);
-    if (decoded.fault != PictureFault::None)
-        return decoded.fault;
-    setCellPicture(row, column, input.bytes);
-    return PictureFault::None;
+    PictureFileCache pictures;
+    const PictureFileCache::Picture picture = pictures.read(path);
+    if (picture.fault == PictureFault::None)
+        setCellPicture(row, column, picture.bytes);
+    return picture.fault;
 }
 
 void BatchTable::paste() {
@@ -374,7 +388,21 @@ void BatchTable::pasteRecords(int row, int column, const std::vector<QStringList
     if (row < FirstLabelRow || column < 1 || column >= columnCount())
         return;
     filling_ = true;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    // Every file named in the paste is read once, and its cells share its bytes and its thumbnail.
+    PictureFileCache pictures;
+    std::unordered_map<const char*, QImage> thumbnails;
+    // The bytes the table holds, each file once, so that a paste cannot take unbounded memory.
+    std::unordered_set<const char*> held;
+    qint64 heldBytes = 0;
+    for (int r = FirstLabelRow; r < rowCount(); ++r) {
+        for (int c = 1; c < columnCount(); ++c) {
+            const QByteArray bytes = cell(r, c).picture;
+            if (!bytes.isEmpty() && held.insert(bytes.constData()).second)
+                heldBytes += bytes.size();
+        }
+    }
+    bool full = false;
+    for (std::size_t i = 0; i < records.size() && !full; ++i) {
         const int target = row + static_cast<int>(i);
         while (rowCount() <= target)
             appendLabelRow();
@@ -384,8 +412,22 @@ void BatchTable::pasteRecords(int row, int column, const std::vector<QStringList
             if (columnKind(targetColumn) == ColumnKind::Picture) {
                 // A spreadsheet holds a picture as the path of its file; anything else leaves the
                 // picture as it was.
-                if (QFileInfo(fields[k]).isAbsolute())
-                    loadPictureFile(target, targetColumn, fields[k]);
+                if (!QFileInfo(fields[k]).isAbsolute())
+                    continue;
+                const PictureFileCache::Picture picture = pictures.read(fields[k]);
+                if (picture.fault != PictureFault::None)
+                    continue;
+                if (held.insert(picture.bytes.constData()).second) {
+                    heldBytes += picture.bytes.size();
+                    if (heldBytes > MaxTablePictureBytes) {
+                        full = true;
+                        break;
+                    }
+                }
+                auto [thumbnail, made] = thumbnails.try_emplace(picture.bytes.constData());
+                if (made)
+                    thumbnail->second = thumbnailOf(picture.bytes);
+                setCellPicture(target, targetColumn, picture.bytes, thumbnail->second);
             } else {
                 setCellText(target, targetColumn, fields[k]);
             }
@@ -393,6 +435,8 @@ void BatchTable::pasteRecords(int row, int column, const std::vector<QStringList
     }
     keepEntryRow();
     filling_ = false;
+    if (full)
+        dialogs_.error(PicturesFullText);
 }
 
 QString BatchTable::droppedPictureFile(const QMimeData* mime, const QPoint& position, int* row,

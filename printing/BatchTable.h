@@ -28,6 +28,8 @@ public:
     static inline const QString ContentHeader = QStringLiteral("原始数据");
     static inline const QString RowMenuTitle = QStringLiteral("表头右键");
     static inline const QString DeleteRowText = QStringLiteral("删除行");
+    // A paste stops at the picture that would make the table's pictures pass their bound.
+    static const QString PicturesFullText;
 
     static constexpr int KindRow = 0;
     static constexpr int ContentRow = 1;
@@ -102,6 +104,7 @@ protected:
 
 private:
     QTableWidgetItem& itemAt(int row, int column);
+    void setCellPicture(int row, int column, const QByteArray& bytes, const QImage& thumbnail);
     void growFromEditedItem(QTableWidgetItem* item);
     void refuseLoadedPicture(PictureFault fault);
     // The local picture file a drag carries when it lies over a picture cell, else an empty path.

@@ -15,6 +15,7 @@
 #include "printing/TableRows.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +48,8 @@ public:
             return std::nullopt;
         return table_.labelRow(row_++);
     }
+    // The label number the table shows beside the row.
+    int line() const override { return row_ - BatchTable::FirstLabelRow; }
 
 private:
     const BatchTable& table_;
@@ -59,15 +62,25 @@ template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
     return widget;
 }
 
-// What an import tells when records did not fit the columns; empty when everything fitted.
-QString importNotice(const TableRowCounts& counts) {
+// What an import tells when records did not fit the columns, with the file and the first line of each
+// misfit to look at; empty when everything fitted.
+QString importNotice(const TableRowCounts& counts, const QString& fileName) {
     QStringList lines;
     if (counts.missingFields > 0)
-        lines << QStringLiteral("%1 条记录字段不足,缺少的单元格为空").arg(counts.missingFields);
+        lines << QStringLiteral("%1 条记录字段不足(第一条在第 %2 行),缺少的单元格为空")
+                     .arg(counts.missingFields)
+                     .arg(counts.firstMissingLine);
     if (counts.extraFields > 0)
-        lines << QStringLiteral("%1 条记录字段多余,多余的字段未导入").arg(counts.extraFields);
+        lines << QStringLiteral("%1 条记录字段多余(第一条在第 %2 行),多余的字段未导入")
+                     .arg(counts.extraFields)
+                     .arg(counts.firstExtraLine);
     if (counts.picturesNotRead > 0)
-        lines << QStringLiteral("%1 个图片文件无法读取,单元格为空").arg(counts.picturesNotRead);
+        lines << QStringLiteral("%1 个图片文件无法读取(第一个在第 %2 行),单元格为空")
+                     .arg(counts.picturesNotRead)
+                     .arg(counts.firstPictureLine);
+    if (lines.isEmpty())
+        return QString();
+    lines.prepend(QStringLiteral("表格文件 %1:").arg(fileName));
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -261,6 +274,21 @@ void BatchWindow::startPictures() {
 void BatchWindow::tellOutcome(BatchOutcome outcome) {
     if (!outcome.error.isEmpty())
         services_.dialogs.error(outcome.error);
+    // The boxes during the run say what failed once; how many labels lack an element is told at the
+    // end, with the first place to look.
+    if (outcome.skipped > 0) {
+        const int column = outcome.firstSkippedColumn;
+        const QString kind = column >= 1 && column <= static_cast<int>(kinds_.size())
+                                 ? batchKindName(kinds_[static_cast<std::size_t>(column - 1)])
+                                 : QString();
+        services_.dialogs.information(
+            QStringLiteral(
+                "有 %1 个元素无法绘制,相应的标签已输出,但缺少这些元素。\r\n第一个在第 %2 行第 %3 列%4。")
+                .arg(outcome.skipped)
+                .arg(outcome.firstSkippedLine)
+                .arg(column)
+                .arg(kind.isEmpty() ? QString() : QStringLiteral("(%1)").arg(kind)));
+    }
     lastOutcome_ = std::move(outcome);
 }
 
@@ -277,13 +305,23 @@ void BatchWindow::importTable() {
                             ? TableColumnKind::Picture
                             : TableColumnKind::Text);
     const TableImport imported = importTableFile(*path, kinds, headerLine_->isChecked());
+    const QString fileName = QFileInfo(*path).fileName();
+    if (imported.pictureFault.isFault()) {
+        services_.dialogs.error(tablePictureFaultText(imported.pictureFault, fileName));
+        return;
+    }
     // A table read only in part would pass for the whole one: the rows typed so far stay instead.
     if (!imported.error.isEmpty()) {
-        services_.dialogs.error(imported.error);
+        services_.dialogs.error(imported.fault.isFault() ? tableFaultText(imported.fault, fileName)
+                                                         : imported.error);
         return;
     }
     table_->replaceLabelRows(imported.rows);
-    if (const QString notice = importNotice(imported.counts); !notice.isEmpty())
+    // A table that starts with the kinds of its columns was left out as the header it is; the box
+    // says so, for the next import too.
+    if (imported.headerLeftOut)
+        headerLine_->setChecked(true);
+    if (const QString notice = importNotice(imported.counts, fileName); !notice.isEmpty())
         services_.dialogs.information(notice);
 }
 
@@ -294,7 +332,14 @@ void BatchWindow::exportTable() {
     if (!path)
         return;
     folders.remember(RecentFolders::Kind::Tables, *path);
+    // The kinds of the columns first, so that the file says what each column is and an import takes
+    // that line for the header it is.
+    QStringList kinds;
+    for (const ElementKind kind : kinds_)
+        kinds << batchKindName(kind);
     std::vector<QStringList> records;
+    if (!kinds.isEmpty())
+        records.push_back(kinds);
     for (int row = BatchTable::FirstLabelRow; row < table_->rowCount() - 1; ++row) {
         QStringList fields;
         // A picture has no text form a spreadsheet could keep.

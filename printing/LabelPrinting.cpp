@@ -5,6 +5,7 @@
 #include "designer/SelectionMarker.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsFile.h"
+#include "printing/BatchRun.h"
 #include "printing/PrintPage.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,10 @@ constexpr std::uint32_t SurfaceBackground = 0xFF000000u;
 } // namespace
 
 PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int32_t yOffset, bool showDialog,
-                           const QString& printerName) {
+                           const QString& printerName, JobCopies copies) {
     const QSize size = page.surface.size();
     const PrintResult begun = device.beginPrintJob(showDialog, pixelsToPrinter(size.width()),
-                                                   pixelsToPrinter(size.height()), printerName);
+                                                   pixelsToPrinter(size.height()), printerName, copies);
     if (!begun.done())
         return begun;
     QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
@@ -37,10 +38,18 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
 }
 
 CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies, bool dialogFirst,
-                          const QString& printerName) {
+                          const QString& printerName, BatchProgress* progress) {
     CopiesPrinted printed;
-    printed.last =
-        printLabelPage(device, page, mmToPrinter(page.geometry.firstMargin), dialogFirst, printerName);
+    const int total = std::max(copies, 1);
+    if (progress && !progress->labelStarting(1, total)) {
+        printed.cancelled = true;
+        return printed;
+    }
+    {
+        const AwaitingAnswer waiting(dialogFirst ? progress : nullptr);
+        printed.last =
+            printLabelPage(device, page, mmToPrinter(page.geometry.firstMargin), dialogFirst, printerName);
+    }
     if (!printed.last.done())
         return printed;
     printed.printed = 1;
@@ -48,7 +57,11 @@ CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies
     const QString printer = printed.last.printer;
     const std::int32_t spacing = mmToPrinter(page.geometry.paperSpacing);
     for (int copy = 2; copy <= copies; ++copy) {
-        // The window keeps painting while a long run of copies is spooled; input waits for the end.
+        // The progress takes its cancel between two jobs; the window keeps painting meanwhile.
+        if (progress && !progress->labelStarting(copy, total)) {
+            printed.cancelled = true;
+            return printed;
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         printed.last = printLabelPage(device, page, spacing, false, printer);
         if (!printed.last.done())
@@ -58,23 +71,79 @@ CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies
     return printed;
 }
 
+std::int32_t labelCutOff(const QImage& label, std::int32_t yOffset) {
+    const int height = label.height();
+    if (yOffset <= 0 || height <= 0)
+        return 0;
+    const std::int32_t band = std::min<std::int32_t>(yOffset, height);
+    const QImage rows = label.convertToFormat(QImage::Format_RGB32);
+    for (int y = height - band; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+        for (int x = 0; x < rows.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) != 0xFFFFFFu)
+                return band;
+    }
+    return 0;
+}
+
+QString cutOffQuestion(std::int32_t firstCut, std::int32_t furtherCut, int copies) {
+    const auto millimetres = [](std::int32_t tenths) { return QString::number(tenths / 10.0, 'f', 1); };
+    QStringList lines;
+    if (firstCut > 0)
+        lines << QStringLiteral("第 1 份标签底部的 %1 毫米将超出纸张,打印不出来").arg(millimetres(firstCut));
+    if (furtherCut > 0 && copies >= 2) {
+        const QString which =
+            copies == 2 ? QStringLiteral("第 2 份") : QStringLiteral("第 2 至 %1 份").arg(copies);
+        lines << QStringLiteral("%1标签底部的 %2 毫米将超出纸张,打印不出来")
+                     .arg(which, millimetres(furtherCut));
+    }
+    if (lines.isEmpty())
+        return QString();
+    lines << QStringLiteral("(首张边距和间距使标签在纸上下移)") << QStringLiteral("是否继续打印?");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+namespace {
+
+// Whether the copies are to be printed as asked: a very large count is confirmed, and so are offsets
+// that cut the bottom of the label, before anything prints.
+bool confirmCopies(Dialogs& dialogs, const LabelPage& page, int copies) {
+    if (copies > CopiesConfirmedAbove &&
+        !dialogs.question(
+            QStringLiteral("将打印 %1 份,每份是一个单独的打印任务。\r\n确定要打印这么多份吗?").arg(copies)))
+        return false;
+    const QSize size = page.surface.size();
+    const QImage label = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);
+    const std::int32_t firstCut = labelCutOff(label, mmToPrinter(page.geometry.firstMargin));
+    const std::int32_t furtherCut =
+        copies >= 2 ? labelCutOff(label, mmToPrinter(page.geometry.paperSpacing)) : 0;
+    const QString question = cutOffQuestion(firstCut, furtherCut, copies);
+    return question.isEmpty() || dialogs.question(question);
+}
+
+} // namespace
+
 void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                bool multiCopyMode) {
+                bool multiCopyMode, BatchProgress* progress) {
     hideSelectionMarker(session.surface);
     const LabelPage page{session.surface, session.geometry, generator};
 
     if (!multiCopyMode) {
-        const PrintResult result = printLabelPage(device, page, 0, true);
+        // One job: the print dialog's count of copies is the one that prints.
+        const PrintResult result = printLabelPage(device, page, 0, true, QString(), JobCopies::DialogChoice);
         if (const QString failure = printFailureText(result); !failure.isEmpty())
             dialogs.error(failure);
     } else if (const std::optional<QString> typed =
                    dialogs.inputWholeNumber(CopyCountTitle, CopyCountPrompt, CopyCountPreset)) {
         const int copies = std::max(1, settingAsInteger(*typed));
-        const CopiesPrinted printed = printCopies(device, page, copies, true);
-        if (QString failure = printFailureText(printed.last); !failure.isEmpty()) {
-            if (printed.printed > 0)
-                failure += QStringLiteral("\r\n已打印 %1 份,共 %2 份").arg(printed.printed).arg(copies);
-            dialogs.error(failure);
+        if (confirmCopies(dialogs, page, copies)) {
+            const CopiesPrinted printed = printCopies(device, page, copies, true, QString(), progress);
+            if (QString failure = printFailureText(printed.last); !failure.isEmpty()) {
+                if (printed.printed > 0)
+                    failure += QStringLiteral("\r\n已打印 %1 份,共 %2 份").arg(printed.printed).arg(copies);
+                const AwaitingAnswer waiting(progress);
+                dialogs.error(failure);
+            }
         }
     }
 
@@ -90,6 +159,8 @@ QString printFailureText(const PrintResult& result) {
         return QStringLiteral("打印失败:没有默认打印机,请先在系统中添加打印机");
     case PrintResult::Status::NoSuchPrinter:
         return QStringLiteral("打印失败:找不到打印机 %1").arg(result.printer);
+    case PrintResult::Status::Unreachable:
+        return QStringLiteral("打印失败:无法连接打印系统(CUPS),请确认打印服务正在运行");
     case PrintResult::Status::Refused:
         return QStringLiteral("打印失败:打印机 %1 没有接受打印任务(%2)").arg(result.printer, result.detail);
     }

@@ -8,16 +8,22 @@
 
 #include <cstdint>
 
+class BatchProgress;
 class DesignSurface;
 class Dialogs;
 class QrGenerator;
 struct LabelSession;
 
-// The copy-count box of multi-copy printing. The dialog's own count is of no effect: every copy is a
-// job of its own, as the prompt tells.
+// The copy-count box of multi-copy printing. The print dialog offers no count of its own there:
+// every copy is a job of its own, as the prompt tells.
 inline const QString CopyCountTitle = QStringLiteral("输入打印份数");
 inline const QString CopyCountPrompt = QStringLiteral("请输入打印份数,后续提示框中份数无效");
 inline const QString CopyCountPreset = QStringLiteral("1");
+// Above this many copies the count is asked to be confirmed: a slip of the finger on the count box
+// would otherwise start a run of a hundred thousand jobs.
+inline constexpr int CopiesConfirmedAbove = 10000;
+// The title of the progress of copies.
+inline const QString CopiesProgressTitle = QStringLiteral("多份打印");
 
 // What a print command prints: the label on its surface with its paper, and the QR engine that
 // draws its codes anew in each job's printer dots (see labelPageDots).
@@ -32,25 +38,38 @@ struct LabelPage {
 // One job with one page: the page is the printable area (the surface's size in tenths of a
 // millimetre), the label is drawn at (0, yOffset) at the printable area's size, in the printer's own
 // dots. With showDialog the print dialog chooses the printer; otherwise the job goes to printerName,
-// or the default printer.
+// or the default printer. copies says whether the dialog's count of copies applies.
 PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int32_t yOffset, bool showDialog,
-                           const QString& printerName = QString());
+                           const QString& printerName = QString(), JobCopies copies = JobCopies::One);
 
 // A number of copies on a roll, each a job of its own: the first at the first margin, through the
 // print dialog when dialogFirst, the others at the paper spacing on the printer of the first, without
-// a dialog. Stops at the first job that is not printed (a cancelled dialog prints nothing at all).
+// a dialog. Stops at the first job that is not printed (a cancelled dialog prints nothing at all), or
+// after the job under way when the progress (which may be null) is cancelled.
 struct CopiesPrinted {
     int printed = 0;
-    PrintResult last; // of the last job tried
+    PrintResult last;       // of the last job tried
+    bool cancelled = false; // by the progress
 };
 CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies, bool dialogFirst,
-                          const QString& printerName = QString());
+                          const QString& printerName = QString(), BatchProgress* progress = nullptr);
 
-// Toolbar "打印": the label without its selection marker, once through the print dialog, or in
-// multi-copy mode as many copies as the copy-count box says (anything below 1 prints one). A job that
-// is not printed is told in an error box; the label stays as it was and the marker shows again.
+// How much of the label, in tenths of a millimetre from its bottom, falls off a page of the label's
+// height when drawn yOffset lower: 0 where nothing printed lies there (white is not printed).
+std::int32_t labelCutOff(const QImage& label, std::int32_t yOffset);
+
+// The question before copies whose bottom falls off the page: how many millimetres of the first copy
+// and of the further ones are cut. Empty when nothing printed is cut.
+QString cutOffQuestion(std::int32_t firstCut, std::int32_t furtherCut, int copies);
+
+// Toolbar "打印": the label without its selection marker, once through the print dialog, which may
+// print it several times, or in multi-copy mode as many copies as the copy-count box says (anything
+// below 1 prints one), each a job of its own. A count above CopiesConfirmedAbove, and copies whose
+// offset pushes printed parts off the page, are asked about first; the progress (which may be null)
+// shows the copies and cancels after the job under way. A job that is not printed is told in an error
+// box; the label stays as it was and the marker shows again.
 void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                bool multiCopyMode);
+                bool multiCopyMode, BatchProgress* progress = nullptr);
 
 // What the error box says about a job that was not printed; empty for a printed or cancelled one.
 QString printFailureText(const PrintResult& result);

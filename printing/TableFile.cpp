@@ -64,7 +64,7 @@ private:
     bool given_ = false;
 };
 
-// Byte by byte over a source, with one byte of look-ahead and the number of the line it is on.
+// Byte by byte over a source, with one byte of look-ahead.
 class ByteCursor {
 public:
     static constexpr int End = -1;
@@ -92,9 +92,7 @@ public:
     void finishLineEnd(int c) {
         if (c == Cr && peek() == Lf)
             ++at_;
-        ++line_;
     }
-    void countLine() { ++line_; }
     // The bytes from here up to the next of stops or the end of the piece at hand, taken at once: the
     // plain text between quotes, separators and line ends.
     QByteArrayView takeRun(char stop1, char stop2, char stop3) {
@@ -109,19 +107,19 @@ public:
         }
         return QByteArrayView(buffer_).sliced(from, at_ - from);
     }
-    qint64 line() const { return line_; }
     bool failed() const { return source_.failed(); }
 
 private:
     ByteSource& source_;
     QByteArray buffer_;
     qsizetype at_ = 0;
-    qint64 line_ = 1;
 };
 
 // What the first bytes of a table say about it.
 struct Survey {
-    bool utf16 = false; // a UTF-16 byte-order mark, which none of the readings here fits
+    // Text none of the readings here fits: UTF-16 (a byte-order mark, or NUL bytes in every other
+    // place, as ASCII characters give), UTF-32 (its byte-order mark), or other NUL bytes.
+    TableFault::Kind refused = TableFault::Kind::None;
     bool utf8Bom = false;
     bool validUtf8 = true;
     int commas = 0; // in the first record, outside quotes
@@ -229,18 +227,32 @@ Survey survey(ByteSource& source) {
     Survey result;
     ByteCursor cursor(source);
     QByteArray head; // the first bytes, which may be a byte-order mark
-    while (head.size() < Utf8Bom.size() && cursor.peek() != ByteCursor::End)
+    while (head.size() < 4 && cursor.peek() != ByteCursor::End)
         head.append(static_cast<char>(cursor.get()));
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-        result.utf16 = true;
+    // UTF-32's little-endian mark begins with UTF-16's, so it is looked for first.
+    if (head.startsWith(QByteArrayLiteral("\xFF\xFE\0\0")) ||
+        head.startsWith(QByteArrayLiteral("\0\0\xFE\xFF"))) {
+        result.refused = TableFault::Kind::Utf32;
         return result;
     }
-    result.utf8Bom = head == Utf8Bom;
-    if (result.utf8Bom)
-        head.clear();
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        result.refused = TableFault::Kind::Utf16;
+        return result;
+    }
+    result.utf8Bom = head.startsWith(Utf8Bom);
+    qint64 offset = 0;
+    if (result.utf8Bom) {
+        head.remove(0, Utf8Bom.size());
+        offset = Utf8Bom.size();
+    }
     Utf8Check utf8;
     FirstRecordCount first;
+    qint64 nulsAtEven = 0;
+    qint64 nulsAtOdd = 0;
     const auto take = [&](int c) {
+        if (c == 0)
+            ++((offset & 1) == 0 ? nulsAtEven : nulsAtOdd);
+        ++offset;
         utf8.take(static_cast<unsigned char>(c));
         first.take(c, result);
     };
@@ -250,6 +262,11 @@ Survey survey(ByteSource& source) {
         take(c);
     result.validUtf8 = utf8.valid();
     result.readFailed = source.failed();
+    // Read as UTF-8 such text would give labels full of NULs.
+    if (nulsAtEven + nulsAtOdd > 1 && (nulsAtEven == 0 || nulsAtOdd == 0))
+        result.refused = TableFault::Kind::Utf16;
+    else if (nulsAtEven + nulsAtOdd > 0)
+        result.refused = TableFault::Kind::NulBytes;
     return result;
 }
 
@@ -283,31 +300,30 @@ public:
         if (fields)
             fields->clear();
         for (;;) {
+            recordLine_ = line_;
             const int c = cursor_.peek();
             if (c == ByteCursor::End)
                 return cursor_.failed() ? readFault() : Step::End;
             if (c != Cr && c != Lf)
                 break;
-            cursor_.finishLineEnd(cursor_.get()); // an empty line is no record
+            cursor_.finishLineEnd(cursor_.get()); // an empty line is no record, but a row of its own
+            ++line_;
         }
         recordBytes_ = 0;
         int fieldCount = 0;
         for (;;) {
             if (++fieldCount > MaxTableRecordFields)
-                return fault(QStringLiteral("a record has more than %1 fields").arg(MaxTableRecordFields));
+                return fault(TableFault::Kind::TooManyFields);
             QByteArray field;
             fieldBytes_ = 0;
             int c = cursor_.get();
             if (c == Quote) {
-                const qint64 opened = cursor_.line();
                 for (;;) {
                     if (!append(field, fields, cursor_.takeRun(Quote, Cr, Lf)))
                         return Step::Fault;
                     c = cursor_.get();
                     if (c == ByteCursor::End)
-                        return cursor_.failed()
-                                   ? readFault()
-                                   : fault(QStringLiteral("a quoted field is not closed"), opened);
+                        return cursor_.failed() ? readFault() : fault(TableFault::Kind::QuoteNotClosed);
                     if (c == Quote) {
                         if (cursor_.peek() != Quote)
                             break;
@@ -321,8 +337,6 @@ public:
                         if (!append(field, fields, c))
                             return Step::Fault;
                     }
-                    if (c == Cr || c == Lf)
-                        cursor_.countLine();
                 }
                 // Anything after the closing quote up to the separator is kept as written.
                 c = cursor_.get();
@@ -341,12 +355,16 @@ public:
                     return readFault();
             } else {
                 cursor_.finishLineEnd(c);
+                ++line_;
             }
             return Step::Record;
         }
     }
 
-    QString faultText() const { return fault_; }
+    QString faultText() const { return tableFaultLine(fault_); }
+    TableFault faultFound() const { return fault_; }
+    // The line of the record last scanned, or of the place a fault was found.
+    qint64 recordLine() const { return recordLine_; }
 
 private:
     bool append(QByteArray& field, std::vector<QByteArray>* fields, int c) {
@@ -357,11 +375,11 @@ private:
         fieldBytes_ += bytes.size();
         recordBytes_ += bytes.size();
         if (fieldBytes_ > MaxTableFieldBytes) {
-            fault(QStringLiteral("a field is longer than %1 MiB").arg(MaxTableFieldBytes >> 20));
+            fault(TableFault::Kind::FieldTooLong);
             return false;
         }
         if (recordBytes_ > MaxTableRecordBytes) {
-            fault(QStringLiteral("a record is longer than %1 MiB").arg(MaxTableRecordBytes >> 20));
+            fault(TableFault::Kind::RecordTooLong);
             return false;
         }
         if (fields)
@@ -369,17 +387,19 @@ private:
         return true;
     }
 
-    Step fault(const QString& what, qint64 line = 0) {
-        fault_ = QStringLiteral("line %1: %2").arg(line > 0 ? line : cursor_.line()).arg(what);
+    Step fault(TableFault::Kind kind) {
+        fault_ = TableFault{kind, recordLine_};
         return Step::Fault;
     }
-    Step readFault() { return fault(QStringLiteral("the file could not be read further")); }
+    Step readFault() { return fault(TableFault::Kind::ReadFailed); }
 
     ByteCursor cursor_;
     char separator_;
     qsizetype fieldBytes_ = 0;
     qsizetype recordBytes_ = 0;
-    QString fault_;
+    qint64 line_ = 1;       // the row the next byte is on
+    qint64 recordLine_ = 1; // the row the record being scanned begins on
+    TableFault fault_;
 };
 
 // Decodes the fields of one record. GB18030 goes through a converter of its own for each field, so a
@@ -446,6 +466,7 @@ public:
         case RecordScanner::Step::End:
             return std::nullopt;
         case RecordScanner::Step::Fault:
+            fault_ = scanner_.faultFound();
             error_ = QStringLiteral("%1: %2").arg(path_, scanner_.faultText());
             return std::nullopt;
         }
@@ -453,6 +474,8 @@ public:
     }
 
     QString error() const override { return error_; }
+    TableFault fault() const override { return fault_; }
+    qint64 recordLine() const override { return scanner_.recordLine(); }
 
     int recordCount() override {
         // The scanner reading records holds the bytes it has taken, so only the file's place needs
@@ -483,11 +506,11 @@ private:
     RecordScanner scanner_;
     FieldDecoder decoder_;
     QString error_;
+    TableFault fault_;
 };
 
-const QString Utf16Refused =
-    QStringLiteral("is UTF-16 text; save the table as CSV or tab-separated text in UTF-8 or GB18030");
-const QString NoGb18030 = QStringLiteral("is not UTF-8, and this system cannot decode GB18030");
+const QString SaveAsText = QStringLiteral("save the table as CSV or tab-separated text in UTF-8 or GB18030");
+const QString SaveAsChinese = QStringLiteral("请将表格另存为 UTF-8 或 GB18030 编码的 CSV 或制表符分隔文本");
 
 // Whether a field must be quoted to come back as it is: the separators and line ends, quotes, and
 // blanks at its ends, which readers tend to trim.
@@ -503,28 +526,93 @@ bool needsQuotes(const QString& field) {
 
 } // namespace
 
-std::unique_ptr<TableFileReader> TableFileReader::open(const QString& path, QString* error) {
-    const auto refuse = [&](const QString& why) -> std::unique_ptr<TableFileReader> {
+QString tableFaultLine(const TableFault& fault) {
+    const QString at = QStringLiteral("line %1: ").arg(fault.line);
+    switch (fault.kind) {
+    case TableFault::Kind::None:
+        return QString();
+    case TableFault::Kind::NoFile:
+        return QStringLiteral("no such file, or not a regular file");
+    case TableFault::Kind::ReadFailed:
+        return fault.line > 0 ? at + QStringLiteral("the file could not be read further")
+                              : QStringLiteral("the file could not be read");
+    case TableFault::Kind::Utf16:
+        return QStringLiteral("is UTF-16 text; ") + SaveAsText;
+    case TableFault::Kind::Utf32:
+        return QStringLiteral("is UTF-32 text; ") + SaveAsText;
+    case TableFault::Kind::NulBytes:
+        return QStringLiteral("holds NUL bytes, which no text table has; ") + SaveAsText;
+    case TableFault::Kind::NoGb18030:
+        return QStringLiteral("is not UTF-8, and this system cannot decode GB18030");
+    case TableFault::Kind::QuoteNotClosed:
+        return at + QStringLiteral("a quoted field is not closed");
+    case TableFault::Kind::FieldTooLong:
+        return at + QStringLiteral("a field is longer than %1 MiB").arg(MaxTableFieldBytes >> 20);
+    case TableFault::Kind::RecordTooLong:
+        return at + QStringLiteral("a record is longer than %1 MiB").arg(MaxTableRecordBytes >> 20);
+    case TableFault::Kind::TooManyFields:
+        return at + QStringLiteral("a record has more than %1 fields").arg(MaxTableRecordFields);
+    }
+    return QString();
+}
+
+QString tableFaultText(const TableFault& fault, const QString& fileName) {
+    const QString file = QStringLiteral("表格文件 %1").arg(fileName);
+    const QString at = QStringLiteral("%1 第 %2 行:").arg(file).arg(fault.line);
+    switch (fault.kind) {
+    case TableFault::Kind::None:
+        return QString();
+    case TableFault::Kind::NoFile:
+        return file + QStringLiteral(" 不存在,或不是普通文件");
+    case TableFault::Kind::ReadFailed:
+        return fault.line > 0 ? at + QStringLiteral("文件无法继续读取") : file + QStringLiteral(" 无法读取");
+    case TableFault::Kind::Utf16:
+        return file + QStringLiteral(" 是 UTF-16 编码的文本,") + SaveAsChinese;
+    case TableFault::Kind::Utf32:
+        return file + QStringLiteral(" 是 UTF-32 编码的文本,") + SaveAsChinese;
+    case TableFault::Kind::NulBytes:
+        return file + QStringLiteral(" 含有空字符(NUL),不是文本表格,") + SaveAsChinese;
+    case TableFault::Kind::NoGb18030:
+        return file + QStringLiteral(" 不是 UTF-8 编码,本系统又无法解码 GB18030");
+    case TableFault::Kind::QuoteNotClosed:
+        return at + QStringLiteral("引号中的字段没有结束引号");
+    case TableFault::Kind::FieldTooLong:
+        return at + QStringLiteral("字段超过 %1 MiB").arg(MaxTableFieldBytes >> 20);
+    case TableFault::Kind::RecordTooLong:
+        return at + QStringLiteral("记录超过 %1 MiB").arg(MaxTableRecordBytes >> 20);
+    case TableFault::Kind::TooManyFields:
+        return at + QStringLiteral("记录的字段超过 %1 个").arg(MaxTableRecordFields);
+    }
+    return QString();
+}
+
+std::unique_ptr<TableFileReader> TableFileReader::open(const QString& path, QString* error,
+                                                       TableFault* fault) {
+    const auto refuse = [&](TableFault::Kind kind) -> std::unique_ptr<TableFileReader> {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, why);
+            *error = QStringLiteral("%1: %2").arg(path, tableFaultLine(TableFault{kind, 0}));
+        if (fault)
+            *fault = TableFault{kind, 0};
         return nullptr;
     };
     std::unique_ptr<QFile> file = openInputFile(path);
     if (!file)
-        return refuse(QStringLiteral("no such file, or not a regular file"));
+        return refuse(TableFault::Kind::NoFile);
     FileSource source(*file);
     const Survey found = survey(source);
     if (found.readFailed)
-        return refuse(QStringLiteral("the file could not be read"));
-    if (found.utf16)
-        return refuse(Utf16Refused);
+        return refuse(TableFault::Kind::ReadFailed);
+    if (found.refused != TableFault::Kind::None)
+        return refuse(found.refused);
     const TableEncoding encoding = encodingOf(found);
     if (encoding == TableEncoding::Gb18030 && !FieldDecoder::gb18030Available())
-        return refuse(NoGb18030);
+        return refuse(TableFault::Kind::NoGb18030);
     if (!file->seek(0))
-        return refuse(QStringLiteral("the file could not be read"));
+        return refuse(TableFault::Kind::ReadFailed);
     if (error)
         error->clear();
+    if (fault)
+        *fault = TableFault{};
     return std::make_unique<FileTableReader>(std::move(file), path, encoding, separatorOf(found),
                                              found.utf8Bom ? Utf8Bom.size() : 0);
 }
@@ -539,11 +627,12 @@ std::vector<QStringList> parseTable(const QByteArray& bytes, QString* error) {
     };
     BytesSource surveyed(bytes);
     const Survey found = survey(surveyed);
-    if (found.utf16)
-        return refuse(QStringLiteral("the table ") + Utf16Refused);
+    if (found.refused != TableFault::Kind::None)
+        return refuse(QStringLiteral("the table ") + tableFaultLine(TableFault{found.refused, 0}));
     const TableEncoding encoding = encodingOf(found);
     if (encoding == TableEncoding::Gb18030 && !FieldDecoder::gb18030Available())
-        return refuse(QStringLiteral("the table ") + NoGb18030);
+        return refuse(QStringLiteral("the table ") +
+                      tableFaultLine(TableFault{TableFault::Kind::NoGb18030, 0}));
 
     BytesSource source(bytes);
     RecordScanner scanner(source, separatorOf(found) == TableSeparator::Tab ? Tab : Comma);

@@ -20,12 +20,42 @@ inline constexpr qsizetype MaxTableFieldBytes = qsizetype(1) << 20;
 inline constexpr qsizetype MaxTableRecordBytes = qsizetype(16) << 20;
 inline constexpr int MaxTableRecordFields = 65536;
 
+// Why a table could not be read, or not to its end. Lines are numbered as a spreadsheet numbers its
+// rows: from 1, every line end outside quotes counted (empty lines too), a line break inside a
+// quoted field not.
+struct TableFault {
+    enum class Kind {
+        None,
+        NoFile,         // missing, no regular file, or not readable
+        ReadFailed,     // reading stopped before the end
+        Utf16,          // UTF-16, with or without a byte-order mark
+        Utf32,          // a UTF-32 byte-order mark
+        NulBytes,       // NUL bytes, which no text table holds
+        NoGb18030,      // not UTF-8, and GB18030 cannot be decoded here
+        QuoteNotClosed, // at line
+        FieldTooLong,   // at line
+        RecordTooLong,  // at line
+        TooManyFields,  // at line
+    };
+    Kind kind = Kind::None;
+    qint64 line = 0; // the record's line, for the faults of a record and a read that stopped there
+
+    bool isFault() const { return kind != Kind::None; }
+};
+
+// The fault as one English line for scripts, without the file's name ("line 2: a quoted field is not
+// closed").
+QString tableFaultLine(const TableFault& fault);
+// The fault in the window's words, naming the file and the line.
+QString tableFaultText(const TableFault& fault, const QString& fileName);
+
 // Reads a table file record by record, holding one record at a time.
 class TableFileReader {
 public:
     // Opens the file (a regular file only) and settles its encoding and separator; null, with
-    // *error set to one line naming the file, when it cannot be read.
-    static std::unique_ptr<TableFileReader> open(const QString& path, QString* error);
+    // *error set to one line naming the file (and *fault to why), when it cannot be read.
+    static std::unique_ptr<TableFileReader> open(const QString& path, QString* error,
+                                                 TableFault* fault = nullptr);
     virtual ~TableFileReader() = default;
 
     virtual TableEncoding encoding() const = 0;
@@ -34,6 +64,9 @@ public:
     // Empty lines are no records.
     virtual std::optional<QStringList> nextRecord() = 0;
     virtual QString error() const = 0;
+    virtual TableFault fault() const = 0;
+    // The line the record last given begins on (see TableFault).
+    virtual qint64 recordLine() const = 0;
     // Records in the file, counted without holding them (for the progress of a run), up to a record
     // that cannot be read; the place of nextRecord stays where it was.
     virtual int recordCount() = 0;

@@ -1,11 +1,21 @@
 // pinvaro --batch as scripts use it: the built program, a label document, a table file, no display.
 #include "ProgramRun.h"
+#include "base/PictureDecoder.h"
+#include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
+#include "designer/SelectionMarker.h"
+#include "designer/SurfaceState.h"
 #include "documents/CheckedLabelFile.h"
+#include "documents/LabelFileFormat.h"
+#include "elements/QrElement.h"
+#include "printing/PictureFileCache.h"
+#include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/PdfPrinterPpd.h"
+#include "support/PictureFixtures.h"
 #include "support/PrivateCupsServer.h"
+#include "support/PromptCall.h"
 #include "support/SocketPrinter.h"
 #include "support/TestFiles.h"
 
@@ -17,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
@@ -175,16 +187,20 @@ TEST_F(BatchCommandLineTest, TextsOfALineAreDrawnAsTheDesignerDrawsThem) {
     EXPECT_EQ(texts, 2);
 }
 
-// A QR content too long for any symbol leaves that label without a code (never the designed one); the
-// failure is said once for the whole run, and every line still gets its picture.
+// A QR content too long for any symbol leaves that label without a code (never the designed one); each
+// such element is one line, every line still gets its picture, and the exit status says some were
+// skipped.
 TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
     const QByteArray tooLong(4000, 'x');
     const QString table = writeFile(QStringLiteral("long.csv"), "a,b," + tooLong + ",1\nc,d," + tooLong +
                                                                     ",2\ne,f,https://pinvaro.example,3\n");
     const QString out = makeFolder(QStringLiteral("out"));
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--pictures", out});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("pinvaro: label 1: 二维码生成失败\n"));
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(run.err),
+        QStringLiteral("pinvaro: line 1, column 3: no QR code of the element's size holds this content\n"
+                       "pinvaro: line 2, column 3: no QR code of the element's size holds this content\n"));
     const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(written.size(), 3);
     EXPECT_EQ(filesIn(out).size(), 3);
@@ -194,6 +210,89 @@ TEST_F(BatchCommandLineTest, AnElementFailureIsOneLineAndTheRunGoesOn) {
         {{QStringLiteral("Code128"), "3"}, {QStringLiteral("QRCode"), "https://pinvaro.example"}}};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(i)), 40)), expected[i]) << "line " << i + 1;
+}
+
+// A label of a text, a QR code and a picture over a table with every kind of element that cannot be
+// drawn, and lines that do not fit the columns: each is one line naming the table line (header and
+// empty lines counted) and the column, every line with something in it still gives its label, and
+// the exit status is 2.
+TEST_F(BatchCommandLineTest, EveryElementThatCannotBeDrawnIsOneLineWithItsTableLineAndColumn) {
+    DesignSurface surface;
+    surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+    QImage blank(60, 30, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    surface.createObject(blank, 10, 10, true,
+                         composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                               QStringLiteral("10"), 0, QStringLiteral("设计")));
+    QrGenerator generator;
+    surface.createObject(renderQrElement(generator, QStringLiteral("designed"), 150).picture, 300, 20, true,
+                         composeQrDescriptor(QStringLiteral("designed"), QStringLiteral("15")));
+    QImage logo(100, 100, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    surface.createObject(
+        logo, 10, 150, true,
+        composePictureDescriptor(QStringLiteral("logo.png"), QStringLiteral("10"), QStringLiteral("10")));
+    LabelGeometry geometry;
+    geometry.paperWidth = 57;
+    geometry.paperHeight = 30;
+    const QString document =
+        writeFile(QStringLiteral("mixed.hdat"), formatLabelFile(geometry, surface.saveState()));
+
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(folder.filePath(QStringLiteral("logo.png")));
+    ASSERT_TRUE(makeFifo(folder.filePath(QStringLiteral("fifo"))));
+    makeFolder(QStringLiteral("afolder"));
+    writeFile(QStringLiteral("notes.txt"), "no picture");
+    // Past what a picture file may be, without taking the room.
+    QFile huge(folder.filePath(QStringLiteral("huge.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MaxPictureFileBytes + 1));
+    huge.close();
+    const QByteArray tooLongQr(3000, 'x');
+    const QByteArray tooLargeText = QString(1000, QChar(0x4E2D)).toUtf8();
+    // Line n of the table is lines[n - 1].
+    const QByteArrayList lines{"text,qr,picture",
+                               "A,qr-a,logo.png",
+                               ",,",
+                               "B,,missing.png",
+                               "C,qr-c,fifo",
+                               "D,qr-d,afolder",
+                               "E,qr-e,notes.txt",
+                               "F,qr-f,huge.png",
+                               "G," + tooLongQr + ",logo.png",
+                               tooLargeText + ",qr-h,logo.png",
+                               "I,qr-i",
+                               "J,qr-j,logo.png,more",
+                               ",,missing.png"};
+    const QString table = writeFile(QStringLiteral("mixed.csv"), lines.join('\n') + '\n');
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", document, "--data", table, "--header", "--pictures", out});
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    const QString notAFile = QStringLiteral(": no such file, or not a regular file");
+    EXPECT_EQ(QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{
+                  "pinvaro: line 4, column 3: picture file missing.png" + notAFile,
+                  "pinvaro: line 5, column 3: picture file fifo" + notAFile,
+                  "pinvaro: line 6, column 3: picture file afolder" + notAFile,
+                  "pinvaro: line 7, column 3: picture file notes.txt: not a picture that can be read",
+                  "pinvaro: line 8, column 3: picture file huge.png: larger than a picture may be",
+                  "pinvaro: line 9, column 2: no QR code of the element's size holds this content",
+                  "pinvaro: line 10, column 1: the text is too large for a picture on the label",
+                  "pinvaro: line 11: 2 fields for 3 columns; the missing cells are empty",
+                  "pinvaro: line 12: 4 fields for 3 columns; the extra fields are left out",
+                  "pinvaro: line 13, column 3: picture file missing.png" + notAFile,
+              }));
+    // Lines 2 and 4 to 13: the empty line 3 alone gives no label.
+    const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 11);
+    EXPECT_EQ(filesIn(out).size(), 11);
+    EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(0)), 40)),
+              (std::vector<ReadCode>{{QStringLiteral("QRCode"), "qr-a"}}));
+    // An empty QR cell gives no code, and a picture that could not be read leaves a white area.
+    const QImage emptyQr(written.at(1));
+    EXPECT_TRUE(readEveryCode(onWhiteLabel(emptyQr, 40)).empty());
+    EXPECT_EQ(emptyQr.pixel(50, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(QImage(written.at(0)).pixel(50, 200), qRgb(255, 0, 0));
 }
 
 TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {
@@ -235,6 +334,32 @@ TEST_F(BatchCommandLineTest, AFailureIsOneLineAndWritesNothing) {
         EXPECT_TRUE(filesIn(out).isEmpty()) << arguments.join(' ').toStdString();
         EXPECT_TRUE(filesIn(directory).isEmpty());
     }
+}
+
+// With no scheduler to ask, a named printer is not "missing" and there is no "no default": the line
+// says the print system cannot be reached.
+TEST_F(BatchCommandLineTest, AnUnreachablePrintSystemIsSaidAsSuch) {
+    const QString table = writeProducts();
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    qputenv("CUPS_SERVER", folder.filePath(QStringLiteral("no-scheduler.sock")).toUtf8());
+    const QStringList runs[] = {
+        {"--print", PriceTag, "--printer", "Zebra"},
+        {"--print", PriceTag},
+        {"--batch", PriceTag, "--data", table, "--print", "--printer", "Zebra"},
+        {"--batch", PriceTag, "--data", table, "--print"},
+    };
+    for (const QStringList& arguments : runs) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "pinvaro: the print system (CUPS) cannot be reached, so no printer can be found\n")
+            << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    if (hadServer)
+        qputenv("CUPS_SERVER", before);
+    else
+        qunsetenv("CUPS_SERVER");
 }
 
 TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
@@ -298,8 +423,10 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
             runProgram(QStringList{"--batch", PriceTag, "--data", table, "--header", "--print"} + printer);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-        EXPECT_EQ(run.out, "label 1 printed on LabelPdf\nlabel 2 printed on LabelPdf\n"
-                           "label 3 printed on LabelPdf\n");
+        // Each job by its table line, as a spreadsheet shows it: the header is line 1, and an empty line
+        // between the first two products is line 3.
+        EXPECT_EQ(run.out, "line 2 printed on LabelPdf\nline 4 printed on LabelPdf\n"
+                           "line 5 printed on LabelPdf\n");
         for (std::size_t job = 0; job < std::size(Products); ++job) {
             const std::optional<QByteArray> pdf = pdfPrinter.nextJob();
             ASSERT_TRUE(pdf) << job << server.errorLog().toStdString();
@@ -316,7 +443,7 @@ TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"},
                                       QString(), 60000, outputToFullDevice);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, LostResult + "label 1 printed on LabelPdf\n");
+    EXPECT_EQ(run.err, LostResult + "line 2 printed on LabelPdf\n");
     EXPECT_TRUE(pdfPrinter.nextJob());
     EXPECT_FALSE(pdfPrinter.nextJob(1000));
 }
@@ -342,6 +469,80 @@ TEST_F(BatchPrintTest, AJobNotPrintedEndsTheRunWithOneLine) {
     const ProgramRun noDefault = runProgram({"--batch", PriceTag, "--data", table, "--print"});
     EXPECT_EQ(noDefault.exitCode, 1);
     EXPECT_EQ(noDefault.err, "pinvaro: there is no default printer (name one with --printer)\n");
+}
+
+} // namespace
+
+namespace {
+
+// A 50 x 25 mm label of 40 picture elements side by side, each 1 x 1 mm.
+QByteArray fortyPictures() {
+    SurfaceContent content;
+    SurfaceObject marker;
+    marker.id = SelectionMarkerId;
+    marker.picture = selectionMarkerPicture();
+    marker.visible = false;
+    marker.tag = SelectionMarkerTag;
+    content.objects.push_back(marker);
+    for (std::int32_t i = 0; i < 40; ++i) {
+        SurfaceObject element;
+        element.id = i + 2;
+        element.picture = QImage(10, 10, QImage::Format_RGB32);
+        element.picture.fill(Qt::white);
+        element.left = i * 12;
+        element.tag =
+            composePictureDescriptor(QStringLiteral("logo.png"), QStringLiteral("1"), QStringLiteral("1"));
+        content.objects.push_back(element);
+    }
+    for (const SurfaceObject& object : content.objects)
+        content.stacking.push_back(object.id);
+    LabelGeometry geometry;
+    geometry.paperWidth = 50;
+    geometry.paperHeight = 25;
+    return formatLabelFile(geometry, writeSurfaceState(content));
+}
+
+// The most memory any program this test started and waited for has held, in MiB.
+long childrenPeakMemoryMb() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// One line naming one large picture in each of its 40 picture columns holds the picture once; a line
+// naming pictures that together pass the bound of a row ends the run with its line, exit status 1.
+TEST_F(BatchCommandLineTest, PicturesOfALineAreHeldOnceAndWithinTheBoundOfARow) {
+    const QString document = writeFile(QStringLiteral("forty.hdat"), fortyPictures());
+    // A picture with bytes after its end: a file of 100 MiB that decodes at once.
+    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    large.append((qint64(100) << 20) - large.size(), '\0');
+    writeFile(QStringLiteral("large.jpg"), large);
+    QStringList fields(40, QStringLiteral("large.jpg"));
+    const QByteArray one = fields.join(u',').toUtf8() + "\n";
+    const QString table = writeFile(QStringLiteral("one.csv"), one);
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run = runProgram({"--batch", document, "--data", table, "--pictures", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(filesIn(out).size(), 1);
+    // Forty copies would take 4 000 MiB.
+    EXPECT_LT(childrenPeakMemoryMb(), 1000);
+
+    // Three files each a third of the bound of a row, and a little more.
+    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        writeFile(QString::fromLatin1(name), large);
+    large.clear();
+    fields[0] = QStringLiteral("1.jpg");
+    fields[1] = QStringLiteral("2.jpg");
+    fields[2] = QStringLiteral("3.jpg");
+    const QString wide = writeFile(QStringLiteral("wide.csv"), one + fields.join(u',').toUtf8() + "\n");
+    const QString second = makeFolder(QStringLiteral("second"));
+    const ProgramRun refused = runProgram({"--batch", document, "--data", wide, "--pictures", second});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(refused.err),
+              QStringLiteral("pinvaro: ") + wide +
+                  ": line 2: the pictures of one line take more than 512 MiB\n");
+    EXPECT_EQ(filesIn(second).size(), 1);
 }
 
 } // namespace

@@ -1,15 +1,24 @@
 #include "elements/SharpResizing.h"
+#include "designer/DocumentBound.h"
 #include "designer/EditingFixture.h"
+#include "designer/SurfaceState.h"
 #include "elements/BarcodeElement.h"
+#include "elements/PicturePanel.h"
 #include "elements/QrElement.h"
 #include "elements/QrPanel.h"
 #include "elements/TextElement.h"
 #include "support/CodeReading.h"
+#include "support/PictureFixtures.h"
+#include "support/TestFiles.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -203,4 +212,72 @@ TEST_F(SharpResizingTest, PicturesAndStretchedTextsKeepTheirScaling) {
     editor->finishResizing();
     EXPECT_EQ(session.surface.objectScaleX(text), 2020);
     EXPECT_EQ(session.surface.getTag(text), tag);
+}
+
+// On a label whose pictures already take nearly all the pixels a document may hold, no panel places an
+// element and no resize draws one anew: each says why, and the label stays as it was, so that it can
+// still be saved and opened again.
+TEST_F(SharpResizingTest, OnAFullLabelNoPanelPlacesAndNoResizeRedraws) {
+    const std::int32_t text = placeText(QStringLiteral("10"));
+    ASSERT_GT(text, SelectionMarkerId);
+    std::int64_t pixels = 0;
+    for (const SurfaceObject& object : session.surface.content().objects)
+        pixels += std::int64_t(object.picture.width()) * object.picture.height();
+    // Hidden blank pictures, compressed to almost nothing, hold the rest but for ten pixels.
+    const std::int64_t rest = MaxDocumentPixels - pixels - 10;
+    QImage full(8000, 8000, QImage::Format_Mono);
+    full.fill(0);
+    QImage part(8000, static_cast<int>((rest - 64'000'000) / 8000), QImage::Format_Mono);
+    part.fill(0);
+    QImage last(static_cast<int>((rest - 64'000'000) % 8000), 1, QImage::Format_Mono);
+    last.fill(0);
+    for (const QImage& picture : {full, part, last})
+        session.surface.createObject(picture, 0, 0, false, QStringLiteral("p\x05x.png\x03") + "1\x03" + "1");
+    const QTemporaryDir files;
+    const QString picture = writeTestFile(files, QStringLiteral("small.png"),
+                                          PictureFixtures::png(PictureFixtures::markedPicture(20, 20)));
+
+    const struct {
+        const char* kind;
+        ElementPanel* panel;
+        std::function<void()> fill;
+    } panelCases[] = {
+        {"text", &panels->text(), [&] { panels->text().textBox().setPlainText(QStringLiteral("A")); }},
+        {"qr", &panels->qr(),
+         [&] {
+             panels->qr().contentBox().setPlainText(QStringLiteral("A"));
+             panels->qr().sizeBox().setText(QStringLiteral("5"));
+         }},
+        {"barcode", &panels->barcode(),
+         [&] {
+             panels->barcode().contentBox().setText(QStringLiteral("12"));
+             panels->barcode().widthBox().setText(QStringLiteral("30"));
+             panels->barcode().heightBox().setText(QStringLiteral("10"));
+         }},
+        {"picture", &panels->picture(),
+         [&] {
+             dialogs.fileAnswers.push_back(picture);
+             panels->picture().chooseFile();
+         }},
+    };
+    const QByteArray before = session.surface.saveState();
+    for (const auto& c : panelCases) {
+        SCOPED_TRACE(c.kind);
+        dialogs.shown.clear();
+        c.panel->openForNewElement();
+        c.fill();
+        QTest::mouseClick(&c.panel->okButton(), Qt::LeftButton);
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{ElementPlacement::LabelFullText});
+        EXPECT_FALSE(c.panel->isHidden());
+        EXPECT_EQ(session.surface.saveState(), before);
+        c.panel->closeAndForget();
+    }
+
+    // Doubled in size, the text would need four times its pixels: it keeps its picture, scaled.
+    dialogs.shown.clear();
+    const QImage small = session.surface.picture(text);
+    resizeWithSlider(text, 100);
+    EXPECT_EQ(dialogs.textsOf("error"), QStringList{ElementPlacement::LabelFullText});
+    EXPECT_EQ(session.surface.objectScaleX(text), 2000);
+    EXPECT_EQ(session.surface.picture(text), small);
 }

@@ -65,8 +65,20 @@ struct Rows : BatchRows {
     }
 };
 
+struct Skipped {
+    int line;
+    int column;
+    QString reason;
+};
+
 struct Progress : BatchProgress {
     std::vector<std::pair<int, int>> told;
+    std::vector<int> lines;
+    std::vector<Skipped> skipped;
+    void rowStarting(int line) override { lines.push_back(line); }
+    void elementSkipped(int line, int column, const QString& reason) override {
+        skipped.push_back({line, column, reason});
+    }
     int stopAt = 0; // the label that is answered false; 0 never
     bool labelStarting(int label, int labels) override {
         told.emplace_back(label, labels);
@@ -300,14 +312,14 @@ TEST_F(BatchRunTest, WhatIsAskedAndOutputDependsOnTheRowsAnswersAndAutomaticPrin
         {"empty rows at the end ask nothing more", {a, b, empty, empty}, {true}, false, 2, 1, false},
         {"a table of empty rows prints nothing", {empty, {}}, {}, false, 0, 0, false},
         {"one row, no question", {a}, {}, false, 1, 0, false},
-        {"a row with only a picture is a label",
+        {"a row with only a picture is a label, its empty codes no failure",
          {row("", "", "", pngOf(Qt::red, 2, 2))},
          {},
          false,
          1,
          0,
          false,
-         1 /* the empty barcode's box */},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,17 +539,17 @@ TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun)
         EXPECT_TRUE(shownBarcode[k].isNull()) << k;
         EXPECT_EQ(shownSizeless[k], designedPicture) << k;
     }
-    const BarcodeResult empty = renderBarcode(QString(), 30, 10);
+    // An empty barcode cell is no failure: it asks for no code.
     const BarcodeResult chinese = renderBarcode(QStringLiteral("条码"), 30, 10);
     EXPECT_EQ(dialogs.textsOf("error"),
-              QStringList({QStringLiteral("二维码生成失败"), barcodeFailureText(empty),
-                           QStringLiteral("图片载入失败"), barcodeFailureText(chinese)}));
+              QStringList({QStringLiteral("二维码生成失败"), QStringLiteral("图片载入失败"),
+                           barcodeFailureText(chinese)}));
     EXPECT_EQ(session.surface.saveState(), design);
 
     // The next run tells again.
     dialogs.shown.clear();
     print({first});
-    EXPECT_EQ(dialogs.textsOf("error").size(), 3);
+    EXPECT_EQ(dialogs.textsOf("error").size(), 2);
 }
 
 // A content the element is too small for, below two pixels a module, gives no code a scanner cannot
@@ -560,6 +572,80 @@ TEST_F(BatchRunTest, AQrContentTooLongForTheElementsSizeGivesNoUnreadableCode) {
     EXPECT_TRUE(shownQr[1].isNull());
     EXPECT_EQ(dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
     EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// Each element a row cannot have is told with the row's line and the element's column, and the label
+// still goes out; empty cells are no failure, and an empty code cell gives no code at all.
+TEST_F(BatchRunTest, EveryElementThatCannotBeDrawnIsToldWithItsLineAndColumn) {
+    controls.automatic = true;
+    std::vector<QImage> shownQr, shownText;
+    device.whileDrawing = [&] {
+        shownQr.push_back(session.surface.picture(qrId));
+        shownText.push_back(session.surface.picture(textId));
+    };
+    const QString unreadable = QStringLiteral("picture file gone.png: no such file, or not a regular file");
+    const struct {
+        const char* name;
+        BatchRow row;
+        int column; // 0: nothing skipped
+        QString reason = {};
+    } cases[] = {
+        {"a text past the picture bound", row(QString(1000, QChar(0x4E2D)), "q", "B"), 1},
+        {"a content no symbol holds", row("t", QString(3000, QLatin1Char('a')), "B"), 2},
+        {"a barcode of characters CODE-128 lacks", row("t", "q", QStringLiteral("条码")), 3},
+        {"picture bytes that are no picture", row("t", "q", "B", "no picture"), 4},
+        {"a picture file that could not be read",
+         {text("t"), text("q"), text("B"), BatchCell{{}, {}, true, unreadable}},
+         4,
+         unreadable},
+        {"a picture file alone that could not be read",
+         {text(""), text(""), text(""), BatchCell{{}, {}, true, unreadable}},
+         4,
+         unreadable},
+        {"empty cells", row("t", "", ""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.jobs.clear();
+        shownQr.clear();
+        shownText.clear();
+        dialogs.shown.clear();
+        Progress progress;
+        // The failing row is the table's third line, after a filled one and an empty one.
+        const BatchOutcome outcome = print({row("ok", "q-ok", "OK"), row("", "", ""), c.row}, &progress);
+        EXPECT_EQ(outcome.labels, 2);
+        EXPECT_TRUE(outcome.error.isEmpty());
+        EXPECT_EQ(progress.lines, (std::vector<int>{1, 3}));
+        if (c.column == 0) {
+            EXPECT_TRUE(progress.skipped.empty());
+            EXPECT_EQ(outcome.skipped, 0);
+            EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+        } else {
+            ASSERT_EQ(progress.skipped.size(), 1u);
+            EXPECT_EQ(progress.skipped[0].line, 3);
+            EXPECT_EQ(progress.skipped[0].column, c.column);
+            EXPECT_FALSE(progress.skipped[0].reason.isEmpty());
+            if (!c.reason.isEmpty()) {
+                EXPECT_EQ(progress.skipped[0].reason, c.reason);
+            }
+            EXPECT_EQ(outcome.skipped, 1);
+            EXPECT_EQ(outcome.firstSkippedLine, 3);
+            EXPECT_EQ(outcome.firstSkippedColumn, c.column);
+            EXPECT_EQ(outcome.firstSkippedReason, progress.skipped[0].reason);
+        }
+        ASSERT_EQ(shownQr.size(), 2u);
+        // No code of the empty text: a scanner would read a product without a number.
+        if (c.row[1].text.isEmpty()) {
+            EXPECT_TRUE(shownQr[1].isNull());
+        }
+        if (c.row[1].text.isEmpty() && c.row[2].text.isEmpty()) {
+            EXPECT_TRUE(codesOn(device.endedJobs()[1].drawings[0].picture).empty());
+        }
+        if (c.column == 1) {
+            EXPECT_TRUE(shownText[1].isNull());
+        }
+        EXPECT_EQ(session.surface.saveState(), design);
+    }
 }
 
 TEST_F(BatchRunTest, APictureCellIsStretchedToTheDescriptorsSizeOrIsAWhiteArea) {

@@ -13,9 +13,12 @@
 #include "elements/PicturePanel.h"
 #include "elements/QrElement.h"
 #include "elements/TextElement.h"
+#include "platform/QtDialogs.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
+#include "printing/PictureFileCache.h"
 #include "support/CodeReading.h"
+#include "support/EnterTyper.h"
 #include "support/FileSizeLimit.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedServices.h"
@@ -29,6 +32,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -395,6 +399,37 @@ TEST_F(BatchWindowTest, PrintRunMakesOneJobPerRowWithItsCodes) {
     EXPECT_EQ(session.surface.saveState(), design);
 }
 
+// A row's empty QR cell gives that label no code; an element that cannot be drawn leaves its label
+// without it, and the end of the run says how many and where the first one is.
+TEST_F(BatchWindowTest, EmptyCodeCellsPrintNoCodeAndSkippedElementsAreCountedAtTheEnd) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV-DESIGN"), 170, 280, 20);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCellText(2, 1, QStringLiteral("第 1 件"));
+    table.setCellText(2, 2, QStringLiteral("PV-000001"));
+    table.setCellText(3, 1, QStringLiteral("第 2 件"));
+    table.setCellText(4, 1, QStringLiteral("第 3 件"));
+    table.setCellText(4, 2, QString(3000, QLatin1Char('a')));
+    table.setCellText(5, 1, QStringLiteral("第 4 件"));
+    table.setCellText(5, 2, QString(3000, QLatin1Char('b')));
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+
+    const auto jobs = services.printDevice.endedJobs();
+    ASSERT_EQ(jobs.size(), 4u);
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[0].drawings[0].picture, 2)),
+              (std::vector<ReadCode>{{QStringLiteral("QRCode"), "PV-000001"}}));
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2)).empty()) << i;
+    // The box of the failure once during the run, the count at its end: labels 3 and 4 lack their code.
+    EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
+    EXPECT_EQ(services.dialogs.textsOf("information"),
+              QStringList{QStringLiteral("有 2 个元素无法绘制,相应的标签已输出,但缺少这些元素。\r\n"
+                                         "第一个在第 3 行第 2 列(二维码)。")});
+    EXPECT_EQ(w.lastOutcome().skipped, 2);
+}
+
 // A job the printer does not accept ends the run and is told in an error box.
 TEST_F(BatchWindowTest, FailedJobEndsTheRunWithAnErrorBox) {
     addText(QStringLiteral("价签"), 10, 10);
@@ -461,6 +496,53 @@ TEST_F(BatchWindowTest, ProgressTellsTheLabelAndEndsTheRunOnCancel) {
     EXPECT_EQ(services.printDevice.endedJobs().size(), 1u);
     EXPECT_TRUE(w.lastOutcome().cancelled);
     EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+}
+
+// The question between labels and a failure box of a row are the program's own boxes over the
+// window, and the progress of a run lasting longer than its delay must not come up over them: each
+// stays the active modal dialog and takes Enter.
+TEST_F(BatchWindowTest, TheRunsBoxesTakeEnterWhileItsProgressWaits) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV"), 120, 280, 20);
+    QWidget mainWindow;
+    mainWindow.show();
+    QtDialogs boxes(&mainWindow);
+    const ProgramServices shown{boxes,
+                                services.urls,
+                                services.paperForms,
+                                services.settings,
+                                services.addresses,
+                                services.qrGenerator,
+                                services.printDevice};
+    BatchWindow w(session, shown, nullptr, &mainWindow);
+    w.setProgressDelay(50);
+    w.show();
+    for (int row = 2; row <= 4; ++row) {
+        w.table().setCellText(row, 1, QStringLiteral("row %1").arg(row));
+        // The second row's code holds more than any QR symbol: "二维码生成失败".
+        w.table().setCellText(row, 2, row == 3 ? QString(5000, u'A') : QStringLiteral("PV-%1").arg(row));
+    }
+
+    int progressOverABox = 0;
+    int boxNotActive = 0;
+    EnterTyper typist([](QWidget* widget) { return qobject_cast<QMessageBox*>(widget) != nullptr; }, 300,
+                      [&](QWidget& question) {
+                          const auto* progress =
+                              w.findChild<QProgressDialog*>(QStringLiteral("batchProgress"));
+                          progressOverABox += progress != nullptr && progress->isVisible();
+                          boxNotActive += QApplication::activeModalWidget() != &question;
+                      });
+    w.printButton().click();
+
+    // Three labels, a question after the first and the second, the failure box of the second and the
+    // closing notice of the element left out, each answered with Enter.
+    EXPECT_EQ(typist.typed(), 4);
+    EXPECT_EQ(typist.rejected(), 0);
+    EXPECT_EQ(progressOverABox, 0);
+    EXPECT_EQ(boxNotActive, 0);
+    EXPECT_EQ(services.printDevice.endedJobs().size(), 3u);
+    EXPECT_FALSE(w.lastOutcome().cancelled);
+    EXPECT_EQ(w.lastOutcome().labels, 3);
 }
 
 // Cells copied from a spreadsheet arrive as tab-separated text: pasted from the current cell on, rows
@@ -574,15 +656,17 @@ TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
     EXPECT_TRUE(table.cell(3, 2).picture.isEmpty());
     EXPECT_EQ(table.cell(5, 2).picture, logo);
     EXPECT_TRUE(table.isRowEmpty(6));
-    const QStringList told = services.dialogs.textsOf("information");
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.front().startsWith(QStringLiteral("1 条记录字段不足")));
-    EXPECT_TRUE(told.front().contains(QStringLiteral("1 条记录字段多余")));
+    // The file and the first line of each misfit, as a spreadsheet numbers them, header included.
+    EXPECT_EQ(services.dialogs.textsOf("information"),
+              QStringList{QStringLiteral("表格文件 labels.csv:\r\n"
+                                         "1 条记录字段不足(第一条在第 4 行),缺少的单元格为空\r\n"
+                                         "1 条记录字段多余(第一条在第 5 行),多余的字段未导入")});
 
     // A file that cannot be read leaves the rows as they are; one that fits tells nothing.
     services.dialogs.fileAnswers = {folder.filePath(QStringLiteral("missing.csv"))};
     w.importButton().click();
-    EXPECT_EQ(services.dialogs.textsOf("error").size(), 1);
+    EXPECT_EQ(services.dialogs.textsOf("error"),
+              QStringList{QStringLiteral("表格文件 missing.csv 不存在,或不是普通文件")});
     EXPECT_EQ(table.rowCount(), 7);
     services.dialogs.fileAnswers = {writeFile(QStringLiteral("fits.csv"), "one,logo.png\r\n")};
     w.headerLineBox().setChecked(false);
@@ -591,7 +675,53 @@ TEST_F(BatchWindowTest, ImportedTableReplacesTheLabelRows) {
     EXPECT_EQ(services.dialogs.textsOf("information").size(), 1);
 }
 
-// The label rows written as CSV read back as the same rows.
+// Hundreds of lines naming one picture, imported or pasted, hold its bytes once. A table whose one
+// line names pictures past the bound of a row is refused with its line, and the rows stay as they were.
+TEST_F(BatchWindowTest, ImportedAndPastedPicturesAreHeldOnceAndWithinTheirBound) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 120);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 220);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    const QString logo =
+        writeFile(QStringLiteral("logo.png"), PictureFixtures::png(PictureFixtures::markedPicture(30, 20)));
+    QByteArray csv;
+    for (int line = 0; line < 800; ++line)
+        csv += "n,logo.png,logo.png," + QFile::encodeName(logo) + "\r\n";
+    services.dialogs.fileAnswers = {writeFile(QStringLiteral("many.csv"), csv)};
+    w.importButton().click();
+    ASSERT_EQ(table.labelRowCount(), 800);
+    const char* shared = table.cell(2, 2).picture.constData();
+    for (int row = 2; row < 802; ++row)
+        for (int column = 2; column <= 4; ++column)
+            ASSERT_EQ(table.cell(row, column).picture.constData(), shared) << row << " " << column;
+
+    std::vector<QStringList> pasted(300, QStringList{logo, logo, logo});
+    table.pasteRecords(2, 2, pasted);
+    const char* pastedBytes = table.cell(2, 2).picture.constData();
+    for (int row = 2; row < 302; ++row)
+        ASSERT_EQ(table.cell(row, 4).picture.constData(), pastedBytes) << row;
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+
+    // Three files, each within the bound of a file, that one line cannot hold together.
+    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        writeFile(QString::fromLatin1(name), large);
+    large.clear();
+    services.dialogs.fileAnswers = {
+        writeFile(QStringLiteral("large.csv"), "a,logo.png,,\r\nb,1.jpg,2.jpg,3.jpg\r\n")};
+    w.importButton().click();
+    EXPECT_EQ(services.dialogs.textsOf("error"),
+              QStringList{
+                  QStringLiteral("表格文件 large.csv 第 2 行:这一行的图片文件合计超过 512 MiB,表格未导入")});
+    EXPECT_EQ(table.labelRowCount(), 800);
+    EXPECT_EQ(table.cell(2, 2).picture.constData(), pastedBytes);
+}
+
+// The label rows written as CSV, under a line of the columns' kinds, read back as the same rows whether
+// "首行为标题" was set or not; the import sets it for such a file.
 TEST_F(BatchWindowTest, ExportedTableImportsAsTheSameRows) {
     addText(QStringLiteral("价签"), 10, 10);
     addBarcode(QStringLiteral("A1"), 10, 120);
@@ -601,19 +731,69 @@ TEST_F(BatchWindowTest, ExportedTableImportsAsTheSameRows) {
     table.setCellText(2, 2, QStringLiteral("A-1"));
     table.setCellText(3, 2, QStringLiteral("A-2"));
     const QString path = folder.filePath(QStringLiteral("out.csv"));
-    services.dialogs.fileAnswers = {path, path};
+    services.dialogs.fileAnswers = {path};
     w.exportButton().click();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(written.readAll().startsWith(QStringLiteral("\uFEFF文本,条形码\r\n").toUtf8()));
 
     const std::vector<BatchRow> before{table.labelRow(2), table.labelRow(3)};
-    table.replaceLabelRows({});
+    for (const bool headerLine : {false, true}) {
+        SCOPED_TRACE(headerLine);
+        table.replaceLabelRows({});
+        w.headerLineBox().setChecked(headerLine);
+        services.dialogs.fileAnswers = {path};
+        w.importButton().click();
+        ASSERT_EQ(table.rowCount(), 5);
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(table.labelRow(i + 2)[k].text, before[i][k].text) << i << k;
+        EXPECT_TRUE(w.headerLineBox().isChecked());
+    }
+    EXPECT_TRUE(services.dialogs.textsOf("information").isEmpty());
+
+    // A first line that is a label keeps "首行为标题" as it was, and its label.
+    w.headerLineBox().setChecked(false);
+    services.dialogs.fileAnswers = {writeFile(QStringLiteral("plain.csv"), "甲,A-3\r\n乙,A-4\r\n")};
     w.importButton().click();
-    ASSERT_EQ(table.rowCount(), 5);
-    for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 2; ++k)
-            EXPECT_EQ(table.labelRow(i + 2)[k].text, before[i][k].text) << i << k;
+    EXPECT_EQ(table.rowCount(), 5);
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("甲"));
+    EXPECT_FALSE(w.headerLineBox().isChecked());
+}
+
+// A table the import cannot read is told in the window's words, with the file and the line.
+TEST_F(BatchWindowTest, ATableThatCannotBeReadIsToldInChineseWithItsFileAndLine) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addBarcode(QStringLiteral("A1"), 10, 120);
+    BatchWindow& w = open();
+    w.table().setCellText(2, 1, QStringLiteral("typed before"));
+    const QByteArray utf16 = QByteArray("a\0,\0b\0\r\0\n\0", 10);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString told;
+    } cases[] = {
+        {"quote.csv", "a,b\r\n\"c,d\r\ne,f\r\n",
+         QStringLiteral("表格文件 quote.csv 第 2 行:引号中的字段没有结束引号")},
+        {"bom16.csv", "\xFF\xFE" + utf16,
+         QStringLiteral("表格文件 bom16.csv 是 UTF-16 编码的文本,请将表格另存为 UTF-8 或 GB18030 编码的 CSV "
+                        "或制表符分隔文本")},
+        {"plain16.csv", utf16,
+         QStringLiteral(
+             "表格文件 plain16.csv 是 UTF-16 编码的文本,请将表格另存为 UTF-8 或 GB18030 编码的 CSV "
+             "或制表符分隔文本")},
+        {"bom32.csv", QByteArray("\xFF\xFE\0\0a\0\0\0", 8),
+         QStringLiteral("表格文件 bom32.csv 是 UTF-32 编码的文本,请将表格另存为 UTF-8 或 GB18030 编码的 CSV "
+                        "或制表符分隔文本")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.dialogs.shown.clear();
+        services.dialogs.fileAnswers = {writeFile(QString::fromUtf8(c.name), c.bytes)};
+        w.importButton().click();
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{c.told});
+        EXPECT_EQ(w.table().cellText(2, 1), QStringLiteral("typed before"));
+    }
 }
 
 // 导出表格 onto a disk that fills up: the old file stays as it was and the box says why.

@@ -10,18 +10,24 @@
 #include "designer/SelectionMarker.h"
 #include "platform/CupsPrinters.h"
 #include "platform/QtPrintDevice.h"
+#include "printing/BatchProgressDialog.h"
+#include "printing/BatchTable.h"
+#include "printing/BatchWindow.h"
 #include "printing/LabelPrinting.h"
 #include "printing/PrintPage.h"
 #include "qr/QrGenerator.h"
 #include "support/CodeReading.h"
+#include "support/EnterTyper.h"
 #include "support/ExampleLabels.h"
 #include "support/PdfPrinterPpd.h"
 #include "support/PrivateCupsServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedServices.h"
 #include "support/SocketPrinter.h"
 #include "support/ZplGraphics.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +35,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -291,19 +300,125 @@ TEST_F(CupsPrintingTest, ThePrintDialogsChoiceTakesEveryCopy) {
     ScriptedDialogs dialogs;
     dialogs.textAnswers = {QStringLiteral("3")};
     QString preset;
-    whenPrintDialogOpens([&preset](QPrintDialog& dialog) {
+    std::vector<bool> countsOffered;
+    whenPrintDialogOpens([&preset, &countsOffered](QPrintDialog& dialog) {
         preset = dialog.printer()->printerName();
         choosePrinter(dialog, "Zebra");
+        // The count box says how many copies: the dialog's own would do nothing.
+        for (auto* count : dialog.findChildren<QSpinBox*>(QStringLiteral("copies")))
+            countsOffered.push_back(count->isEnabled() || count->value() != 1);
         dialog.accept();
     });
     printLabel(session, dialogs, device, generator, true);
     EXPECT_EQ(preset, "LabelPdf");
+    EXPECT_EQ(countsOffered, std::vector<bool>{false});
     EXPECT_TRUE(dialogs.textsOf("error").isEmpty()) << dialogs.textsOf("error").join("\n").toStdString();
     for (int copy = 1; copy <= 3; ++copy)
         EXPECT_FALSE(nextZebraGraphic().isNull()) << copy;
     EXPECT_FALSE(pdfPrinter.nextJob(2000)) << "a copy went to the default printer";
     EXPECT_EQ(cupsDefaultPrinter(), "LabelPdf");
     EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+}
+
+// The copies typed into the print dialog of a single print are printed: one job, whose page the
+// printer gets as many times.
+TEST_F(CupsPrintingTest, TheDialogsCopiesOfASinglePrintArePrinted) {
+    const ExampleLabel& label = labels.front();
+    putOnSurface(label, session);
+    ScriptedDialogs dialogs;
+    bool countOffered = false;
+    whenPrintDialogOpens([&countOffered](QPrintDialog& dialog) {
+        choosePrinter(dialog, "Zebra");
+        for (auto* count : dialog.findChildren<QSpinBox*>(QStringLiteral("copies"))) {
+            countOffered = count->isEnabled();
+            count->setValue(2);
+        }
+        dialog.accept();
+    });
+    printLabel(session, dialogs, device, generator, false);
+    EXPECT_TRUE(countOffered);
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty()) << dialogs.textsOf("error").join("\n").toStdString();
+
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    const std::vector<QImage> graphics = decodeZplGraphics(*job);
+    ASSERT_EQ(graphics.size(), 2u);
+    hideSelectionMarker(session.surface);
+    const QImage expected = expectedPage(session.surface, generator, 0, {ZebraDpi, true});
+    for (const QImage& graphic : graphics) {
+        EXPECT_EQ(differingPixels(graphic, expected, expected.width(),
+                                  std::min(graphic.height(), expected.height())),
+                  0);
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(graphic)), label.codes);
+    }
+    const QString listed = jobsListed().trimmed();
+    EXPECT_TRUE(listed.startsWith(QStringLiteral("Zebra-")) && !listed.contains(u'\n'))
+        << listed.toStdString();
+    EXPECT_FALSE(zebra.nextJob(2000)) << "a second job";
+}
+
+// Runs that ask for the printer while their progress waits to show: a batch run without "打印首张"
+// at every label, copies on a roll at the first. Each print dialog, open longer than the progress's
+// delay, stays the active modal dialog without the progress over it, and takes Enter.
+TEST_F(CupsPrintingTest, ARunsPrintDialogsTakeEnterWhileItsProgressWaits) {
+    QWidget mainWindow;
+    mainWindow.show();
+    device.setParentWidget(&mainWindow);
+    putOnSurface(labels.front(), session);
+    ScriptedDialogs dialogs;
+    RecordingUrlOpener urls;
+    NoPaperForms forms;
+    const SettingsFile settings{QString()};
+    const WebAddresses addresses = loadWebAddresses(settings);
+    const ProgramServices services{dialogs, urls, forms, settings, addresses, generator, device};
+    BatchWindow batch(session, services, nullptr, &mainWindow);
+
+    int progressOverTheDialog = 0;
+    int dialogNotActive = 0;
+    const auto typist = [&] {
+        return std::make_unique<EnterTyper>(
+            [](QWidget* widget) { return qobject_cast<QPrintDialog*>(widget) != nullptr; }, 300,
+            [&](QWidget& dialog) {
+                choosePrinter(static_cast<QPrintDialog&>(dialog), "Zebra");
+                for (const auto* progress : QApplication::topLevelWidgets())
+                    progressOverTheDialog +=
+                        progress->objectName() == QStringLiteral("batchProgress") && progress->isVisible();
+                dialogNotActive += QApplication::activeModalWidget() != &dialog;
+            });
+    };
+
+    batch.setProgressDelay(50);
+    batch.show();
+    batch.autoPrintBox().setChecked(true);
+    for (int row = 2; row <= 3; ++row)
+        for (int column = 1; column < batch.table().columnCount(); ++column) {
+            const BatchCell designed = batch.table().cell(1, column);
+            if (designed.isPicture)
+                batch.table().setCellPicture(row, column, designed.picture);
+            else
+                batch.table().setCellText(row, column, designed.text);
+        }
+    auto batchDialogs = typist();
+    batch.printButton().click();
+    EXPECT_EQ(batchDialogs->typed(), 2);
+    EXPECT_EQ(batchDialogs->rejected(), 0);
+    batchDialogs.reset();
+    EXPECT_EQ(batch.lastOutcome().labels, 2);
+    batch.reject();
+    for (int label = 1; label <= 2; ++label)
+        EXPECT_FALSE(nextZebraGraphic().isNull()) << label;
+
+    dialogs.textAnswers = {QStringLiteral("2")};
+    BatchProgressDialog progress(&mainWindow, 50, CopiesProgressTitle);
+    const auto copyDialogs = typist();
+    printLabel(session, dialogs, device, generator, true, &progress);
+    EXPECT_EQ(copyDialogs->typed(), 1);
+    EXPECT_EQ(copyDialogs->rejected(), 0);
+    for (int copy = 1; copy <= 2; ++copy)
+        EXPECT_FALSE(nextZebraGraphic().isNull()) << copy;
+
+    EXPECT_EQ(progressOverTheDialog, 0);
+    EXPECT_EQ(dialogNotActive, 0);
 }
 
 TEST_F(CupsPrintingTest, ACancelledPrintDialogSendsNoJob) {
@@ -340,7 +455,7 @@ TEST_F(CupsPrintingTest, APrinterThatRefusesOrIsGoneIsAFailure) {
     EXPECT_EQ(missing.printer, "Nope");
 
     // Deleted while the job is drawn.
-    ASSERT_TRUE(device.beginPrintJob(false, 470, 300, "Zebra").done());
+    ASSERT_TRUE(device.beginPrintJob(false, 470, 300, "Zebra", JobCopies::One).done());
     ASSERT_TRUE(server.run("lpadmin", {"-x", "Zebra"}).isEmpty());
     device.drawPrintPicture(picture, 0, 0, 470, 300);
     const PrintResult gone = device.endPrintJob();

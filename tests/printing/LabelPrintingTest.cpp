@@ -4,13 +4,30 @@
 #include "designer/DesignSurface.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
+#include "printing/BatchProgressDialog.h"
+#include "printing/BatchRun.h"
 #include "qr/QrGenerator.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
 
+#include <QProgressDialog>
+
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
+
+// Records the copies it is told of and ends the run before copy stopAt (never when 0).
+class RecordingProgress : public BatchProgress {
+public:
+    std::vector<std::pair<int, int>> started;
+    int stopAt = 0;
+    bool labelStarting(int label, int labels) override {
+        started.emplace_back(label, labels);
+        return stopAt == 0 || label < stopAt;
+    }
+};
 
 class LabelPrintingTest : public ::testing::Test {
 protected:
@@ -31,7 +48,9 @@ protected:
         raiseSelectionMarker(session.surface);
     }
 
-    void print(bool multiCopy) { printLabel(session, dialogs, device, generator, multiCopy); }
+    void print(bool multiCopy, BatchProgress* progress = nullptr) {
+        printLabel(session, dialogs, device, generator, multiCopy, progress);
+    }
 
     std::vector<std::int32_t> offsets() const {
         std::vector<std::int32_t> y;
@@ -176,6 +195,9 @@ TEST_F(LabelPrintingTest, AJobThatIsNotPrintedIsToldAndTheLabelStaysAsItWas) {
          "打印失败:打印机 Zebra 没有接受打印任务(Destination \"Zebra\" is not accepting jobs.)"},
         {true, {PrintResult::Status::NoSuchPrinter, "Gone", ""}, "打印失败:找不到打印机 Gone"},
         {true,
+         {PrintResult::Status::Unreachable, "Zebra", ""},
+         "打印失败:无法连接打印系统(CUPS),请确认打印服务正在运行"},
+        {true,
          {PrintResult::Status::NoDefaultPrinter, "", ""},
          "打印失败:没有默认打印机,请先在系统中添加打印机"},
     };
@@ -200,6 +222,112 @@ TEST_F(LabelPrintingTest, CopiesStopAtTheFirstRefusalAndSayHowManyWerePrinted) {
     EXPECT_EQ(dialogs.textsOf("error"),
               QStringList{"打印失败:打印机 Chosen 没有接受打印任务(printer gone)\r\n已打印 1 份,共 3 份"});
     EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+}
+
+// The print dialog of a single print offers its count of copies, which that one job prints; copies on
+// a roll are counted by the count box, and their dialog offers none.
+TEST_F(LabelPrintingTest, OnlyASinglePrintTakesTheDialogsCopies) {
+    device.dialogCopies = 2;
+    print(false);
+    dialogs.textAnswers = {QStringLiteral("2")};
+    print(true);
+    ASSERT_EQ(device.endedJobs().size(), 3u);
+    const int copies[] = {2, 1, 1};
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(device.endedJobs()[k].copies, copies[k]) << k;
+    EXPECT_EQ(device.jobs[1].copiesAsked, JobCopies::One);
+}
+
+// Copies show their progress, which ends them after the job under way; a count above 10 000 is
+// asked about once more, and nothing prints when that is cancelled.
+TEST_F(LabelPrintingTest, ManyCopiesAreConfirmedAndStopWithTheirProgress) {
+    const QString confirm =
+        QStringLiteral("将打印 %1 份,每份是一个单独的打印任务。\r\n确定要打印这么多份吗?");
+    const struct {
+        const char* typed;
+        std::deque<bool> answers;
+        QStringList asked;
+        std::size_t jobs;
+    } cases[] = {
+        {"10000", {}, {}, 3},
+        {"10001", {false}, {confirm.arg(10001)}, 0},
+        {"10001", {true}, {confirm.arg(10001)}, 3},
+        {"999999999", {false}, {confirm.arg(999999999)}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        device.jobs.clear();
+        dialogs.shown.clear();
+        dialogs.textAnswers = {QString::fromUtf8(c.typed)};
+        dialogs.questionAnswers = c.answers;
+        RecordingProgress progress;
+        progress.stopAt = 4;
+        print(true, &progress);
+        EXPECT_EQ(dialogs.textsOf("question"), c.asked);
+        EXPECT_EQ(device.endedJobs().size(), c.jobs);
+        if (c.jobs > 0) {
+            const int copies = QString::fromUtf8(c.typed).toInt();
+            EXPECT_EQ(progress.started,
+                      (std::vector<std::pair<int, int>>{{1, copies}, {2, copies}, {3, copies}, {4, copies}}));
+        }
+        EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+        EXPECT_TRUE(session.surface.isVisible(SelectionMarkerId));
+    }
+
+    // The progress dialog's own cancel, pressed while the second copy is drawn.
+    device.jobs.clear();
+    dialogs.textAnswers = {QStringLiteral("5")};
+    QWidget window;
+    BatchProgressDialog progress(&window, 0, CopiesProgressTitle);
+    device.whileDrawing = [&] {
+        if (device.jobs.size() == 2)
+            progress.dialog().cancel();
+    };
+    print(true, &progress);
+    EXPECT_EQ(device.endedJobs().size(), 2u);
+    EXPECT_EQ(progress.dialog().windowTitle(), QStringLiteral("多份打印"));
+}
+
+// Offsets that push printed parts of the label off its page are told before anything prints: how many
+// millimetres of the first copy and of the further ones are cut. White at the bottom is no loss.
+TEST_F(LabelPrintingTest, CopiesWhoseBottomFallsOffThePageAreAskedAboutFirst) {
+    const QString tail = QStringLiteral("\r\n(首张边距和间距使标签在纸上下移)\r\n是否继续打印?");
+    const struct {
+        int elementTop; // the dark element is 40 rows high, the page 300
+        double firstMargin;
+        int spacing;
+        const char* copies;
+        QString asked; // empty: nothing asked
+    } cases[] = {
+        {260, 0, 3, "3", QStringLiteral("第 2 至 3 份标签底部的 3.0 毫米将超出纸张,打印不出来") + tail},
+        {260, 2.5, 3, "2",
+         QStringLiteral("第 1 份标签底部的 2.5 毫米将超出纸张,打印不出来\r\n"
+                        "第 2 份标签底部的 3.0 毫米将超出纸张,打印不出来") +
+             tail},
+        {260, 1.25, 0, "1", QStringLiteral("第 1 份标签底部的 1.2 毫米将超出纸张,打印不出来") + tail},
+        {260, 0, 3, "1", QString()},
+        {250, 0, 1, "2", QString()},
+        {250, 0, 2, "2", QStringLiteral("第 2 份标签底部的 2.0 毫米将超出纸张,打印不出来") + tail},
+        {100, 0, 40, "2", QStringLiteral("第 2 份标签底部的 30.0 毫米将超出纸张,打印不出来") + tail},
+        {100, 2, 3, "3", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elementTop * 1000 + c.spacing);
+        session.surface.moveObject(element, 100, c.elementTop);
+        session.geometry.firstMargin = c.firstMargin;
+        session.geometry.paperSpacing = c.spacing;
+        const QString copies = QString::fromUtf8(c.copies);
+        for (const bool goOn : {false, true}) {
+            device.jobs.clear();
+            dialogs.shown.clear();
+            dialogs.textAnswers = {copies};
+            dialogs.questionAnswers = {goOn};
+            print(true);
+            EXPECT_EQ(dialogs.textsOf("question"), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+            const bool printed = goOn || c.asked.isEmpty();
+            EXPECT_EQ(device.jobs.size(), printed ? static_cast<std::size_t>(copies.toInt()) : 0u);
+        }
+    }
 }
 
 } // namespace

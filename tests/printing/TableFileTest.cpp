@@ -269,6 +269,13 @@ TEST_F(TableFileTest, OnlyRegularFilesOfAKnownTextFormOpen) {
         {folder.path(), "no such file, or not a regular file"},
         {fifo, "no such file, or not a regular file"},
         {utf16, "is UTF-16 text"},
+        // UTF-32's little-endian mark begins with UTF-16's.
+        {write("utf32le.txt", QByteArray("\xFF\xFE\0\0a\0\0\0", 8)), "is UTF-32 text"},
+        {write("utf32be.txt", QByteArray("\0\0\xFE\xFF\0\0\0a", 8)), "is UTF-32 text"},
+        // Without a mark, UTF-16 has a NUL in every other place wherever it holds ASCII.
+        {write("utf16le.csv", QByteArray("a\0,\0b\0\r\0\n\0", 10)), "is UTF-16 text"},
+        {write("utf16be.csv", QByteArray("\0a\0,\x4E\x2D\0\r\0\n", 10)), "is UTF-16 text"},
+        {write("nul.csv", QByteArray("a,b\r\n\0\0,c\r\n", 11)), "holds NUL bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -283,6 +290,22 @@ TEST_F(TableFileTest, OnlyRegularFilesOfAKnownTextFormOpen) {
     QString error;
     EXPECT_TRUE(parseTable(QByteArray("\xFE\xFF\0a", 4), &error).empty());
     EXPECT_TRUE(error.contains(QLatin1String("UTF-16"))) << error.toStdString();
+}
+
+// Records are numbered as a spreadsheet numbers its rows: an empty line is a row, a line break inside
+// quotes is not, and a fault names the row of its record.
+TEST_F(TableFileTest, RecordsAndFaultsAreNumberedAsASpreadsheetShowsTheRows) {
+    const auto reader = TableFileReader::open(
+        write("rows.csv", "h1,h2\r\n\"two\r\nlines\",x\r\n\r\nnext,y\r\n\"still\nopen,z\n"), nullptr);
+    ASSERT_TRUE(reader);
+    std::vector<qint64> lines;
+    while (reader->nextRecord())
+        lines.push_back(reader->recordLine());
+    EXPECT_EQ(lines, (std::vector<qint64>{1, 2, 4}));
+    EXPECT_EQ(reader->fault().kind, TableFault::Kind::QuoteNotClosed);
+    EXPECT_EQ(reader->fault().line, 5);
+    EXPECT_TRUE(reader->error().endsWith(QStringLiteral(": line 5: a quoted field is not closed")))
+        << reader->error().toStdString();
 }
 
 TEST_F(TableFileTest, WrittenCsvReadsBackAsTheSameRecords) {

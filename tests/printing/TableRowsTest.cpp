@@ -131,3 +131,91 @@ TEST_F(TableRowsTest, ARecordThatCannotBeReadEndsTheRowsAndSaysWhy) {
 }
 
 } // namespace
+
+namespace {
+
+// Every picture cell naming one file, by whatever path leads to it, holds the same copy of its bytes:
+// a table of hundreds of lines naming one photograph holds it once, in the window and in a run.
+TEST_F(TableRowsTest, CellsNamingOnePictureFileShareItsBytes) {
+    ASSERT_TRUE(QFile::link(folder.filePath("pics/a.png"), folder.filePath("link.png")));
+    const QByteArray absolute = QFile::encodeName(folder.filePath("pics/a.png"));
+    QByteArray csv;
+    for (int line = 0; line < 800; ++line)
+        csv += "x,pics/a.png,./pics/../pics/a.png," + absolute + ",link.png\n";
+    const QString many = write("many.csv", csv);
+    const std::vector<TableColumnKind> five = {TableColumnKind::Text, TableColumnKind::Picture,
+                                               TableColumnKind::Picture, TableColumnKind::Picture,
+                                               TableColumnKind::Picture};
+    const TableImport import = importTableFile(many, five, false);
+    ASSERT_TRUE(import.error.isEmpty()) << import.error.toStdString();
+    ASSERT_EQ(import.rows.size(), 800u);
+    const char* shared = import.rows.front()[1].picture.constData();
+    for (const BatchRow& row : import.rows) {
+        for (std::size_t k = 1; k < row.size(); ++k) {
+            ASSERT_EQ(row[k].picture, red);
+            ASSERT_EQ(row[k].picture.constData(), shared);
+        }
+    }
+
+    const auto rows = TableFileRows::open(many, five, false, nullptr);
+    ASSERT_TRUE(rows);
+    const std::optional<BatchRow> first = rows->next();
+    std::optional<BatchRow> row;
+    while (std::optional<BatchRow> next = rows->next())
+        row = std::move(next);
+    ASSERT_TRUE(first && row);
+    EXPECT_EQ(first->at(1).picture.constData(), row->at(4).picture.constData());
+}
+
+// Bounds made small for the test: a row whose distinct pictures pass the row's bound, or a table whose
+// pictures together pass the table's, is refused at its line and names the bound; a run, which holds
+// a row or two at a time, goes through the long table but stops at the row that is too large.
+TEST_F(TableRowsTest, PicturesPastTheRowOrTableBoundAreRefused) {
+    // Five files of 900 KB, each decodable: a small picture with bytes after its end.
+    QByteArray big = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    big.append(900 * 1024 - big.size(), '\0');
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"})
+        write(name, big);
+    const PictureByteBounds bounds{qint64(2) << 20, qint64(4) << 20};
+    const std::vector<TableColumnKind> three(3, TableColumnKind::Picture);
+    const QString sameFile = write("same.csv", "1.jpg,1.jpg,1.jpg\n2.jpg,2.jpg,\n3.jpg,,\n");
+    const QString wideRow = write("wide.csv", "1.jpg,1.jpg,2.jpg\n2.jpg,3.jpg,4.jpg\n5.jpg,,\n");
+    // 1.jpg again in line 2 is held once: the table passes its bound only at line 4.
+    const QString longTable = write("long.csv", "1.jpg,2.jpg,\n3.jpg,1.jpg,1.jpg\n4.jpg,,\n5.jpg,,\n");
+
+    const struct {
+        QString table;
+        TablePictureFault fault;
+    } cases[] = {
+        {sameFile, {}},
+        {wideRow, {TablePictureFault::Kind::RowTooLarge, 2, bounds.row}},
+        {longTable, {TablePictureFault::Kind::TableTooLarge, 4, bounds.table}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        const TableImport import = importTableFile(c.table, three, false, bounds);
+        EXPECT_EQ(import.pictureFault.kind, c.fault.kind);
+        EXPECT_EQ(import.pictureFault.line, c.fault.line);
+        EXPECT_EQ(import.rows.empty(), c.fault.isFault());
+        EXPECT_EQ(import.error.isEmpty(), !c.fault.isFault());
+    }
+    EXPECT_EQ(tablePictureFaultLine({TablePictureFault::Kind::RowTooLarge, 2, MaxRowPictureBytes}),
+              "line 2: the pictures of one line take more than 512 MiB");
+    EXPECT_EQ(tablePictureFaultText({TablePictureFault::Kind::TableTooLarge, 9, MaxTablePictureBytes},
+                                    QStringLiteral("a.csv")),
+              QStringLiteral(
+                  "表格文件 a.csv 第 9 行:表格的图片文件合计超过 1024 MiB,表格未导入;请减少或缩小图片文件"));
+
+    const auto drain = [&](const QString& path) {
+        auto rows = TableFileRows::open(path, three, false, nullptr, nullptr, bounds);
+        int given = 0;
+        while (rows->next())
+            ++given;
+        return std::make_pair(given, rows->error());
+    };
+    EXPECT_EQ(drain(longTable), std::make_pair(4, QString()));
+    EXPECT_EQ(drain(wideRow),
+              std::make_pair(1, wideRow + ": line 2: the pictures of one line take more than 2 MiB"));
+}
+
+} // namespace

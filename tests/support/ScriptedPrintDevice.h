@@ -22,6 +22,8 @@ public:
         std::int32_t pageWidth = 0, pageHeight = 0;
         QString printerAsked; // the name passed to beginPrintJob
         QString printer;      // the printer the job went to
+        JobCopies copiesAsked = JobCopies::One;
+        int copies = 1; // what the job prints
         std::vector<Drawing> drawings;
         bool ended = false;
     };
@@ -30,6 +32,7 @@ public:
     PrinterRaster raster{254, false};
     QString defaultPrinter = QStringLiteral("Default");
     QString dialogPrinter = QStringLiteral("Chosen");
+    int dialogCopies = 1;                  // the count typed into a print dialog that offers one
     std::deque<bool> dialogAnswers;        // true: OK; an empty queue answers OK
     std::deque<PrintResult> beginFailures; // taken by the next jobs that would begin, while any remain
     std::deque<PrintResult> endResults;    // the next jobs' results; empty: accepted
@@ -39,9 +42,9 @@ public:
     std::function<void()> whileDrawing;
 
     PrintResult beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
-                              const QString& printerName) override {
+                              const QString& printerName, JobCopies copies) override {
         calls.push_back(QStringLiteral("begin"));
-        Job job{showDialog, pageWidth, pageHeight, printerName, QString(), {}, false};
+        Job job{showDialog, pageWidth, pageHeight, printerName, QString(), copies, 1, {}, false};
         job.printer = printerName.isEmpty() ? defaultPrinter : printerName;
         if (showDialog) {
             const bool ok = dialogAnswers.empty() || dialogAnswers.front();
@@ -53,6 +56,8 @@ public:
                 return {PrintResult::Status::Cancelled, job.printer, QString()};
             }
             job.printer = dialogPrinter;
+            if (copies == JobCopies::DialogChoice)
+                job.copies = dialogCopies;
         }
         jobs.push_back(job);
         if (!beginFailures.empty()) {
