@@ -261,7 +261,7 @@ void DocumentCommands::saveTemplate() {
 bool DocumentCommands::pickTemplate(const QString& name) {
     std::optional<CheckedLabelFile> checked =
         TemplateStore::isValidTemplateName(name)
-            ? readCheckedLabelFile(TemplateStore::layoutPath(name), session_.geometry)
+            ? readCheckedLabelFile(TemplateStore::locateLayout(name), session_.geometry)
             : std::nullopt;
     if (!checked) {
         dialogs_.error(OpenFailedText);

@@ -11,6 +11,7 @@ foreach(file bin/pinvaro bin/pinvaro-qr share/applications/pinvaro.desktop
              share/man/man1/pinvaro.1.gz share/man/man1/pinvaro-qr.1.gz share/doc/pinvaro/copyright
              share/doc/pinvaro/changelog.gz share/mime/packages/pinvaro.xml
              share/metainfo/example.pinvaro.Pinvaro.metainfo.xml share/doc/pinvaro/examples/price-tag.hdat
+             "share/pinvaro/templates/57×30 mm.mdat" "share/pinvaro/templates/100×150 mm.bmp"
              share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-label.svg
              share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-template.svg)
     if(NOT EXISTS ${PREFIX}/${file})
