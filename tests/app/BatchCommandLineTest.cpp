@@ -514,9 +514,8 @@ long childrenPeakMemoryMb() {
 TEST_F(BatchCommandLineTest, PicturesOfALineAreHeldOnceAndWithinTheBoundOfARow) {
     const QString document = writeFile(QStringLiteral("forty.hdat"), fortyPictures());
     // A picture with bytes after its end: a file of 100 MiB that decodes at once.
-    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
-    large.append((qint64(100) << 20) - large.size(), '\0');
-    writeFile(QStringLiteral("large.jpg"), large);
+    const QByteArray picture = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
+    writeSparseTestFile(folder, QStringLiteral("large.jpg"), picture, qint64(100) << 20);
     QStringList fields(40, QStringLiteral("large.jpg"));
     const QByteArray one = fields.join(u',').toUtf8() + "\n";
     const QString table = writeFile(QStringLiteral("one.csv"), one);
@@ -528,10 +527,8 @@ TEST_F(BatchCommandLineTest, PicturesOfALineAreHeldOnceAndWithinTheBoundOfARow) 
     EXPECT_LT(childrenPeakMemoryMb(), 1000);
 
     // Three files each a third of the bound of a row, and a little more.
-    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        writeFile(QString::fromLatin1(name), large);
-    large.clear();
+        writeSparseTestFile(folder, QString::fromLatin1(name), picture, MaxRowPictureBytes / 3 + 1024);
     fields[0] = QStringLiteral("1.jpg");
     fields[1] = QStringLiteral("2.jpg");
     fields[2] = QStringLiteral("3.jpg");

@@ -705,11 +705,9 @@ TEST_F(BatchWindowTest, ImportedAndPastedPicturesAreHeldOnceAndWithinTheirBound)
     EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
 
     // Three files, each within the bound of a file, that one line cannot hold together.
-    QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
-    large.append(MaxRowPictureBytes / 3 + 1024 - large.size(), '\0');
+    const QByteArray large = PictureFixtures::jpeg(PictureFixtures::markedPicture(8, 8));
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        writeFile(QString::fromLatin1(name), large);
-    large.clear();
+        writeSparseTestFile(folder, QString::fromLatin1(name), large, MaxRowPictureBytes / 3 + 1024);
     services.dialogs.fileAnswers = {
         writeFile(QStringLiteral("large.csv"), "a,logo.png,,\r\nb,1.jpg,2.jpg,3.jpg\r\n")};
     w.importButton().click();

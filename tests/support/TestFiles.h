@@ -15,3 +15,14 @@ inline QString writeTestFile(const QTemporaryDir& folder, const QString& name, c
     EXPECT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
     return path;
 }
+
+// A file of size bytes that starts with head and holds zeros after it, as a hole where the file
+// system allows: a large picture file that takes next to no disk, so tests of size bounds run on a
+// machine with little room left.
+inline QString writeSparseTestFile(const QTemporaryDir& folder, const QString& name, const QByteArray& head,
+                                   qint64 size) {
+    const QString path = writeTestFile(folder, name, head);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(size)) << path.toStdString();
+    return path;
+}
