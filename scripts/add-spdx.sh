@@ -6,6 +6,8 @@
 # seeds) are data, not source, and keep their bytes.
 set -euo pipefail
 
+# All in one function, read whole before it runs: the script is among the files it edits.
+main() {
 check=0
 if [ "${1:-}" = "--check" ]; then
   check=1
@@ -53,3 +55,6 @@ if [ $check -eq 1 ]; then
   echo "files without a licence line: $missing"
   [ $missing -eq 0 ]
 fi
+}
+# On one line, so the shell has read the exit before the file changes under it.
+main "$@"; exit $?
