@@ -3,7 +3,9 @@
 //                                 turns it into the dots it sends (no printing system);
 //   BM_Print/<label>/<dpi>        the whole job handed to CUPS: a private scheduler of the benchmark's
 //                                 own, started once, with a PDF queue whose device is /dev/null; the
-//                                 time ends when CUPS has accepted the job.
+//                                 time ends when CUPS has accepted the job. One print device serves
+//                                 every job, as in a batch run;
+//   BM_PrintZpl/<label>           the same to a ZPL label printer (203 dpi, CUPS's own Zebra driver).
 // The labels are those the printing tests scan.
 #include "Benchmarks.h"
 
@@ -97,6 +99,9 @@ struct Spooler {
             if (!failure.isEmpty())
                 return;
         }
+        // The ZPL label printer on the driver CUPS ships, whose filter turns each job into ZPL.
+        failure = server.addQueue(QStringLiteral("Zebra"), QStringLiteral("file:///dev/null"),
+                                  QStringLiteral("drv:///sample.drv/zebra.ppd"));
     }
 };
 
@@ -123,7 +128,7 @@ void printRaster(benchmark::State& state, const ExampleLabel& label, int dpi) {
     }
 }
 
-void printThroughCups(benchmark::State& state, const ExampleLabel& label, int dpi) {
+void printThroughCups(benchmark::State& state, const ExampleLabel& label, const QString& queue) {
     Spooler& cups = spooler();
     if (!cups.failure.isEmpty()) {
         state.SkipWithError(cups.failure.toStdString().c_str());
@@ -134,7 +139,6 @@ void printThroughCups(benchmark::State& state, const ExampleLabel& label, int dp
     hideSelectionMarker(session.surface);
     QtPrintDevice device;
     const LabelPage page{session.surface, session.geometry, fixture().generator};
-    const QString queue = QStringLiteral("Pdf%1").arg(dpi);
     for (auto _ : state) {
         const PrintResult result = printLabelPage(device, page, 0, false, queue);
         if (!result.done()) {
@@ -158,9 +162,13 @@ void registerPrintBenchmarks() {
             })->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("BM_Print/" + suffix).c_str(), [&label,
                                                                           dpi](benchmark::State& state) {
-                printThroughCups(state, label, dpi);
+                printThroughCups(state, label, QStringLiteral("Pdf%1").arg(dpi));
             })->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark(
+            ("BM_PrintZpl/" + label.name.toStdString()).c_str(),
+            [&label](benchmark::State& state) { printThroughCups(state, label, QStringLiteral("Zebra")); })
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

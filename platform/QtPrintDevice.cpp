@@ -79,15 +79,49 @@ void QtPrintDevice::discardJob() {
     if (painter_.isActive()) {
         printer_->abort();
         painter_.end();
+        printer_.reset();
     }
-    printer_.reset();
     jobPrinter_.clear();
 }
 
+QString QtPrintDevice::defaultPrinter() {
+    if (!defaultPrinter_) {
+        const QString name = cupsDefaultPrinter();
+        // No default is asked again: one may be set before the next job.
+        if (name.isEmpty())
+            return name;
+        defaultPrinter_ = name;
+    }
+    return *defaultPrinter_;
+}
+
+std::optional<PrinterRaster> QtPrintDevice::printerRaster(const QString& name) {
+    if (const auto known = rasters_.find(name); known != rasters_.end())
+        return known->second;
+    std::optional<PrinterRaster> raster = cupsPrinterRaster(name);
+    if (raster)
+        rasters_.emplace(name, *raster);
+    return raster;
+}
+
+void QtPrintDevice::forgetAnswers() {
+    defaultPrinter_.reset();
+    rasters_.clear();
+}
+
+void QtPrintDevice::forgetPrinters() {
+    forgetAnswers();
+    printer_.reset();
+}
+
 PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printerName, JobCopies copies) {
-    QString printer = printerName.isEmpty() ? cupsDefaultPrinter() : printerName;
+    // A job through the dialog asks anew: printers or the default may have changed since the last job,
+    // and the user takes far longer over the dialog than CUPS over the questions.
+    if (showDialog)
+        forgetAnswers();
+    QString printer = printerName.isEmpty() ? defaultPrinter() : printerName;
     if (showDialog) {
-        if (!printer.isEmpty() && cupsPrinterRaster(printer))
+        if (!printer.isEmpty() && printerRaster(printer))
             printer_->setPrinterName(printer);
         printer_->setCopyCount(1);
         LabelPrintDialog dialog(printer_.get(), parent_, copies);
@@ -100,13 +134,15 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
         return result(cupsSchedulerReachable() ? PrintResult::Status::NoDefaultPrinter
                                                : PrintResult::Status::Unreachable,
                       QString());
-    const std::optional<PrinterRaster> raster = cupsPrinterRaster(printer);
+    const std::optional<PrinterRaster> raster = printerRaster(printer);
     if (!raster)
         return result(cupsSchedulerReachable() ? PrintResult::Status::NoSuchPrinter
                                                : PrintResult::Status::Unreachable,
                       printer);
     // QPrinter keeps its previous printer when it does not know the name: the job would go elsewhere.
-    printer_->setPrinterName(printer);
+    // Naming the printer it already has would only list every printer of the system again.
+    if (printer_->printerName() != printer)
+        printer_->setPrinterName(printer);
     if (printer_->printerName() != printer || printer_->outputFormat() != QPrinter::NativeFormat)
         return result(PrintResult::Status::NoSuchPrinter, printer);
     raster_ = *raster;
@@ -116,7 +152,9 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
 PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
                                          const QString& printerName, JobCopies copies) {
     discardJob();
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (showDialog || !printerReusable_ || !printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printerReusable_ = !showDialog;
     const PrintResult chosen = choosePrinter(showDialog, printerName, copies);
     if (!chosen.done()) {
         printer_.reset();
@@ -159,13 +197,19 @@ PrintResult QtPrintDevice::endPrintJob() {
         return result(PrintResult::Status::Refused, jobPrinter_, QStringLiteral("no print job was begun"));
     const QString printer = jobPrinter_;
     const bool ended = painter_.end();
-    printer_.reset();
     jobPrinter_.clear();
-    if (!ended)
+    if (!ended) {
+        forgetPrinters();
         return result(PrintResult::Status::Refused, printer, QStringLiteral("the job cannot be written"));
+    }
     // Ending the page hands the job to CUPS as the last request of this thread; its answer tells
     // whether the job was taken (a queue that rejects jobs, or a printer deleted meanwhile, refuses).
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return result(PrintResult::Status::Refused, printer, QString::fromUtf8(cupsLastErrorString()));
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        const QString detail = QString::fromUtf8(cupsLastErrorString());
+        forgetPrinters();
+        return result(PrintResult::Status::Refused, printer, detail);
+    }
+    if (!printerReusable_)
+        printer_.reset();
     return result(PrintResult::Status::Done, printer);
 }

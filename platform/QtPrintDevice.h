@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -16,6 +18,12 @@ class QPrinter;
 // that holds them losslessly; the system print dialog when asked, whose count of copies CUPS prints
 // where the job takes it. A job counts as printed once CUPS has accepted it. System settings are never
 // changed: the printer of a job is chosen for that job alone.
+//
+// Asking CUPS costs connections, requests and a download of the printer's PPD each time, so a device
+// asks once and reuses the answer for every later job: the default printer, each printer's raster, and
+// the QPrinter itself between jobs without a dialog on the same printer. A job through the print
+// dialog, and one the printing system refuses, forget all of it, so that the jobs after them see the
+// system as it is now.
 class QtPrintDevice : public PrintDevice {
 public:
     explicit QtPrintDevice(QWidget* parent = nullptr);
@@ -36,10 +44,20 @@ private:
     // The printer of the job: the one named, else the default one, or the dialog's choice.
     PrintResult choosePrinter(bool showDialog, const QString& printerName, JobCopies copies);
     void discardJob();
+    // The answers of earlier jobs where there are any, else CUPS's.
+    QString defaultPrinter();
+    std::optional<PrinterRaster> printerRaster(const QString& name);
+    void forgetAnswers();
+    void forgetPrinters();
 
     QPointer<QWidget> parent_;
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     PrinterRaster raster_;
     QString jobPrinter_;
+    // Whether printer_ was set up without a dialog and so may serve the next such job as it is: a
+    // dialog's choices belong to its own job.
+    bool printerReusable_ = false;
+    std::optional<QString> defaultPrinter_;
+    std::map<QString, PrinterRaster> rasters_;
 };

@@ -67,6 +67,9 @@ public:
 
     // The kept symbol as a 32-bit BMP file, one pixel per module; empty after a failed encodeText.
     const QByteArray& keptSymbolPicture() const { return symbolPicture; }
+    // The kept symbol as a bitmap (QImage::Format_RGB32), one pixel per module; null after a failed
+    // encodeText.
+    const QImage& keptSymbol() const { return symbolBitmap; }
 
 private:
     // The parameters of the last encodeText; before the first call, these initial values.

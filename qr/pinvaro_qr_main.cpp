@@ -3,21 +3,27 @@
 #include "base/FileOutput.h"
 #include "base/PrintableLine.h"
 #include "qr/PictureCodec.h"
+#include "qr/PictureScaling.h"
+#include "qr/PngWriting.h"
 #include "qr/QrGenerator.h"
 
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringDecoder>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -40,6 +46,7 @@ struct Options {
     int margin = 1;
     bool raw = false;
     bool kanji = false;
+    bool batch = false; // one symbol per line of standard input, -o naming the numbered files
     std::optional<QByteArray> outputFile;
     std::optional<QByteArray> text;
 };
@@ -90,6 +97,7 @@ std::optional<OutputFormat> formatFromName(const QByteArray& name) {
 
 const char* const HelpText =
     "Usage: pinvaro-qr [options] [TEXT]\n"
+    "       pinvaro-qr --batch -o PATTERN [options]\n"
     "Encodes TEXT, or all of standard input when TEXT is absent, as one QR code symbol.\n"
     "  -v VERSION        symbol version 1-40; 0 (the default) chooses the smallest that fits\n"
     "  -l L|M|Q|H        error-correction level (default L)\n"
@@ -102,12 +110,14 @@ const char* const HelpText =
     "  --raw             encode the bytes exactly as given\n"
     "  --kanji           with --raw: the bytes are Shift JIS and Kanji segments may be used\n"
     "  -o FILE           write FILE (replaced atomically) instead of standard output\n"
+    "  --batch           one symbol per line of standard input; no TEXT, and -o is a PATTERN\n"
+    "                    with one %d, or %0Nd for at least N digits, as in -o 'qr-%04d.png'\n"
     "  -h, --help        show this text\n"
     "  --version         show the program's version\n"
     "Options may come in any order, with their values as -s 200, -s200 or --margin=2; -- ends\n"
     "the options. Exit status 0 when the symbol was written; 1 with one line on standard error\n"
-    "when an option is invalid, standard input cannot be read, the data do not fit, or the file\n"
-    "cannot be written.";
+    "when an option is invalid, standard input cannot be read, the data do not fit, or the output\n"
+    "cannot be written; a batch stops at the first line that fails (\"line N: \" begins the error).";
 
 // What the command line asks for besides a symbol.
 enum class Request { Symbol, Help, Version };
@@ -181,9 +191,10 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
     const QCommandLineOption raw(QStringLiteral("raw"), QString());
     const QCommandLineOption kanji(QStringLiteral("kanji"), QString());
+    const QCommandLineOption batch(QStringLiteral("batch"), QString());
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version(QStringLiteral("version"), QString());
-    for (const QCommandLineOption* option : {&raw, &kanji, &help, &version})
+    for (const QCommandLineOption* option : {&raw, &kanji, &batch, &help, &version})
         parser.addOption(*option);
 
     if (!parser.parse(arguments)) {
@@ -214,6 +225,7 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
                 return *failure;
     options.raw = parser.isSet(raw);
     options.kanji = parser.isSet(kanji);
+    options.batch = parser.isSet(batch);
 
     const QStringList texts = parser.positionalArguments();
     if (texts.size() > 1)
@@ -222,7 +234,58 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
         options.text = bytesOf(texts.first());
     if (options.kanji && !options.raw)
         return Failure{"--kanji needs --raw: it declares the bytes given to be Shift JIS"};
+    if (options.batch && options.text)
+        return Failure{"--batch reads its contents from standard input, one per line: no TEXT is given"};
     return Request::Symbol;
+}
+
+// A file name pattern of the batch: one number conversion (%d, or %0Nd for N digits at least, N up
+// to 9), %% for a percent sign, and nothing else taken from printf.
+struct NamePattern {
+    QByteArray before;
+    QByteArray after;
+    int digits = 0;
+
+    QByteArray nameFor(int number) const {
+        QByteArray digitsText = QByteArray::number(number);
+        if (digitsText.size() < digits)
+            digitsText.prepend(QByteArray(digits - digitsText.size(), '0'));
+        return before + digitsText + after;
+    }
+};
+
+std::optional<NamePattern> namePattern(const QByteArray& pattern) {
+    NamePattern parsed;
+    bool numberSeen = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        QByteArray& part = numberSeen ? parsed.after : parsed.before;
+        if (pattern[i] != '%') {
+            part.append(pattern[i]);
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            part.append('%');
+            ++i;
+            continue;
+        }
+        if (numberSeen)
+            return std::nullopt;
+        qsizetype j = i + 1;
+        if (j < pattern.size() && pattern[j] == '0') {
+            ++j;
+            if (j >= pattern.size() || pattern[j] < '1' || pattern[j] > '9')
+                return std::nullopt;
+            parsed.digits = pattern[j] - '0';
+            ++j;
+        }
+        if (j >= pattern.size() || pattern[j] != 'd')
+            return std::nullopt;
+        numberSeen = true;
+        i = j;
+    }
+    if (!numberSeen)
+        return std::nullopt;
+    return parsed;
 }
 
 struct StandardInput {
@@ -271,7 +334,7 @@ bool encode(QrGenerator& generator, const Options& options, const QByteArray& in
 
 // One line per module row, margins included: '#' dark, '.' light.
 QByteArray symbolAsText(const QrGenerator& generator) {
-    const QImage symbol = pictureToBitmap(generator.keptSymbolPicture());
+    const QImage& symbol = generator.keptSymbol();
     QByteArray text;
     text.reserve(qsizetype(symbol.width() + 1) * symbol.height());
     for (int y = 0; y < symbol.height(); ++y) {
@@ -285,6 +348,15 @@ QByteArray symbolAsText(const QrGenerator& generator) {
 QByteArray render(const QrGenerator& generator, const Options& options) {
     if (options.format == OutputFormat::Text)
         return symbolAsText(generator);
+    if (options.format == OutputFormat::Png) {
+        // Black modules on white: the same pixels as the engine's own PNG, without its image writer.
+        const QImage picture = options.size
+                                   ? stretchBitmap(generator.keptSymbol(), *options.size, *options.size)
+                                   : generator.keptSymbol();
+        QByteArray png = twoColourPng(picture);
+        if (!png.isEmpty())
+            return png;
+    }
     PictureFormat format = PictureFormat::Png;
     switch (options.format) {
     case OutputFormat::Bmp:
@@ -334,6 +406,58 @@ std::optional<Failure> write(const QByteArray& bytes, const std::optional<QByteA
 
 } // namespace
 
+// Every line of standard input one symbol, written to the pattern's file numbered by the line (from
+// 1). An empty line makes no file but keeps its number, so that file numbers stay line numbers; a
+// line end of CR LF counts as LF. The run stops at the first line that cannot be made or written,
+// with the line's number in the message; the files before it stay.
+int runBatch(const Options& options) {
+    if (!options.outputFile)
+        return fail("--batch needs -o with a file name pattern such as 'qr-%04d.png'");
+    const std::optional<NamePattern> pattern = namePattern(*options.outputFile);
+    if (!pattern)
+        return fail("-o with --batch takes a pattern with one %d or %0Nd (N from 1 to 9), and %% for %");
+    QrGenerator generator;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    int number = 0;
+    int status = 0;
+    for (;;) {
+        errno = 0;
+        const ssize_t got = ::getline(&line, &capacity, stdin);
+        if (got < 0) {
+            if (std::ferror(stdin)) {
+                const int code = errno != 0 ? errno : EIO;
+                status = fail(std::string("cannot read standard input: ") + std::strerror(code));
+            }
+            break;
+        }
+        ++number;
+        QByteArray content(line, static_cast<qsizetype>(got));
+        if (content.endsWith('\n'))
+            content.chop(1);
+        if (content.endsWith('\r'))
+            content.chop(1);
+        if (content.isEmpty())
+            continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (content.size() > MaxInputBytes || !encode(generator, options, content)) {
+            status = fail(where + doesNotFitMessage(options));
+            break;
+        }
+        const QByteArray output = render(generator, options);
+        if (output.isEmpty()) {
+            status = fail(where + "cannot make the picture");
+            break;
+        }
+        if (std::optional<Failure> failure = write(output, pattern->nameFor(number))) {
+            status = fail(where + failure->message);
+            break;
+        }
+    }
+    std::free(line);
+    return status;
+}
+
 int main(int argc, char** argv) {
     qInstallMessageHandler(discardQtMessage);
     Options options;
@@ -348,6 +472,13 @@ int main(int argc, char** argv) {
             return fail(failure->message);
         return 0;
     }
+    // PNG, BMP and text need no image plugin: without a plugin path Qt does not open each one of them
+    // to see what it reads and writes, which takes a short run longer than making the symbol.
+    if (options.format == OutputFormat::Png || options.format == OutputFormat::Bmp ||
+        options.format == OutputFormat::Text)
+        QCoreApplication::setLibraryPaths({});
+    if (options.batch)
+        return runBatch(options);
 
     StandardInput input;
     if (options.text) {

@@ -436,6 +436,35 @@ TEST_F(BatchPrintTest, OneJobPerLine) {
     }
 }
 
+// What a run asks the printing system about its printer (the default, its raster, its PPD of some
+// hundred kilobytes) is asked once for the run, not once a label: a job costs its own two requests
+// and a few more, however long the run.
+TEST_F(BatchPrintTest, ARunAsksAboutItsPrinterOnce) {
+    constexpr int Labels = 6;
+    QByteArray csv = "name,price,page,article\n";
+    for (int label = 1; label <= Labels; ++label)
+        csv += QByteArray("Tea %1,9.%1,https://pinvaro.example/p/%1,400638133393%1\n")
+                   .replace("%1", QByteArray::number(label));
+    const QString table = writeFile(QStringLiteral("labels.csv"), csv);
+    // Asked once per run: the default printer and QPrinter's own look-ups as it starts, with the PPD
+    // that QPrinter reads once for the default printer and once for its print device.
+    constexpr qsizetype PerRun = 12;
+    constexpr qsizetype PpdsPerRun = 2;
+    // A job's Create-Job and Send-Document, and the two attribute requests QPrinter makes as it hands
+    // the job over.
+    constexpr qsizetype PerJob = 4;
+    const qsizetype before = server.requests().size();
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (int job = 0; job < Labels; ++job)
+        ASSERT_TRUE(pdfPrinter.nextJob()) << job << server.errorLog().toStdString();
+    const QStringList asked = server.requests().mid(before);
+    const QString told = asked.join(u'\n');
+    EXPECT_EQ(asked.filter(QStringLiteral(" Create-Job ")).size(), Labels) << told.toStdString();
+    EXPECT_LE(asked.filter(QStringLiteral(".ppd HTTP/")).size(), PpdsPerRun) << told.toStdString();
+    EXPECT_LE(asked.size(), PerRun + PerJob * Labels) << told.toStdString();
+}
+
 // A printed label that cannot be told on standard output is told on standard error, and the run ends
 // there: nothing more is printed that a script could not account for.
 TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {

@@ -1,5 +1,6 @@
 // pinvaro-qr as scripts use it: the built program, its output, exit status and one-line errors.
 #include "DecodeHelpers.h"
+#include "qr/QrGenerator.h"
 #include "support/FileSizeLimit.h"
 
 #include <QBuffer>
@@ -374,6 +375,101 @@ TEST(PinvaroQrTool, AnOutputThatCannotBeWrittenIsExitStatusOneWithTheReason) {
     EXPECT_EQ(fullOutput.exitCode, 1);
     EXPECT_EQ(fullOutput.err,
               "pinvaro-qr: cannot write to standard output: " + QByteArray(std::strerror(ENOSPC)) + '\n');
+}
+
+// The tool writes PNG pictures itself; they hold the same pixels as the engine's own PNG of the same
+// symbol, whether the symbol is kept at one pixel per module, enlarged by a fraction or reduced.
+TEST(PinvaroQrTool, PngPicturesHoldTheEnginesPixels) {
+    const struct {
+        const char* text;
+        int size; // 0: one pixel per module
+        int margin;
+    } cases[] = {
+        {"ABC", 0, 1}, {"ABC", 230, 1}, {"https://pinvaro.example/p/1", 101, 4},
+        {"x", 15, 0},  {"中文", 64, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QByteArray(c.text) + " " + QByteArray::number(c.size)).toStdString());
+        QStringList arguments{"--margin", QString::number(c.margin), QString::fromUtf8(c.text)};
+        if (c.size > 0)
+            arguments << "-s" << QString::number(c.size);
+        const ToolRun run = runTool(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        QrGenerator generator;
+        ASSERT_TRUE(generator.encodeText(QString::fromUtf8(c.text), 0, 0, 1, -1, 0, 0xFFFFFF, std::nullopt,
+                                         c.margin, c.margin, c.margin, c.margin));
+        const QByteArray engine = generator.renderPicture(c.size > 0 ? std::optional(c.size) : std::nullopt,
+                                                          static_cast<std::int16_t>(PictureFormat::Png));
+        const QImage expected = QImage::fromData(engine, "PNG").convertToFormat(QImage::Format_RGB32);
+        const QImage written = QImage::fromData(run.out, "PNG");
+        ASSERT_FALSE(written.isNull());
+        EXPECT_EQ(written.depth(), 1);
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected);
+        if (c.size == 0 || c.size >= 64) {
+            EXPECT_EQ(decodeQr(written), QByteArray(c.text));
+        }
+    }
+}
+
+// --batch: one symbol per line of standard input, each in the file the pattern numbers by its line.
+TEST(PinvaroQrTool, BatchWritesOneNumberedFilePerLine) {
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("qr-%04d.png"));
+    const ToolRun run = runTool({"--batch", "-s", "120", "-o", pattern}, "first\r\nsecond\n\n100%\nlast");
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.isEmpty());
+    // The empty line 3 makes no file, and the numbers stay the lines'.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"qr-0001.png", "qr-0002.png", "qr-0004.png", "qr-0005.png"}));
+    const struct {
+        const char* file;
+        QByteArray content;
+    } written[] = {{"qr-0001.png", "first"},
+                   {"qr-0002.png", "second"},
+                   {"qr-0004.png", "100%"},
+                   {"qr-0005.png", "last"}};
+    for (const auto& w : written) {
+        const QImage picture(dir.filePath(QString::fromLatin1(w.file)), "PNG");
+        EXPECT_EQ(picture.size(), QSize(120, 120)) << w.file;
+        EXPECT_EQ(decodeQr(picture), w.content) << w.file;
+    }
+
+    // Other formats, a plain %d and a literal percent sign.
+    const ToolRun text =
+        runTool({"--batch", "-f", "txt", "-o", dir.filePath(QStringLiteral("%%%d.txt"))}, "one\ntwo\n");
+    ASSERT_EQ(text.exitCode, 0) << text.err.constData();
+    EXPECT_EQ(decodeQr(pictureOfText(readAll(dir.filePath(QStringLiteral("%2.txt"))))), QByteArray("two"));
+}
+
+TEST(PinvaroQrTool, ABatchStopsAtTheFirstLineThatFailsWithItsNumber) {
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("%d.bmp"));
+    const ToolRun run = runTool({"--batch", "-f", "bmp", "-v", "1", "-l", "H", "-o", pattern},
+                                "ok\nmuch too long for 1-H\nnever\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "pinvaro-qr: line 2: the data do not fit in a version 1-H symbol\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"1.bmp"});
+    EXPECT_EQ(decodeQr(QImage(dir.filePath(QStringLiteral("1.bmp")), "BMP")), QByteArray("ok"));
+
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QByteArray mentions;
+    } refused[] = {
+        {"noPattern", {"--batch"}, "-o"},
+        {"noNumber", {"--batch", "-o", "same.png"}, "%d"},
+        {"twoNumbers", {"--batch", "-o", "%d-%d.png"}, "%d"},
+        {"printfConversion", {"--batch", "-o", "%s.png"}, "%d"},
+        {"widthWithoutZero", {"--batch", "-o", "%4d.png"}, "%d"},
+        {"text", {"--batch", "-o", "%d.png", "x"}, "TEXT"},
+    };
+    for (const auto& c : refused) {
+        const ToolRun failed = runTool(c.arguments, "x\n");
+        EXPECT_EQ(failed.exitCode, 1) << c.name;
+        EXPECT_EQ(failed.err.count('\n'), 1) << c.name << ": " << failed.err.constData();
+        EXPECT_TRUE(failed.err.contains(c.mentions)) << c.name << ": " << failed.err.constData();
+    }
 }
 
 } // namespace

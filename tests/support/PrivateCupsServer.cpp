@@ -47,6 +47,13 @@ QString PrivateCupsServer::errorLog() const {
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(4000)) : QString();
 }
 
+QStringList PrivateCupsServer::requests() const {
+    QFile log(folder_.filePath(QStringLiteral("log/access_log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString PrivateCupsServer::start() {
     if (!folder_.isValid())
         return QStringLiteral("no temporary folder");
@@ -159,6 +166,7 @@ bool PrivateCupsServer::writeConfiguration() {
     const QString root = folder_.path();
     const QByteArray server = QStringLiteral("Listen %1\n"
                                              "LogLevel info\n"
+                                             "AccessLogLevel all\n"
                                              "Browsing No\n"
                                              "WebInterface No\n"
                                              "DefaultAuthType None\n"

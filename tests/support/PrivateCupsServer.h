@@ -31,6 +31,9 @@ public:
         return folder_.filePath(QStringLiteral("ppd/%1.ppd").arg(queue));
     }
     QString errorLog() const;
+    // Every request the scheduler answered so far, one line each as its access log tells it: the
+    // resource, then the IPP operation (a download such as GET /printers/NAME.ppd has none).
+    QStringList requests() const;
 
     // Starts the scheduler and points this process's CUPS client at it. Empty on success, else why not.
     QString start();
