@@ -8,6 +8,7 @@
 #include "designer/LabelSession.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelGeometryCheck.h"
+#include "elements/ElementTypes.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
@@ -219,24 +220,6 @@ private:
     std::optional<PrintResult> failure_;
 };
 
-// The designed content of row 1; a picture column names the file the picture came from, which a
-// script can put into its table.
-QString designedContent(const ElementDescriptor& descriptor) {
-    switch (descriptor.kind) {
-    case ElementKind::Text:
-        return descriptor.text;
-    case ElementKind::Qr:
-        return descriptor.qr().content;
-    case ElementKind::Barcode:
-        return descriptor.barcode().content;
-    case ElementKind::Picture:
-        return descriptor.picture().path;
-    case ElementKind::None:
-        break;
-    }
-    return QString();
-}
-
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators.
 // False when standard output cannot take them.
@@ -245,8 +228,11 @@ bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
     std::string contents = "原始数据";
     for (const std::int32_t id : elements) {
         const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
-        kinds += '\t' + printableLine(batchKindName(descriptor.kind).toStdString());
-        contents += '\t' + printableLine(designedContent(descriptor).toStdString());
+        const ElementType* type = elementType(descriptor.kind);
+        // A picture column names the file the picture came from, which a script can put into its table.
+        kinds += '\t' + printableLine(type ? type->batchColumnName().toStdString() : std::string());
+        contents +=
+            '\t' + printableLine(type ? type->designedContent(descriptor).toStdString() : std::string());
     }
     return printSpelledResultLines({kinds, contents});
 }
@@ -286,10 +272,10 @@ std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, 
 std::vector<TableColumnKind> batchColumnKinds(const LabelSession& session,
                                               const std::vector<std::int32_t>& elements) {
     std::vector<TableColumnKind> kinds;
-    for (const std::int32_t id : elements)
-        kinds.push_back(parseDescriptor(session.surface.getTag(id)).kind == ElementKind::Picture
-                            ? TableColumnKind::Picture
-                            : TableColumnKind::Text);
+    for (const std::int32_t id : elements) {
+        const ElementType* type = elementTypeOfTag(session.surface.getTag(id));
+        kinds.push_back(type && type->takesPictureCells() ? TableColumnKind::Picture : TableColumnKind::Text);
+    }
     return kinds;
 }
 

@@ -14,7 +14,7 @@
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"
-#include "elements/TextPanel.h"
+#include "elements/text/TextPanel.h"
 #include "online/OnlineSwitch.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"

@@ -1,6 +1,6 @@
 #include "app/StartupWindow.h"
 
-#include "elements/BarcodeSelfTest.h"
+#include "elements/barcode/BarcodeSelfTest.h"
 #include "platform/Dialogs.h"
 
 #include <QLabel>

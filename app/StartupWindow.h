@@ -1,6 +1,6 @@
 #pragma once
 
-#include "elements/BarcodeElement.h"
+#include "elements/barcode/BarcodeElement.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "app/StartupWindow.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
-#include "elements/BarcodeElement.h"
+#include "elements/barcode/BarcodeElement.h"
 #include "platform/CupsPaperForms.h"
 #include "platform/DesktopUrlOpener.h"
 #include "platform/ProgramDirectory.h"

@@ -1,64 +1,29 @@
 #include "designer/ElementDescriptor.h"
 
+#include <iterator>
+
 namespace {
 
+struct KindLetter {
+    ElementKind kind;
+    const char* letter;
+};
+
+// The letters documents carry; a tag with any other letter is no element.
+constexpr KindLetter KindLetters[] = {
+    {ElementKind::Text, "w"},
+    {ElementKind::Barcode, "t"},
+    {ElementKind::Qr, "e"},
+    {ElementKind::Picture, "p"},
+};
+
 ElementKind kindOfLetter(const QString& letter) {
-    if (letter == QLatin1String("w")) {
-        return ElementKind::Text;
-    }
-    if (letter == QLatin1String("t")) {
-        return ElementKind::Barcode;
-    }
-    if (letter == QLatin1String("e")) {
-        return ElementKind::Qr;
-    }
-    if (letter == QLatin1String("p")) {
-        return ElementKind::Picture;
+    for (const KindLetter& entry : KindLetters) {
+        if (letter == QLatin1String(entry.letter)) {
+            return entry.kind;
+        }
     }
     return ElementKind::None;
-}
-
-// Splits off the part before the first separator; without one the whole text is the head and the
-// rest is empty, so a descriptor cut short leaves its missing fields empty.
-QString takeField(QString& rest, QChar separator) {
-    const qsizetype at = rest.indexOf(separator);
-    if (at < 0) {
-        QString head = rest;
-        rest.clear();
-        return head;
-    }
-    QString head = rest.left(at);
-    rest.remove(0, at + 1);
-    return head;
-}
-
-bool styleSet(const QString& styles, qsizetype index) {
-    return index < styles.size() && styles[index] != QLatin1Char('0');
-}
-
-std::int16_t alignmentOf(const QString& styles) {
-    if (styles.size() > 3) {
-        if (styles[3] == QLatin1Char('1')) {
-            return 1;
-        }
-        if (styles[3] == QLatin1Char('2')) {
-            return 2;
-        }
-    }
-    return 3;
-}
-
-QChar alignmentCharacter(std::int16_t alignment) {
-    return alignment == 1 ? QLatin1Char('1') : alignment == 2 ? QLatin1Char('2') : QLatin1Char('3');
-}
-
-QChar flagCharacter(bool on) {
-    return on ? QLatin1Char('1') : QLatin1Char('0');
-}
-
-QString composeThreeFields(const QString& letter, const QString& first, const QString& second,
-                           const QString& third) {
-    return letter + KindEnd + first + FieldSeparator + second + FieldSeparator + third;
 }
 
 } // namespace
@@ -71,56 +36,31 @@ ElementDescriptor parseDescriptor(const QString& tag) {
     }
     descriptor.kindLetter = tag.left(kindEnd);
     descriptor.kind = kindOfLetter(descriptor.kindLetter);
-    QString rest = tag.mid(kindEnd + 1);
-
-    switch (descriptor.kind) {
-    case ElementKind::Text: {
-        QString header = takeField(rest, TextSeparator);
-        descriptor.text = rest;
-        const QString styles = takeField(header, FieldSeparator);
-        descriptor.bold = styleSet(styles, 0);
-        descriptor.italic = styleSet(styles, 1);
-        descriptor.underline = styleSet(styles, 2);
-        descriptor.alignment = alignmentOf(styles);
-        descriptor.fontName = takeField(header, FieldSeparator);
-        descriptor.size = takeField(header, FieldSeparator);
-        descriptor.colour = header;
-        break;
-    }
-    case ElementKind::Barcode:
-    case ElementKind::Qr:
-    case ElementKind::Picture:
-        descriptor.first = takeField(rest, FieldSeparator);
-        descriptor.second = takeField(rest, FieldSeparator);
-        descriptor.third = rest;
-        break;
-    case ElementKind::None:
-        break;
-    }
+    descriptor.fields = tag.mid(kindEnd + 1);
     return descriptor;
 }
 
-QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment,
-                              const QString& fontName, const QString& size, std::uint32_t colour,
-                              const QString& text) {
-    QString descriptor = QStringLiteral("w") + KindEnd;
-    descriptor += flagCharacter(bold);
-    descriptor += flagCharacter(italic);
-    descriptor += flagCharacter(underline);
-    descriptor += alignmentCharacter(alignment);
-    descriptor += FieldSeparator + fontName + FieldSeparator + size + FieldSeparator +
-                  QString::number(colour) + TextSeparator + text;
-    return descriptor;
+QString kindLetterOf(ElementKind kind) {
+    for (const KindLetter& entry : KindLetters) {
+        if (entry.kind == kind) {
+            return QLatin1String(entry.letter);
+        }
+    }
+    return QString();
 }
 
-QString composeBarcodeDescriptor(const QString& content, const QString& heightMm, const QString& widthMm) {
-    return composeThreeFields(QStringLiteral("t"), content, heightMm, widthMm);
+QString composeDescriptor(ElementKind kind, const QString& fields) {
+    return kindLetterOf(kind) + KindEnd + fields;
 }
 
-QString composeQrDescriptor(const QString& content, const QString& sizeMm) {
-    return composeThreeFields(QStringLiteral("e"), content, sizeMm, QStringLiteral("1"));
-}
-
-QString composePictureDescriptor(const QString& path, const QString& widthMm, const QString& heightMm) {
-    return composeThreeFields(QStringLiteral("p"), path, widthMm, heightMm);
+QString takeDescriptorField(QString& rest, QChar separator) {
+    const qsizetype at = rest.indexOf(separator);
+    if (at < 0) {
+        QString head = rest;
+        rest.clear();
+        return head;
+    }
+    QString head = rest.left(at);
+    rest.remove(0, at + 1);
+    return head;
 }

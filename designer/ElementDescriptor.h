@@ -2,64 +2,29 @@
 
 #include <QString>
 
-#include <cstdint>
-
 // The tag text of a placed element: the kind letter, 0x05, then the kind's fields separated by 0x03
-// (and, for text, 0x06 before the text itself).
+// (and, for text, 0x06 before the text itself). Which fields a kind has, and how they are read and
+// written, is the kind's own business: each reads them through one typed view of its own.
 enum class ElementKind { None, Text, Barcode, Qr, Picture };
 
 inline constexpr QChar KindEnd = QChar(0x05);
 inline constexpr QChar FieldSeparator = QChar(0x03);
 inline constexpr QChar TextSeparator = QChar(0x06);
 
-// The fields of the three kinds that share the three-field form, named so they cannot be swapped: the
-// barcode keeps height before width, the picture width before height.
-struct BarcodeFields {
-    QString content;
-    QString heightMm;
-    QString widthMm;
-};
-struct QrFields {
-    QString content;
-    QString sizeMm;
-};
-struct PictureFields {
-    QString path;
-    QString widthMm;
-    QString heightMm;
-};
-
 struct ElementDescriptor {
     ElementKind kind = ElementKind::None;
     QString kindLetter; // the text before the first 0x05
-
-    // Text ("w"): style characters, alignment 1/2/3, font, size and colour texts, the text itself.
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    std::int16_t alignment = 1;
-    QString fontName;
-    QString size;
-    QString colour;
-    QString text;
-
-    // Barcode ("t"): content, height mm, width mm. QR ("e"): content, size mm, "1".
-    // Picture ("p"): path, width mm, height mm. The last field keeps everything after its separator.
-    // Read them through the typed views below.
-    QString first;
-    QString second;
-    QString third;
-
-    BarcodeFields barcode() const { return {first, second, third}; }
-    QrFields qr() const { return {first, second}; }
-    PictureFields picture() const { return {first, second, third}; }
+    QString fields;     // everything after it
 };
 
 ElementDescriptor parseDescriptor(const QString& tag);
 
-QString composeTextDescriptor(bool bold, bool italic, bool underline, std::int16_t alignment,
-                              const QString& fontName, const QString& size, std::uint32_t colour,
-                              const QString& text);
-QString composeBarcodeDescriptor(const QString& content, const QString& heightMm, const QString& widthMm);
-QString composeQrDescriptor(const QString& content, const QString& sizeMm);
-QString composePictureDescriptor(const QString& path, const QString& widthMm, const QString& heightMm);
+// The letter that names the kind in a tag; empty for no kind.
+QString kindLetterOf(ElementKind kind);
+
+// A tag of that kind with those fields, written as they stand.
+QString composeDescriptor(ElementKind kind, const QString& fields);
+
+// Splits off the part before the first separator; without one the whole text is the head and the
+// rest is empty, so a descriptor cut short leaves its missing fields empty.
+QString takeDescriptorField(QString& rest, QChar separator);

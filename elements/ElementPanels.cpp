@@ -2,40 +2,30 @@
 
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
-#include "elements/BarcodePanel.h"
 #include "elements/ElementPanel.h"
-#include "elements/PicturePanel.h"
-#include "elements/QrPanel.h"
-#include "elements/TextPanel.h"
+#include "elements/ElementTypes.h"
 
 #include <QWidget>
 
 ElementPanels::ElementPanels(LabelSession& session, const ProgramServices& services, QWidget& clientArea)
-    : QObject(&clientArea), text_(new TextPanel(session, services.dialogs, &clientArea)),
-      picture_(new PicturePanel(session, services.dialogs, &clientArea)),
-      qr_(new QrPanel(session, services.dialogs, services.qrGenerator, &clientArea)),
-      barcode_(new BarcodePanel(session, services.dialogs, &clientArea)) {
-    picture_->setRecentFolders(RecentFolders(services.settings));
+    : QObject(&clientArea) {
+    for (const ElementType* type : elementTypes())
+        panels_.emplace_back(type->kind(), type->createPanel(session, services, clientArea));
     connect(&session.surface, &DesignSurface::contentReplaced, this, &ElementPanels::closeAllAndForget);
     connect(&session.surface, &DesignSurface::objectDestroyed, this, &ElementPanels::elementDestroyed);
 }
 
-std::array<ElementPanel*, 4> ElementPanels::all() const {
-    return {text_, picture_, qr_, barcode_};
+std::vector<ElementPanel*> ElementPanels::all() const {
+    std::vector<ElementPanel*> panels;
+    for (const auto& [kind, panel] : panels_)
+        panels.push_back(panel);
+    return panels;
 }
 
 ElementPanel* ElementPanels::panelFor(ElementKind kind) const {
-    switch (kind) {
-    case ElementKind::Text:
-        return text_;
-    case ElementKind::Picture:
-        return picture_;
-    case ElementKind::Qr:
-        return qr_;
-    case ElementKind::Barcode:
-        return barcode_;
-    case ElementKind::None:
-        break;
+    for (const auto& [panelKind, panel] : panels_) {
+        if (panelKind == kind)
+            return panel;
     }
     return nullptr;
 }

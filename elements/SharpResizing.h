@@ -5,9 +5,9 @@
 class QrGenerator;
 struct LabelSession;
 
-// Texts, QR codes and barcodes drawn anew at the size a resize gave them, each through its kind's own
-// rendering: a text at the font size scaled, a QR code at the width it shows, a barcode in its window
-// scaled. Pictures keep their scaling: a photograph has no sharper source to draw from.
+// Elements drawn anew at the size a resize gave them, each through its kind's own rendering (see
+// ElementType::renderResized): a text at the font size scaled, a QR code at the width it shows, a
+// barcode in its window scaled. Pictures keep their scaling.
 class SharpResizing : public ResizedElementRenderer {
 public:
     SharpResizing(LabelSession& session, QrGenerator& qrGenerator);
@@ -16,10 +16,6 @@ public:
                                            std::int32_t scaleY) override;
 
 private:
-    std::optional<Rendering> resizedText(const QString& tag, std::int32_t scale);
-    std::optional<Rendering> resizedQr(const QString& tag, std::int32_t side);
-    std::optional<Rendering> resizedBarcode(const QString& tag, std::int32_t scaleX, std::int32_t scaleY);
-
     LabelSession& session_;
     QrGenerator& qrGenerator_;
 };
@@ -27,3 +23,6 @@ private:
 // A length in design pixels as the millimetres a size box holds ("12.3", "12"), written so that
 // reading it back gives the same pixels.
 QString millimetreText(std::int32_t pixels);
+
+// A length scaled by a per-mille scale, rounded to whole pixels.
+std::int32_t scaledLength(std::int32_t length, std::int32_t scale);

@@ -6,9 +6,13 @@
 #include "designer/RenderCanvas.h"
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
-#include "elements/BarcodeElement.h"
-#include "elements/QrElement.h"
-#include "elements/TextElement.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/picture/PictureFields.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/text/TextElement.h"
+#include "elements/text/TextFields.h"
 #include "qr/QrGenerator.h"
 
 #include <QBuffer>

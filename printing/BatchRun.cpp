@@ -8,10 +8,7 @@
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
-#include "elements/BarcodeElement.h"
-#include "elements/PictureElement.h"
-#include "elements/QrElement.h"
-#include "elements/TextElement.h"
+#include "elements/ElementTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
@@ -31,8 +28,6 @@
 
 namespace {
 
-const QString PictureFailedText = QStringLiteral("图片载入失败");
-const QString QrFailedText = QStringLiteral("二维码生成失败");
 const QString NextLabelQuestion = QStringLiteral("是否继续打印下一张");
 
 // However unlucky the random part, a run never spins on one name: a folder where this many draws all
@@ -67,155 +62,6 @@ void showFailureOnce(BatchContext& context, const QString& text) {
     context.dialogs.error(text);
 }
 
-// Cells come from multi-line editors and table files with bare line feeds; the text element's lines
-// are separated by CR LF.
-QString withTextLineBreaks(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QLatin1Char('\n'), TextLineBreak);
-    return lines;
-}
-
-QString substituteText(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
-                       const QString& content) {
-    LabelSession& session = context.session;
-    DesignSurface& surface = session.surface;
-    const CanvasFont font = textFontFromDescriptor(descriptor, session.geometry.fontCalibration);
-    // A colour that is missing or not a number reads as black, as in the text panel.
-    const std::uint32_t colour = descriptor.colour.trimmed().toUInt();
-    const std::int32_t oldWidth = surface.objectWidth(id);
-    const QImage picture = renderText(session.canvas, withTextLineBreaks(content), font, colour);
-    surface.setPicture(id, picture);
-    // Even an empty text has a picture (its border): none means the text is past the picture bound.
-    if (picture.isNull())
-        return QStringLiteral("the text is too large for a picture on the label");
-    const std::int32_t newWidth = surface.objectWidth(id);
-    const std::int32_t left = surface.objectLeft(id);
-    const std::int32_t top = surface.objectTop(id);
-    // The alignment decides which edge of the text stays where the design put it.
-    switch (descriptor.alignment) {
-    case 1:
-        break;
-    case 2:
-        surface.moveObject(id, truncateToInt(left - (newWidth - oldWidth) / 2.0), top);
-        break;
-    default:
-        surface.moveObject(id, left + oldWidth - newWidth, top);
-        break;
-    }
-    return QString();
-}
-
-QString substituteQr(BatchContext& context, std::int32_t id, const QString& content) {
-    DesignSurface& surface = context.session.surface;
-    // An empty cell asks for no code: a symbol of the empty text scans as a product without a number.
-    if (content.isEmpty()) {
-        surface.setPicture(id, QImage());
-        return QString();
-    }
-    // A new symbol at the width the element shows now, of at least two pixels a module as the designer
-    // demands: a finer one no scanner reads.
-    const QImage picture =
-        wholeQrSymbol(context.generator, content, surface.objectWidth(id), QrMinimumModulePixels);
-    if (picture.isNull()) {
-        showFailureOnce(context, QrFailedText);
-        // The designed code would tell a scanner another row's content: the label carries none.
-        surface.setPicture(id, QImage());
-        return QStringLiteral("no QR code of the element's size holds this content");
-    }
-    surface.setPicture(id, picture);
-    // The symbol is made at the width the element shows: shown at that width, not scaled once more.
-    surface.setScale(id, 1000, 1000);
-    // Printing draws the code anew in the printer's dots from its content.
-    context.substitutedQr.insert(id, content);
-    return QString();
-}
-
-// Why a barcode was not drawn, for a line a script reads.
-QString barcodeSkipReason(const BarcodeResult& result) {
-    switch (result.failure) {
-    case BarcodeFailure::None:
-        return QString();
-    case BarcodeFailure::EmptyContent:
-        return QStringLiteral("the barcode has no content");
-    case BarcodeFailure::UnencodableContent:
-        return QStringLiteral("the barcode content holds characters CODE-128 cannot carry");
-    case BarcodeFailure::ContentTooLong:
-        return QStringLiteral("the barcode content is too long");
-    case BarcodeFailure::SizeRefused:
-        return QStringLiteral("the barcode element has no size that can be drawn");
-    case BarcodeFailure::TooNarrow:
-        return QStringLiteral("the barcode needs at least %1 mm of width").arg(result.neededMm);
-    case BarcodeFailure::TooLow:
-        return QStringLiteral("the barcode needs at least %1 mm of height").arg(result.neededMm);
-    case BarcodeFailure::RenderingFailed:
-        break;
-    }
-    return QStringLiteral("the barcode could not be drawn");
-}
-
-QString substituteBarcode(BatchContext& context, std::int32_t id, const ElementDescriptor& descriptor,
-                          const QString& content) {
-    // An empty cell asks for no code, and that is no failure.
-    if (content.isEmpty()) {
-        context.session.surface.setPicture(id, QImage());
-        return QString();
-    }
-    const BarcodeFields fields = descriptor.barcode();
-    const BarcodeResult result = renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
-                                               context.session.options.barcodeEnlarged);
-    // Even a failed rendering replaces the designed barcode: a label must never carry the code of
-    // another row.
-    context.session.surface.setPicture(id, result.picture);
-    if (result.ok())
-        return QString();
-    showFailureOnce(context, barcodeFailureText(result));
-    return barcodeSkipReason(result);
-}
-
-// Whether the descriptor carries the size fields after its file path.
-bool hasPictureSizes(const QString& tag) {
-    const qsizetype kindEnd = tag.indexOf(KindEnd);
-    return kindEnd >= 0 && tag.indexOf(FieldSeparator, kindEnd + 1) >= 0;
-}
-
-QImage whiteArea(std::int32_t width, std::int32_t height) {
-    QImage area(width, height, QImage::Format_RGB32);
-    area.fill(Qt::white);
-    return area;
-}
-
-QString substitutePicture(BatchContext& context, std::int32_t id, const QString& tag,
-                          const ElementDescriptor& descriptor, const BatchCell& content) {
-    if (!hasPictureSizes(tag)) {
-        showFailureOnce(context, PictureFailedText);
-        return QStringLiteral("the picture element has no size");
-    }
-    const PictureFields fields = descriptor.picture();
-    const std::int32_t width = typedMillimetresToPixels(fields.widthMm).value_or(0);
-    const std::int32_t height = typedMillimetresToPixels(fields.heightMm).value_or(0);
-    // A size that gives no picture (none, or beyond the bound a forged file may name) keeps the
-    // designed one rather than allocate without limit.
-    if (!pictureSizeAllowed(width, height)) {
-        showFailureOnce(context, PictureFailedText);
-        return QStringLiteral("the picture element's size is beyond what a picture may have");
-    }
-    // Text typed into a picture cell is taken as its bytes, which are no picture.
-    const QByteArray bytes = content.isPicture ? content.picture : content.text.toUtf8();
-    const DecodedPicture decoded = decodePicture(bytes, PictureOrientation::Upright);
-    const QImage picture =
-        decoded.fault == PictureFault::None ? stretchPicture(decoded.picture, width, height) : QImage();
-    context.session.surface.setPicture(id, picture.isNull() ? whiteArea(width, height) : picture);
-    if (!picture.isNull())
-        return QString();
-    if (!content.unreadable.isEmpty())
-        return content.unreadable;
-    // An empty cell asks for no picture; anything else in it should have been one.
-    if (bytes.isEmpty())
-        return QString();
-    return QStringLiteral("the cell holds no picture that can be read");
-}
-
 QString pictureName(BatchContext& context) {
     // Pictures are named on the writers' threads; the clock and random source a test sets are plain
     // functions, so they are called one at a time.
@@ -236,7 +82,7 @@ bool isEmptyRow(const BatchRow& row) {
 // told with its column (from 1).
 void fillRow(BatchContext& context, const SurfaceContent& design, const std::vector<std::int32_t>& elements,
              const BatchRow& row, const std::function<void(int, const QString&)>& skipped) {
-    context.substitutedQr.clear();
+    context.rowContents.clear();
     // The design as it was when the run began, its pictures shared rather than encoded and decoded
     // again for every row.
     context.session.surface.loadContent(SurfaceContent(design));
@@ -256,14 +102,14 @@ public:
           design_(context.session.surface.content()), elements_(batchElements(context.session)),
           firstLabel_(controls.printFirst()), labels_(rows.count() + (firstLabel_ ? 1 : 0)) {
         context_.failuresShown.clear();
-        context_.substitutedQr.clear();
+        context_.rowContents.clear();
         context_.progress = progress;
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
         context_.progress = nullptr;
-        context_.substitutedQr.clear();
+        context_.rowContents.clear();
         context_.session.surface.loadContent(SurfaceContent(design_));
     }
     RunState(const RunState&) = delete;
@@ -477,22 +323,6 @@ bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm,
 
 } // namespace
 
-QString batchKindName(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::Text:
-        return QStringLiteral("文本");
-    case ElementKind::Qr:
-        return QStringLiteral("二维码");
-    case ElementKind::Barcode:
-        return QStringLiteral("条形码");
-    case ElementKind::Picture:
-        return QStringLiteral("图片");
-    case ElementKind::None:
-        break;
-    }
-    return QString();
-}
-
 std::vector<std::int32_t> batchElements(const LabelSession& session) {
     const DesignSurface& surface = session.surface;
     std::vector<std::int32_t> elements;
@@ -518,21 +348,16 @@ std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
 }
 
 QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
-    const QString tag = context.session.surface.getTag(id);
-    const ElementDescriptor descriptor = parseDescriptor(tag);
-    switch (descriptor.kind) {
-    case ElementKind::Text:
-        return substituteText(context, id, descriptor, content.text);
-    case ElementKind::Qr:
-        return substituteQr(context, id, content.text);
-    case ElementKind::Barcode:
-        return substituteBarcode(context, id, descriptor, content.text);
-    case ElementKind::Picture:
-        return substitutePicture(context, id, tag, descriptor, content);
-    case ElementKind::None:
-        break;
-    }
-    return QString();
+    const ElementDescriptor descriptor = parseDescriptor(context.session.surface.getTag(id));
+    const ElementType* type = elementType(descriptor.kind);
+    if (type == nullptr)
+        return QString();
+    ElementServices services{context.session, context.generator};
+    const ElementSubstitution substituted = type->substitute(services, id, descriptor, content);
+    showFailureOnce(context, substituted.failureBox);
+    // Printing draws the element anew in the printer's dots from the row's content.
+    context.rowContents.insert(id, content.text);
+    return substituted.reason;
 }
 
 PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yOffsetMm, bool showDialog,
@@ -542,7 +367,7 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
         context.panels->hideAll();
     const bool markerShown = session.surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(session.surface);
-    const LabelPage page{session.surface, session.geometry, context.generator, &context.substitutedQr};
+    const LabelPage page{session.surface, session.geometry, context.generator, &context.rowContents};
     const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
     session.surface.setVisible(SelectionMarkerId, markerShown);
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/ElementDescriptor.h"
+#include "elements/ElementType.h"
 #include "platform/PrintDevice.h"
 
 #include <QByteArray>
@@ -21,24 +22,8 @@ class ElementPanelOpener;
 class QrGenerator;
 struct LabelSession;
 
-// One cell of a batch row: a text, or for a picture column the bytes of a picture file.
-struct BatchCell {
-    QString text;
-    QByteArray picture;
-    bool isPicture = false;
-    // Why a picture field of a table file gave no picture (one line, English); empty when it named
-    // none or its picture was read. Such a cell asked for something, so it is not empty.
-    QString unreadable = {};
-
-    bool isEmpty() const { return isPicture ? picture.isEmpty() && unreadable.isEmpty() : text.isEmpty(); }
-};
-
 // The contents of one label: one cell per element of batchElements, in that order.
 using BatchRow = std::vector<BatchCell>;
-
-// The name of an element kind in the batch table's first row ("文本", "二维码", "条形码", "图片");
-// empty for no kind.
-QString batchKindName(ElementKind kind);
 
 // The elements that get a column, in the surface's index order: every tagged object except the
 // selection marker.
@@ -137,8 +122,8 @@ struct BatchContext {
     // local clock and the system's random numbers; tests put fixed ones in.
     std::function<QDateTime()> clock = {};
     std::function<int()> random = {};
-    // The QR contents of the row on the surface, by element id, so its codes print in whole dots.
-    QHash<std::int32_t, QString> substitutedQr = {};
+    // The contents of the row on the surface, by element id, so its codes print in whole dots.
+    QHash<std::int32_t, QString> rowContents = {};
     // The progress of the run under way, which steps aside for its failure boxes; may be null.
     BatchProgress* progress = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "printing/BatchTable.h"
 
 #include "base/FileInput.h"
-#include "elements/PicturePanel.h"
+#include "elements/picture/PicturePanel.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/PictureFileCache.h"

@@ -6,7 +6,8 @@
 #include "designer/DesignSurface.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
-#include "elements/TextElement.h"
+#include "elements/ElementTypes.h"
+#include "elements/text/TextElement.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/BatchProgressDialog.h"
@@ -161,40 +162,33 @@ void BatchWindow::done(int result) {
 void BatchWindow::fillHeaderRows() {
     const DesignSurface& surface = session_.surface;
     table_->setUpColumns(static_cast<int>(elements_.size()));
-    kinds_.clear();
+    types_.clear();
     for (std::size_t k = 0; k < elements_.size(); ++k) {
         const std::int32_t id = elements_[k];
         const int column = static_cast<int>(k) + 1;
         const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
-        kinds_.push_back(descriptor.kind);
-        table_->setCellText(BatchTable::KindRow, column, batchKindName(descriptor.kind));
-        switch (descriptor.kind) {
-        case ElementKind::Text:
-            table_->setCellText(BatchTable::ContentRow, column, descriptor.text);
-            break;
-        case ElementKind::Qr:
-            table_->setCellText(BatchTable::ContentRow, column, descriptor.qr().content);
-            break;
-        case ElementKind::Barcode:
-            table_->setCellText(BatchTable::ContentRow, column, descriptor.barcode().content);
-            break;
-        case ElementKind::Picture: {
-            table_->setColumnKind(column, BatchTable::ColumnKind::Picture);
-            const QImage shown =
-                surface.captureRegion(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
-                                      surface.objectHeight(id), White);
-            table_->setCellPicture(BatchTable::ContentRow, column, encodePicture(shown, ExportFormat::Png));
-            break;
+        const ElementType* type = elementType(descriptor.kind);
+        types_.push_back(type);
+        if (type == nullptr)
+            continue;
+        table_->setCellText(BatchTable::KindRow, column, type->batchColumnName());
+        if (!type->takesPictureCells()) {
+            table_->setCellText(BatchTable::ContentRow, column, type->designedContent(descriptor));
+            continue;
         }
-        case ElementKind::None:
-            break;
-        }
+        // A picture column shows the picture as the label shows it.
+        table_->setColumnKind(column, BatchTable::ColumnKind::Picture);
+        const QImage shown = surface.captureRegion(surface.objectLeft(id), surface.objectTop(id),
+                                                   surface.objectWidth(id), surface.objectHeight(id), White);
+        table_->setCellPicture(BatchTable::ContentRow, column, encodePicture(shown, ExportFormat::Png));
     }
 }
 
 bool BatchWindow::isTextElementColumn(int column) const {
-    return column >= 1 && column <= static_cast<int>(kinds_.size()) &&
-           kinds_[static_cast<std::size_t>(column - 1)] == ElementKind::Text;
+    if (column < 1 || column > static_cast<int>(types_.size()))
+        return false;
+    const ElementType* type = types_[static_cast<std::size_t>(column - 1)];
+    return type != nullptr && type->hasContentLines();
 }
 
 void BatchWindow::showCurrentCell(int row, int column) {
@@ -278,9 +272,10 @@ void BatchWindow::tellOutcome(BatchOutcome outcome) {
     // end, with the first place to look.
     if (outcome.skipped > 0) {
         const int column = outcome.firstSkippedColumn;
-        const QString kind = column >= 1 && column <= static_cast<int>(kinds_.size())
-                                 ? batchKindName(kinds_[static_cast<std::size_t>(column - 1)])
-                                 : QString();
+        const ElementType* type = column >= 1 && column <= static_cast<int>(types_.size())
+                                      ? types_[static_cast<std::size_t>(column - 1)]
+                                      : nullptr;
+        const QString kind = type ? type->batchColumnName() : QString();
         services_.dialogs.information(
             QStringLiteral(
                 "有 %1 个元素无法绘制,相应的标签已输出,但缺少这些元素。\r\n第一个在第 %2 行第 %3 列%4。")
@@ -335,8 +330,8 @@ void BatchWindow::exportTable() {
     // The kinds of the columns first, so that the file says what each column is and an import takes
     // that line for the header it is.
     QStringList kinds;
-    for (const ElementKind kind : kinds_)
-        kinds << batchKindName(kind);
+    for (const ElementType* type : types_)
+        kinds << (type ? type->batchColumnName() : QString());
     std::vector<QStringList> records;
     if (!kinds.isEmpty())
         records.push_back(kinds);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/ElementDescriptor.h"
+#include "elements/ElementType.h"
 #include "printing/BatchRun.h"
 
 #include <QDialog>
@@ -102,8 +103,8 @@ private:
     const ProgramServices& services_;
     ElementPanelOpener* panels_;
     std::vector<std::int32_t> elements_;
-    std::vector<std::int32_t> hidden_; // visible before the window hid them
-    std::vector<ElementKind> kinds_;   // of each element column
+    std::vector<std::int32_t> hidden_;      // visible before the window hid them
+    std::vector<const ElementType*> types_; // of each element column, null for none
 
     BatchTable* table_;
     QPlainTextEdit* cellEditor_;

@@ -27,7 +27,7 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
     if (!begun.done())
         return begun;
     QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
-                                   page.substitutedQr);
+                                   page.rowContents);
     if (picture.isNull()) {
         // Too many dots for one picture: the device brings the capture down to what it may draw.
         picture = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);

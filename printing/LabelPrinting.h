@@ -31,8 +31,8 @@ struct LabelPage {
     const DesignSurface& surface;
     const LabelGeometry& geometry;
     QrGenerator& generator;
-    // QR elements of a batch row, whose pictures are drawn from these contents (see labelPageDots).
-    const SubstitutedQrContents* substitutedQr = nullptr;
+    // The elements of a batch row, whose pictures are drawn from these contents (see labelPageDots).
+    const RowContents* rowContents = nullptr;
 };
 
 // One job with one page: the page is the printable area (the surface's size in tenths of a

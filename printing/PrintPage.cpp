@@ -3,12 +3,13 @@
 #include "base/PictureBound.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
-#include "elements/QrElement.h"
+#include "elements/ElementTypes.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -19,40 +20,10 @@ DotSpan overlap(const DotSpan& a, const DotSpan& b) {
     return {first, std::max<std::int64_t>(0, end - first)};
 }
 
-bool samePicture(const QImage& a, const QImage& b) {
-    return a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
-}
-
-// The element drawn anew by its own rendering function, side x side dots; a null image where its
-// picture is to be sampled instead. Barcodes, whose bars want whole dots even more, join here.
-QImage redrawnInDots(QrGenerator& generator, const QString& tag, const QImage& picture, std::int64_t side) {
-    const ElementDescriptor descriptor = parseDescriptor(tag);
-    if (descriptor.kind != ElementKind::Qr || picture.width() != picture.height() || side > MaxPictureSide)
-        return QImage();
-    const QString content = descriptor.qr().content;
-    // A tag can say anything (a file may have been edited): the code is drawn from it only where it
-    // gives exactly the picture the label shows.
-    if (!samePicture(renderQrElement(generator, content, picture.width()).picture, picture))
-        return QImage();
-    // Null below two dots a module.
-    return renderQrElement(generator, content, static_cast<std::int32_t>(side)).picture;
-}
-
-// A batch row's code, drawn the way the row drew it, where the picture is exactly that.
-QImage substitutedInDots(QrGenerator& generator, const QString& content, const QImage& picture,
-                         std::int64_t side) {
-    if (picture.width() != picture.height() || side > MaxPictureSide)
-        return QImage();
-    if (!samePicture(wholeQrSymbol(generator, content, picture.width()), picture))
-        return QImage();
-    return wholeQrSymbol(generator, content, static_cast<std::int32_t>(side), QrMinimumModulePixels);
-}
-
 } // namespace
 
 QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::int32_t yOffset,
-                     int dotsPerInch, const SubstitutedQrContents* substitutedQr) {
+                     int dotsPerInch, const RowContents* rowContents) {
     const QSize size = surface.size();
     const DotSpan across = dotSpan(0, size.width(), dotsPerInch);
     const DotSpan down = dotSpan(yOffset, size.height(), dotsPerInch);
@@ -83,17 +54,20 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
         const QPoint corner(static_cast<int>(windowAcross.first - across.first),
                             static_cast<int>(windowDown.first - down.first));
         painter.drawImage(corner, sampledDots(picture, place, windowAcross, windowDown, dotsPerInch));
-        // A square may cover one dot more one way than the other: the code takes the smaller side, and
-        // the sampled dots of its own light margin fill the rest.
+        // Only an element wholly on the page is drawn anew; a cut one keeps its sampled dots.
         const bool wholeOnPage =
             windowAcross.count == objectAcross.count && windowDown.count == objectDown.count;
-        if (wholeOnPage && std::abs(objectAcross.count - objectDown.count) <= 1) {
-            const std::int64_t side = std::min(objectAcross.count, objectDown.count);
-            const auto substituted =
-                substitutedQr ? substitutedQr->constFind(id) : SubstitutedQrContents::const_iterator();
-            const QImage redrawn = substitutedQr && substituted != substitutedQr->constEnd()
-                                       ? substitutedInDots(generator, *substituted, picture, side)
-                                       : redrawnInDots(generator, surface.getTag(id), picture, side);
+        if (wholeOnPage) {
+            const QSize dots(static_cast<int>(objectAcross.count), static_cast<int>(objectDown.count));
+            const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
+            const ElementType* type = elementType(descriptor.kind);
+            std::optional<QString> rowContent;
+            if (rowContents != nullptr) {
+                if (const auto content = rowContents->constFind(id); content != rowContents->constEnd())
+                    rowContent = *content;
+            }
+            const QImage redrawn =
+                type ? type->drawnInDots(generator, descriptor, rowContent, picture, dots) : QImage();
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);
         }

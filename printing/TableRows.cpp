@@ -1,5 +1,7 @@
 #include "printing/TableRows.h"
 
+#include "elements/ElementTypes.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -63,8 +65,12 @@ QString tablePictureFaultText(const TablePictureFault& fault, const QString& fil
 }
 
 bool isKindHeaderLine(const QStringList& record) {
-    static const QStringList kinds{batchKindName(ElementKind::Text), batchKindName(ElementKind::Qr),
-                                   batchKindName(ElementKind::Barcode), batchKindName(ElementKind::Picture)};
+    static const QStringList kinds = [] {
+        QStringList names;
+        for (const ElementType* type : elementTypes())
+            names << type->batchColumnName();
+        return names;
+    }();
     bool named = false;
     for (const QString& field : record) {
         const QString name = field.trimmed();

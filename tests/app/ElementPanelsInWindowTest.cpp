@@ -7,12 +7,13 @@
 #include "designer/DesignSurfaceView.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
-#include "elements/BarcodeElement.h"
-#include "elements/BarcodePanel.h"
 #include "elements/ElementPanel.h"
 #include "elements/ElementPanels.h"
-#include "elements/PicturePanel.h"
-#include "elements/TextPanel.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodePanel.h"
+#include "elements/picture/PicturePanel.h"
+#include "elements/text/TextFields.h"
+#include "elements/text/TextPanel.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "elements/text/TextFields.h"
 
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
@@ -6,7 +7,8 @@
 #include "designer/DesignSurfaceView.h"
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
-#include "elements/TextElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/text/TextElement.h"
 #include "printing/BatchTable.h"
 #include "printing/BatchWindow.h"
 
@@ -450,5 +452,5 @@ TEST_F(ShellTest, OpeningTheMenuEndsAWheelResizeFirst) {
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
     EXPECT_EQ(session.surface.objectScaleX(id), 1000);
-    EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("15"));
+    EXPECT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("15"));
 }

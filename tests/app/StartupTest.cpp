@@ -4,7 +4,7 @@
 #include "app/WorkArea.h"
 #include "designer/DesignSurfaceView.h"
 #include "designer/SelectionMarker.h"
-#include "elements/BarcodeElement.h"
+#include "elements/barcode/BarcodeElement.h"
 
 #include <QDir>
 #include <QLabel>

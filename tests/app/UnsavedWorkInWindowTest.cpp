@@ -5,6 +5,7 @@
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "designer/UndoActions.h"
+#include "elements/text/TextFields.h"
 #include "support/FileSizeLimit.h"
 #include "support/LabelWithoutMarker.h"
 

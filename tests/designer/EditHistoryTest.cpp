@@ -1,6 +1,7 @@
 #include "EditingFixture.h"
 
 #include "designer/EditHistory.h"
+#include "elements/text/TextFields.h"
 
 #include <QSlider>
 #include <QWheelEvent>

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct TextFields {
+struct TypedText {
     QString text; // as in the text box
     QString font;
     QString size;
@@ -35,7 +35,7 @@ TEST_F(EditingFixture, TextElementsOfAnOpenedDocumentAreEditableAgain) {
     }();
 
     TextPanel& panel = panels->text();
-    const std::vector<std::pair<TextFields, QPoint>> elements{
+    const std::vector<std::pair<TypedText, QPoint>> elements{
         {{"品名\n规格", "DejaVu Sans", "10", true, false, true, 2, 0x0000FF}, {10, 10}},
         {{"No. 42", "Nimbus Mono PS", "6", false, true, false, 3, 0x123456}, {200, 150}},
     };

@@ -5,10 +5,11 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
-#include "elements/BarcodePanel.h"
 #include "elements/ElementPanel.h"
 #include "elements/ElementPanels.h"
-#include "elements/TextPanel.h"
+#include "elements/barcode/BarcodePanel.h"
+#include "elements/text/TextFields.h"
+#include "elements/text/TextPanel.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedServices.h"
 

@@ -1,4 +1,7 @@
 #include "EditingFixture.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/picture/PictureFields.h"
+#include "elements/qr/QrFields.h"
 
 #include <QMenu>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 
 #include "designer/DocumentBound.h"
 #include "designer/SurfaceState.h"
-#include "elements/PicturePanel.h"
+#include "elements/picture/PicturePanel.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFiles.h"
 

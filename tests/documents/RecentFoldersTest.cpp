@@ -1,7 +1,7 @@
 #include "platform/RecentFolders.h"
 #include "designer/LabelSession.h"
 #include "documents/DocumentCommands.h"
-#include "elements/PicturePanel.h"
+#include "elements/picture/PicturePanel.h"
 #include "platform/SettingsFile.h"
 #include "support/ScriptedDialogs.h"
 

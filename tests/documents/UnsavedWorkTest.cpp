@@ -2,6 +2,7 @@
 
 #include "designer/ElementDescriptor.h"
 #include "designer/SurfaceState.h"
+#include "elements/text/TextFields.h"
 #include "support/LabelWithoutMarker.h"
 
 #include <functional>

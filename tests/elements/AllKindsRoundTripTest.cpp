@@ -3,8 +3,9 @@
 #include "designer/EditingFixture.h"
 
 #include "documents/DocumentCommands.h"
-#include "elements/BarcodePanel.h"
-#include "elements/QrPanel.h"
+#include "elements/barcode/BarcodePanel.h"
+#include "elements/picture/PictureFields.h"
+#include "elements/qr/QrPanel.h"
 #include "qr/DecodeHelpers.h"
 #include "support/BarcodeDecoding.h"
 

@@ -1,8 +1,8 @@
 #include "elements/ElementPanel.h"
 #include "designer/LabelSession.h"
-#include "elements/BarcodePanel.h"
 #include "elements/ElementPanels.h"
-#include "elements/TextPanel.h"
+#include "elements/barcode/BarcodePanel.h"
+#include "elements/text/TextPanel.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedServices.h"
 
@@ -119,21 +119,18 @@ TEST(ElementPanels, HoldsTheFourPanelsAndHidesThemAll) {
     workArea->setGeometry(0, 0, 984, 700);
     workArea->show();
     panels.raise();
-    for (ElementPanel* panel :
-         panels.all()) {
+    for (ElementPanel* panel : panels.all()) {
         panel->show(); // showing keeps the stacking order raise() set
         QWidget* top = clientArea.childAt(panel->geometry().topLeft() + QPoint(100, 150));
         EXPECT_TRUE(top == panel || panel->isAncestorOf(top)) << panel->title().toStdString();
         panel->hide();
     }
-    for (ElementPanel* panel :
-         panels.all()) {
+    for (ElementPanel* panel : panels.all()) {
         panel->show();
     }
 
     panels.hideAll();
-    for (ElementPanel* panel :
-         panels.all()) {
+    for (ElementPanel* panel : panels.all()) {
         EXPECT_FALSE(panel->isVisible());
     }
 }

@@ -2,11 +2,15 @@
 #include "designer/DocumentBound.h"
 #include "designer/EditingFixture.h"
 #include "designer/SurfaceState.h"
-#include "elements/BarcodeElement.h"
-#include "elements/PicturePanel.h"
-#include "elements/QrElement.h"
-#include "elements/QrPanel.h"
-#include "elements/TextElement.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/picture/PictureFields.h"
+#include "elements/picture/PicturePanel.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/qr/QrPanel.h"
+#include "elements/text/TextElement.h"
+#include "elements/text/TextFields.h"
 #include "support/CodeReading.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFiles.h"
@@ -100,13 +104,13 @@ TEST_F(SharpResizingTest, ARunOfWheelNotchesEndsInOneRenderingAfterThePause) {
     turnWheel(*view, QPoint(5, 5), 24);                // 1500
     EXPECT_EQ(session.surface.objectScaleX(id), 1500); // nothing is drawn while the wheel turns
     QTRY_COMPARE(session.surface.objectScaleX(id), 1000);
-    EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("15"));
+    EXPECT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("15"));
 
     // The next other action ends a run at once, before it acts.
     turnWheel(*view, QPoint(5, 5), 5); // 15 x 1.1 = 16.5: 17
     QTest::keyClick(view, Qt::Key_Right);
     EXPECT_EQ(session.surface.objectScaleX(id), 1000);
-    EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("17"));
+    EXPECT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("17"));
 }
 
 // A resize and its drawing anew are one undo step: undo gives back the small picture at its old scale,
@@ -124,7 +128,8 @@ TEST_F(SharpResizingTest, AResizeAndItsDrawingAnewAreOneUndoStep) {
             resizeWithSlider(id, 75); // 1500
             ASSERT_EQ(session.surface.objectScaleX(id), 1000);
         }
-        ASSERT_EQ(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("15")) << wheel;
+        ASSERT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("15"))
+            << wheel;
         const QByteArray after = session.surface.saveState();
 
         EXPECT_EQ(session.history.undoCount(), steps + 1) << wheel;
@@ -141,10 +146,10 @@ TEST_F(SharpResizingTest, TwoWheelResizesWithAPauseBetweenAreTwoUndoSteps) {
     session.editing.currentElement = id;
     const int steps = session.history.undoCount();
     turnWheel(*view, QPoint(5, 5), 5); // size 11
-    QTRY_COMPARE(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("11"));
+    QTRY_COMPARE(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("11"));
     const QByteArray afterFirst = session.surface.saveState();
     turnWheel(*view, QPoint(5, 5), 10); // 11 x 1.2: size 13
-    QTRY_COMPARE(parseDescriptor(session.surface.getTag(id)).size, QStringLiteral("13"));
+    QTRY_COMPARE(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("13"));
 
     EXPECT_EQ(session.history.undoCount(), steps + 2);
     ASSERT_TRUE(session.history.undo(session.surface));

@@ -3,7 +3,7 @@
 // decoding. No crash, no read outside a buffer, no picture beyond the size bound; reading the file
 // and decoding its bytes agree, and whatever loads renders at a chosen size and previews inside the
 // panel.
-#include "elements/PictureElement.h"
+#include "elements/picture/PictureElement.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,6 +2,8 @@
 // by an independent scanner), which jobs and pictures a run makes, what it asks between labels, how it
 // ends, and that the design is the same afterwards, byte for byte.
 #include "printing/BatchRun.h"
+#include "elements/qr/QrFields.h"
+#include "elements/text/TextFields.h"
 
 #include "designer/DesignSurface.h"
 #include "designer/EditHistory.h"
@@ -9,9 +11,11 @@
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
-#include "elements/BarcodeElement.h"
-#include "elements/QrElement.h"
-#include "elements/TextElement.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/picture/PictureFields.h"
+#include "elements/qr/QrElement.h"
+#include "elements/text/TextElement.h"
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
 #include "qr/PictureCodec.h"
@@ -167,7 +171,8 @@ protected:
     QImage designedText(const QString& words, std::int16_t alignment) {
         const ElementDescriptor descriptor = parseDescriptor(textTag(words, alignment));
         return renderText(session.canvas, words,
-                          textFontFromDescriptor(descriptor, session.geometry.fontCalibration), 0);
+                          textFontFromFields(TextFields::of(descriptor), session.geometry.fontCalibration),
+                          0);
     }
 
     BatchOutcome print(std::vector<BatchRow> table, BatchProgress* progress = nullptr) {
@@ -464,7 +469,7 @@ TEST_F(BatchRunTest, TextKeepsTheEdgeItsAlignmentNames) {
         EXPECT_EQ(session.surface.objectLeft(id), c.left);
         EXPECT_EQ(session.surface.objectTop(id), 40);
         // The tag keeps the designed text.
-        EXPECT_EQ(parseDescriptor(session.surface.getTag(id)).text, QStringLiteral("旧"));
+        EXPECT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).text, QStringLiteral("旧"));
         session.surface.destroyObject(id);
     }
 }
@@ -474,7 +479,7 @@ TEST_F(BatchRunTest, LinesOfACellBecomeLinesOfTheText) {
     const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(textId));
     const QImage twoLines =
         renderText(session.canvas, QStringLiteral("上\r\n下"),
-                   textFontFromDescriptor(descriptor, session.geometry.fontCalibration), 0);
+                   textFontFromFields(TextFields::of(descriptor), session.geometry.fontCalibration), 0);
     EXPECT_EQ(session.surface.picture(textId), twoLines);
 }
 
@@ -493,7 +498,8 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
               renderQrElement(generator, content, 80).picture.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(readEveryCode(asSeenByAScanner(regenerated, 4)),
               (std::vector<ReadCode>{{QStringLiteral("QRCode"), content.toUtf8()}}));
-    EXPECT_EQ(parseDescriptor(session.surface.getTag(qrId)).qr().content, QStringLiteral("designed-qr"));
+    EXPECT_EQ(QrFields::of(parseDescriptor(session.surface.getTag(qrId))).content,
+              QStringLiteral("designed-qr"));
 }
 
 TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlargement) {

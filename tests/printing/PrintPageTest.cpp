@@ -4,13 +4,20 @@
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
-#include "elements/QrElement.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/Code128Symbol.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
 #include "qr/QrGenerator.h"
+#include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -159,13 +166,13 @@ TEST_F(PrintPageTest, ABatchRowsQrCodeIsDrawnAnewFromTheRowsContent) {
         const QImage code = wholeQrSymbol(
             generator, row, static_cast<int>(std::min(across.count, down.count)), QrMinimumModulePixels);
         ASSERT_FALSE(code.isNull());
-        const auto codeOnPage = [&](const SubstitutedQrContents* contents) {
+        const auto codeOnPage = [&](const RowContents* contents) {
             const QImage page = labelPageDots(surface, generator, 0, dpi, contents);
             return page.copy(static_cast<int>(across.first), static_cast<int>(down.first), code.width(),
                              code.height());
         };
-        const SubstitutedQrContents rowContent{{id, row}};
-        const SubstitutedQrContents otherContent{{id, QStringLiteral("OTHER")}};
+        const RowContents rowContent{{id, row}};
+        const RowContents otherContent{{id, QStringLiteral("OTHER")}};
         EXPECT_EQ(codeOnPage(&rowContent), code);
         EXPECT_NE(codeOnPage(&otherContent), code);
         EXPECT_NE(codeOnPage(nullptr), code);
@@ -190,11 +197,80 @@ TEST_F(PrintPageTest, EveryBatchRowsQrCodeOfAtLeastTwoDotsAModuleScans) {
             const std::int32_t id = label.createObject(
                 wholeQrSymbol(generator, content, side), 23, 21, true,
                 composeQrDescriptor(QStringLiteral("DESIGNED"), QString::number(side / 10.0)));
-            const SubstitutedQrContents contents{{id, content}};
+            const RowContents contents{{id, content}};
             const std::vector<ReadCode> codes =
                 readEveryCode(asSeenByAScanner(labelPageDots(label, generator, 0, dpi, &contents), 2));
             ASSERT_EQ(codes.size(), 1u) << dpi << " dpi, side " << side;
             EXPECT_EQ(codes[0].bytes, content.toUtf8());
+        }
+    }
+}
+
+// One row of dots from its first dark dot to its last, as '1' for dark and '0' for light.
+QString darkRun(const QImage& page, int y) {
+    QString row;
+    for (int x = 0; x < page.width(); ++x)
+        row += (page.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? QLatin1Char('0') : QLatin1Char('1');
+    const qsizetype first = row.indexOf(QLatin1Char('1'));
+    return first < 0 ? QString() : row.mid(first, row.lastIndexOf(QLatin1Char('1')) - first + 1);
+}
+
+QString modulesOfDots(const std::vector<bool>& modules, qsizetype dots) {
+    QString row;
+    for (const bool bar : modules)
+        row += QString(dots, bar ? QLatin1Char('1') : QLatin1Char('0'));
+    return row;
+}
+
+// A barcode's bars come out on label printers with every module the same whole number of dots, and
+// scan: sampled from the picture, a 0.3 mm module would be 2 or 3 dots at 203 dpi. A batch row's
+// barcode is drawn from the row's content; one whose tag says otherwise is printed as the label shows it.
+TEST_F(PrintPageTest, BarcodeModulesAreWholeDotsAndScan) {
+    const struct {
+        const char* name;
+        QString shown;
+        QString tagged;
+        std::optional<QString> row;
+        bool enlarged;
+        bool redrawn;
+    } cases[] = {
+        {"designed", QStringLiteral("PV-000123"), QStringLiteral("PV-000123"), std::nullopt, false, true},
+        {"enlarged", QStringLiteral("PV-000123"), QStringLiteral("PV-000123"), std::nullopt, true, true},
+        {"batch row", QStringLiteral("ROW-42"), QStringLiteral("DESIGNED"), QStringLiteral("ROW-42"), false,
+         true},
+        {"tag says otherwise", QStringLiteral("SHOWN-1"), QStringLiteral("TAGGED-2"), std::nullopt, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const int dpi : {203, 254, 300}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " dpi");
+            DesignSurface label;
+            label.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+            label.setSize(QSize(560, 200));
+            const BarcodeResult shown = renderBarcode(c.shown, 40, 12, c.enlarged);
+            ASSERT_TRUE(shown.ok());
+            const std::int32_t id = label.createObject(shown.picture, 61, 37, true,
+                                                       composeBarcodeDescriptor(c.tagged, "12", "40"));
+            RowContents contents;
+            if (c.row)
+                contents.insert(id, *c.row);
+            const QImage page = labelPageDots(label, generator, 0, dpi, c.row ? &contents : nullptr);
+            const BarcodeModules& grid = shown.symbol;
+            const int y = static_cast<int>(dotSpan(37 + grid.barsTop + grid.barHeight / 2, 1, dpi).first);
+            const QString bars = darkRun(page, y);
+            // One dot a design pixel: the bars drawn anew are the picture's own.
+            if (dpi == 254) {
+                EXPECT_EQ(page.convertToFormat(QImage::Format_RGB32),
+                          label.captureRegion(0, 0, 560, 200).convertToFormat(QImage::Format_RGB32));
+            }
+            if (c.redrawn) {
+                const auto modules = static_cast<qsizetype>(grid.modules.size());
+                ASSERT_GT(bars.size(), 0);
+                EXPECT_EQ(bars, modulesOfDots(grid.modules, bars.size() / modules));
+                EXPECT_EQ(decodeCode128(page), c.shown);
+            } else {
+                EXPECT_NE(decodeCode128(page), c.tagged);
+            }
         }
     }
 }

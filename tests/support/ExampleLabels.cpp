@@ -7,8 +7,10 @@
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "documents/CheckedLabelFile.h"
-#include "elements/QrElement.h"
-#include "elements/TextElement.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/text/TextElement.h"
+#include "elements/text/TextFields.h"
 
 #include <algorithm>
 

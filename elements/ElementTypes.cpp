@@ -1,0 +1,45 @@
+#include "elements/ElementTypes.h"
+
+#include "elements/barcode/BarcodeType.h"
+#include "elements/picture/PictureType.h"
+#include "elements/qr/QrType.h"
+#include "elements/text/TextType.h"
+
+#include <algorithm>
+
+std::optional<ResizedElementRenderer::Rendering> ElementType::renderResized(ElementServices&,
+                                                                            const ElementDescriptor&, QSize,
+                                                                            std::int32_t,
+                                                                            std::int32_t) const {
+    return std::nullopt;
+}
+
+QImage ElementType::drawnInDots(QrGenerator&, const ElementDescriptor&, const std::optional<QString>&,
+                                const QImage&, QSize) const {
+    return QImage();
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+const std::vector<const ElementType*>& elementTypes() {
+    static const TextType text;
+    static const PictureType picture;
+    static const QrType qr;
+    static const BarcodeType barcode;
+    static const std::vector<const ElementType*> types{&text, &picture, &qr, &barcode};
+    return types;
+}
+
+const ElementType* elementType(ElementKind kind) {
+    const std::vector<const ElementType*>& types = elementTypes();
+    const auto found = std::find_if(types.begin(), types.end(),
+                                    [kind](const ElementType* type) { return type->kind() == kind; });
+    return found == types.end() ? nullptr : *found;
+}
+
+const ElementType* elementTypeOfTag(const QString& tag) {
+    return elementType(parseDescriptor(tag).kind);
+}

@@ -1,0 +1,134 @@
+#include "elements/barcode/BarcodePanel.h"
+
+#include "designer/LabelGeometry.h"
+#include "designer/LabelSession.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "platform/Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit* sizeBox(const QString& name, const QString& caption, int top, QWidget* parent) {
+    placeCaption(caption, QRect(4, top, 34, 20), parent);
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(40, top, 100, 20);
+    placeCaption(QStringLiteral("毫米"), QRect(146, top, 40, 20), parent);
+    return box;
+}
+
+} // namespace
+
+std::optional<std::int32_t> barcodeSizePixels(const QString& text) {
+    // At least one whole millimetre is at least PixelsPerMm pixels, truncated either way.
+    const std::optional<std::int32_t> pixels = typedMillimetresToPixels(text);
+    if (!pixels || *pixels < PixelsPerMm) {
+        return std::nullopt;
+    }
+    return pixels;
+}
+
+BarcodePanel::BarcodePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent)
+    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("BarcodePanel"));
+    buildFields();
+    okButton().setObjectName(QStringLiteral("按钮10"));
+    okButton().setGeometry(8, 175, 184, 24);
+    connect(this, &ElementPanel::okClicked, this, &BarcodePanel::confirm);
+}
+
+void BarcodePanel::buildFields() {
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("BarcodeControl1"));
+    preview_->setGeometry(QRect(QPoint(1, 24), PreviewSize));
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setAutoFillBackground(true);
+    QPalette white = preview_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    preview_->setPalette(white);
+
+    placeCaption(QStringLiteral("内容:"), QRect(4, 108, 34, 20), this);
+    contentBox_ = new QLineEdit(this);
+    contentBox_->setObjectName(QStringLiteral("条形码编辑框"));
+    contentBox_->setGeometry(40, 108, 156, 20);
+    connect(contentBox_, &QLineEdit::textChanged, this, &BarcodePanel::showPreview);
+
+    widthBox_ = sizeBox(QStringLiteral("宽度_编辑框2"), QStringLiteral("宽度:"), 131, this);
+    heightBox_ = sizeBox(QStringLiteral("高度_编辑框2"), QStringLiteral("高度:"), 153, this);
+
+    for (QLineEdit* box : {contentBox_, widthBox_, heightBox_}) {
+        connect(box, &QLineEdit::returnPressed, this, &BarcodePanel::confirm);
+    }
+}
+
+// The preview shows the element as OK would make it in the preview's own box; content that gives no
+// barcode there shows nothing.
+void BarcodePanel::showPreview(const QString& content) {
+    const BarcodeResult result = renderBarcodeInWindow(content, PreviewSize, false);
+    if (!result.ok()) {
+        preview_->clear();
+        return;
+    }
+    preview_->setPixmap(QPixmap::fromImage(result.picture));
+}
+
+void BarcodePanel::openForNewElement() {
+    contentBox_->clear();
+    preview_->clear();
+    widthBox_->clear();
+    heightBox_->clear();
+    showForInsert();
+    contentBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void BarcodePanel::openForEditing(std::int32_t id, const ElementDescriptor& descriptor) {
+    fillFrom(descriptor);
+    showForEdit(id);
+}
+
+void BarcodePanel::fillFrom(const ElementDescriptor& descriptor) {
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    contentBox_->setText(fields.content);
+    heightBox_->setText(fields.heightMm);
+    widthBox_->setText(fields.widthMm);
+}
+
+QString BarcodePanel::descriptor() const {
+    return composeBarcodeDescriptor(contentBox_->text(), heightBox_->text(), widthBox_->text());
+}
+
+void BarcodePanel::confirm() {
+    const std::optional<std::int32_t> height = barcodeSizePixels(heightBox_->text());
+    if (!height) {
+        dialogs_.error(SizeMissingText);
+        return;
+    }
+    const std::optional<std::int32_t> width = barcodeSizePixels(widthBox_->text());
+    if (!width) {
+        dialogs_.error(SizeMissingText);
+        return;
+    }
+    const QString content = contentBox_->text();
+    if (content.isEmpty()) {
+        dialogs_.error(ContentMissingText);
+        return;
+    }
+    const BarcodeResult result =
+        renderBarcodeInWindow(content, QSize(*width, *height), session_.options.barcodeEnlarged);
+    if (!result.ok()) {
+        dialogs_.error(barcodeFailureText(result));
+        return;
+    }
+    const std::int32_t edited = isEditing() ? editedElement() : 0;
+    if (!session_.placement.fitsDocument(edited, result.picture, descriptor())) {
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
+    session_.placement.place(edited, result.picture, descriptor());
+    hide();
+}

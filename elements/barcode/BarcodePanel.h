@@ -1,0 +1,62 @@
+#pragma once
+
+#include "designer/ElementDescriptor.h"
+#include "elements/ElementPanel.h"
+#include "elements/barcode/BarcodeFields.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class Dialogs;
+class QLabel;
+class QLineEdit;
+struct LabelSession;
+
+// "插入条形码": inserts and edits CODE-128 barcode elements. The preview at the top shows the content's
+// barcode as it is typed; OK draws it in the box the two sizes give and puts it on the label.
+class BarcodePanel : public ElementPanel {
+    Q_OBJECT
+
+public:
+    static inline const QString Title = QStringLiteral("插入条形码");
+    static inline const QString SizeMissingText = QStringLiteral("请输入条形码尺寸");
+    static inline const QString ContentMissingText =
+        QStringLiteral("请输入条形码内容,建议不要超过20个字节,不含英文");
+    static constexpr QSize PreviewSize{198, 80};
+
+    BarcodePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent);
+
+    // Toolbar "插入条形码": content, preview and both sizes emptied; the content box takes the keys.
+    void openForNewElement() override;
+    // A click on a barcode element: the boxes from its descriptor, OK caption "修改".
+    void openForEditing(std::int32_t id, const ElementDescriptor& descriptor) override;
+    void fillFrom(const ElementDescriptor& descriptor);
+
+    QString descriptor() const;
+    // OK, and Enter in any of the three boxes: checks the boxes, renders, inserts or replaces. Whatever
+    // is refused is said in an error box; the panel then stays open and the label is unchanged.
+    void confirm();
+
+    QLineEdit& contentBox() const { return *contentBox_; }
+    QLineEdit& widthBox() const { return *widthBox_; }
+    QLineEdit& heightBox() const { return *heightBox_; }
+    QLabel& preview() const { return *preview_; }
+
+private:
+    void buildFields();
+    void showPreview(const QString& content);
+
+    LabelSession& session_;
+    Dialogs& dialogs_;
+    QLabel* preview_ = nullptr;
+    QLineEdit* contentBox_ = nullptr;
+    QLineEdit* widthBox_ = nullptr;
+    QLineEdit* heightBox_ = nullptr;
+};
+
+// A barcode size box's text in design pixels: a number of at least 1 mm (after truncation to whole
+// millimetres), std::nullopt for anything else.
+std::optional<std::int32_t> barcodeSizePixels(const QString& text);

@@ -1,0 +1,119 @@
+#include "elements/qr/QrPanel.h"
+
+#include "base/PictureBound.h"
+#include "designer/ElementDescriptor.h"
+#include "designer/LabelGeometry.h"
+#include "designer/LabelSession.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+} // namespace
+
+QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, QWidget* parent)
+    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs), generator_(generator),
+      contentBox_(new QPlainTextEdit(this)), counter_(new QLabel(this)), sizeBox_(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("QrPanel"));
+    contentBox_->setObjectName(QStringLiteral("编辑框2"));
+    contentBox_->setGeometry(4, 25, 192, 101);
+    contentBox_->setTabChangesFocus(true);
+    connect(contentBox_, &QPlainTextEdit::textChanged, this, &QrPanel::refreshCounter);
+
+    placeCaption(QStringLiteral("已输入长度:"), QRect(4, 129, 72, 18), this);
+    counter_->setObjectName(QStringLiteral("透明标签7"));
+    counter_->setGeometry(76, 129, 120, 18);
+
+    placeCaption(QStringLiteral("图片尺寸:"), QRect(4, 150, 60, 20), this);
+    sizeBox_->setObjectName(QStringLiteral("高度_编辑框1"));
+    sizeBox_->setGeometry(64, 149, 80, 22);
+    placeCaption(QStringLiteral("毫米"), QRect(148, 150, 40, 20), this);
+    connect(sizeBox_, &QLineEdit::returnPressed, this, &QrPanel::confirm);
+
+    okButton().setObjectName(QStringLiteral("按钮7"));
+    connect(this, &ElementPanel::okClicked, this, &QrPanel::confirm);
+    refreshCounter();
+}
+
+QString QrPanel::sizeTooSmallText(std::int32_t smallestSidePixels) {
+    // Whole tenths of a millimetre, rounded up so the size given is large enough.
+    return QStringLiteral("二维码尺寸太小,扫码枪无法识别,此内容至少需要%1毫米")
+        .arg(QString::number(pixelsToMm(smallestSidePixels), 'f', 1));
+}
+
+void QrPanel::openForNewElement() {
+    contentBox_->clear();
+    sizeBox_->clear();
+    showForInsert();
+    contentBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void QrPanel::openForEditing(std::int32_t id, const ElementDescriptor& descriptor) {
+    const QrFields fields = QrFields::of(descriptor);
+    QString shown = fields.content;
+    contentBox_->setPlainText(shown.replace(LineBreak, QStringLiteral("\n")));
+    sizeBox_->setText(fields.sizeMm);
+    refreshCounter();
+    showForEdit(id);
+}
+
+QString QrPanel::content() const {
+    QString text = contentBox_->toPlainText();
+    return text.replace(QLatin1Char('\n'), LineBreak);
+}
+
+void QrPanel::refreshCounter() {
+    counter_->setText(qrLengthCounterText(qrContentBytes(content())));
+}
+
+void QrPanel::confirm() {
+    const QString sizeText = sizeBox_->text();
+    bool isNumber = false;
+    const std::optional<std::int32_t> size = checkedTruncate(sizeText.trimmed().toDouble(&isNumber));
+    if (!isNumber || !size || *size < 1) {
+        dialogs_.error(SizeMissingText);
+        return;
+    }
+    const QString text = content();
+    if (text.isEmpty()) {
+        dialogs_.plainMessage(ContentMissingText);
+        return;
+    }
+    // The picture bound: a square of 8000 pixels is the largest picture the program makes.
+    const std::optional<std::int32_t> pixels = typedMillimetresToPixels(sizeText);
+    if (!pixels || !pictureSizeAllowed(*pixels, *pixels)) {
+        dialogs_.error(SizeTooLargeText);
+        return;
+    }
+    hide();
+    QCoreApplication::processEvents();
+
+    const QrRendering rendering = renderQrElement(generator_, text, *pixels);
+    if (rendering.smallestSide > 0) {
+        // Shown again, so the size can be corrected at once.
+        show();
+        dialogs_.error(sizeTooSmallText(rendering.smallestSide));
+        return;
+    }
+    if (rendering.picture.isNull()) {
+        dialogs_.error(LoadFailedText);
+        return;
+    }
+    const std::int32_t edited = isEditing() ? editedElement() : 0;
+    const QString descriptor = composeQrDescriptor(text, sizeText);
+    if (!session_.placement.fitsDocument(edited, rendering.picture, descriptor)) {
+        show();
+        dialogs_.error(ElementPlacement::LabelFullText);
+        return;
+    }
+    session_.placement.place(edited, rendering.picture, descriptor);
+}

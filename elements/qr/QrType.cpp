@@ -1,0 +1,101 @@
+#include "elements/qr/QrType.h"
+
+#include "base/PictureBound.h"
+#include "designer/LabelSession.h"
+#include "designer/ProgramServices.h"
+#include "elements/ElementTypes.h"
+#include "elements/SharpResizing.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/qr/QrPanel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString QrFailedText = QStringLiteral("二维码生成失败");
+
+} // namespace
+
+QString QrType::designedContent(const ElementDescriptor& descriptor) const {
+    return QrFields::of(descriptor).content;
+}
+
+ElementSubstitution QrType::substitute(ElementServices& services, std::int32_t id, const ElementDescriptor&,
+                                       const BatchCell& content) const {
+    DesignSurface& surface = services.session.surface;
+    // An empty cell asks for no code: a symbol of the empty text scans as a product without a number.
+    if (content.text.isEmpty()) {
+        surface.setPicture(id, QImage());
+        return {};
+    }
+    // A new symbol at the width the element shows now, of at least two pixels a module as the designer
+    // demands: a finer one no scanner reads.
+    const QImage picture =
+        wholeQrSymbol(services.generator, content.text, surface.objectWidth(id), QrMinimumModulePixels);
+    if (picture.isNull()) {
+        // The designed code would tell a scanner another row's content: the label carries none.
+        surface.setPicture(id, QImage());
+        return {QrFailedText, QStringLiteral("no QR code of the element's size holds this content")};
+    }
+    surface.setPicture(id, picture);
+    // The symbol is made at the width the element shows: shown at that width, not scaled once more.
+    surface.setScale(id, 1000, 1000);
+    return {};
+}
+
+ElementPanel* QrType::createPanel(LabelSession& session, const ProgramServices& services,
+                                  QWidget& parent) const {
+    return new QrPanel(session, services.dialogs, services.qrGenerator, &parent);
+}
+
+std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementServices& services,
+                                                                       const ElementDescriptor& descriptor,
+                                                                       QSize displayed, std::int32_t scaleX,
+                                                                       std::int32_t scaleY) const {
+    if (scaleX != scaleY) {
+        return std::nullopt;
+    }
+    const QrFields fields = QrFields::of(descriptor);
+    std::int32_t side = displayed.width();
+    QrRendering rendering = renderQrElement(services.generator, fields.content, side);
+    if (rendering.smallestSide > 0) {
+        // Shrunk below two pixels a module: drawn at the smallest size scanners still read.
+        side = rendering.smallestSide;
+        rendering = renderQrElement(services.generator, fields.content, side);
+    }
+    if (rendering.picture.isNull()) {
+        return std::nullopt;
+    }
+    return ResizedElementRenderer::Rendering{std::move(rendering.picture),
+                                             composeQrDescriptor(fields.content, millimetreText(side))};
+}
+
+QImage QrType::drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
+                           const std::optional<QString>& rowContent, const QImage& picture,
+                           QSize dots) const {
+    // A square may cover one dot more one way than the other: the code takes the smaller side, and the
+    // sampled dots of its own light margin fill the rest.
+    if (picture.isNull() || picture.width() != picture.height() ||
+        std::abs(dots.width() - dots.height()) > 1) {
+        return QImage();
+    }
+    const std::int32_t side = std::min(dots.width(), dots.height());
+    if (side > MaxPictureSide) {
+        return QImage();
+    }
+    if (rowContent) {
+        // A batch row's code, drawn the way the row drew it, where the picture is exactly that.
+        if (!samePixels(wholeQrSymbol(generator, *rowContent, picture.width()), picture)) {
+            return QImage();
+        }
+        return wholeQrSymbol(generator, *rowContent, side, QrMinimumModulePixels);
+    }
+    const QString content = QrFields::of(descriptor).content;
+    if (!samePixels(renderQrElement(generator, content, picture.width()).picture, picture)) {
+        return QImage();
+    }
+    // Null below two dots a module.
+    return renderQrElement(generator, content, side).picture;
+}

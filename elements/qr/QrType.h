@@ -1,0 +1,24 @@
+#pragma once
+
+#include "elements/ElementType.h"
+
+// QR codes from the program's own engine.
+class QrType final : public ElementType {
+public:
+    ElementKind kind() const override { return ElementKind::Qr; }
+    QString batchColumnName() const override { return QStringLiteral("二维码"); }
+    QString designedContent(const ElementDescriptor& descriptor) const override;
+    ElementSubstitution substitute(ElementServices& services, std::int32_t id,
+                                   const ElementDescriptor& descriptor,
+                                   const BatchCell& content) const override;
+    ElementPanel* createPanel(LabelSession& session, const ProgramServices& services,
+                              QWidget& parent) const override;
+    // A square stays square: a code stretched one way keeps its scaling.
+    std::optional<ResizedElementRenderer::Rendering> renderResized(ElementServices& services,
+                                                                   const ElementDescriptor& descriptor,
+                                                                   QSize displayed, std::int32_t scaleX,
+                                                                   std::int32_t scaleY) const override;
+    QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
+                       const std::optional<QString>& rowContent, const QImage& picture,
+                       QSize dots) const override;
+};
