@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "designer/ElementDescriptor.h"
+#include "elements/text/TextFields.h"
 #include "platform/RecentDocuments.h"
 #include "support/LabelWithoutMarker.h"
 
