@@ -12,12 +12,15 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QRect>
 #include <QSlider>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -64,7 +67,7 @@ CanvasEditor::CanvasEditor(LabelSession& session, DesignSurfaceView& view, Eleme
     connect(&view, &DesignSurfaceView::objectRightReleased, this, &CanvasEditor::objectRightReleased);
     connect(&view, &DesignSurfaceView::wheelTurned, this, &CanvasEditor::wheelTurned);
     connect(&view, &DesignSurfaceView::keyPressed, this, &CanvasEditor::keyPressed);
-    connect(&session.surface, &DesignSurface::contentReplaced, this, &CanvasEditor::forgetCurrentElement);
+    connect(&session.surface, &DesignSurface::contentReplaced, this, &CanvasEditor::contentReplaced);
 }
 
 // Ids start again in every document: an id kept from the old content would let keys, the wheel and
@@ -74,6 +77,40 @@ void CanvasEditor::forgetCurrentElement() {
     session_.editing = EditingState{};
     dragLive_ = false;
     slider_->hide();
+}
+
+// The marker always shows what keys, the wheel and the menu act on. The label's own earlier content
+// (undo, redo, the end of a batch run) keeps its current element where it is still there, marked where
+// it is now. Where it is gone, the element the restored marker marks is the one that was current in
+// that content, and is current again; a marker that marks no element (where one was deleted) stays.
+void CanvasEditor::contentReplaced(DesignSurface::ContentSource source) {
+    const std::int32_t current = session_.editing.currentElement;
+    forgetCurrentElement();
+    if (source != DesignSurface::ContentSource::SameLabel) {
+        return;
+    }
+    DesignSurface& surface = session_.surface;
+    if (current > SelectionMarkerId && surface.contains(current)) {
+        session_.editing.currentElement = current;
+        markElement(current);
+        return;
+    }
+    session_.editing.currentElement = markedElement();
+}
+
+// The topmost element whose top-left corner the marker hugs, 0 when there is none.
+std::int32_t CanvasEditor::markedElement() const {
+    const DesignSurface& surface = session_.surface;
+    const std::int64_t left = static_cast<std::int64_t>(surface.objectLeft(SelectionMarkerId)) + 1;
+    const std::int64_t top = static_cast<std::int64_t>(surface.objectTop(SelectionMarkerId)) + 1;
+    const std::vector<std::int32_t> stacking = surface.stackingOrder();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        if (*it > SelectionMarkerId && !surface.getTag(*it).isEmpty() && surface.objectLeft(*it) == left &&
+            surface.objectTop(*it) == top) {
+            return *it;
+        }
+    }
+    return 0;
 }
 
 bool CanvasEditor::currentIsElement() const {
@@ -235,9 +272,7 @@ void CanvasEditor::startResize() {
     }
     const DesignSurface& surface = session_.surface;
     const std::int32_t id = session_.editing.currentElement;
-    // Beside the element as the view shows it, from where the unscrolled surface would sit.
-    const QPoint shown = view_.viewPointOf(QPoint(surface.objectLeft(id), surface.objectTop(id)));
-    slider_->move(clampedSum(shown.x(), SurfaceLeft), clampedSum(shown.y(), SurfaceTop));
+    slider_->move(shownNear(id, slider_->size()));
     // Showing the slider must not change the element: only moving it does.
     const QSignalBlocker quiet(slider_);
     slider_->setValue(surface.objectScaleX(id) / ScaleStep);
@@ -246,6 +281,30 @@ void CanvasEditor::startResize() {
     slider_->show();
     slider_->raise();
     slider_->setFocus(Qt::PopupFocusReason);
+}
+
+// Where something of that extent goes beside an element, in the client area: at the element's top-left
+// corner as the view shows it, zoomed and scrolled, kept whole inside the part of the work area where
+// the label shows, so that a focused slider or a menu is never out of sight.
+QPoint CanvasEditor::shownNear(std::int32_t id, QSize extent) const {
+    QWidget* clientArea = slider_->parentWidget();
+    const DesignSurface& surface = session_.surface;
+    const QPoint corner = view_.viewPointOf(QPoint(surface.objectLeft(id), surface.objectTop(id)));
+    // An element far off the label has a corner near int's limits: the sums are formed wide.
+    const QPoint origin = view_.mapTo(clientArea, QPoint(0, 0));
+    const std::int64_t x = static_cast<std::int64_t>(corner.x()) + origin.x();
+    const std::int64_t y = static_cast<std::int64_t>(corner.y()) + origin.y();
+    QRect area = clientArea->rect();
+    if (QWidget* viewport = view_.parentWidget(); viewport != nullptr && viewport != clientArea) {
+        area &= QRect(viewport->mapTo(clientArea, QPoint(0, 0)), viewport->size());
+    }
+    const auto within = [](std::int64_t value, int first, int length, int size) {
+        const std::int64_t last =
+            std::max<std::int64_t>(first, static_cast<std::int64_t>(first) + length - size);
+        return static_cast<int>(std::clamp<std::int64_t>(value, first, last));
+    };
+    return {within(x, area.left(), area.width(), extent.width()),
+            within(y, area.top(), area.height(), extent.height())};
 }
 
 void CanvasEditor::sliderMoved(int position) {
@@ -363,8 +422,7 @@ void CanvasEditor::openMenuAtCurrent() {
     }
     const std::int32_t id = session_.editing.currentElement;
     markElement(id);
-    menu_->popup(view_.mapToGlobal(
-        view_.viewPointOf(QPoint(session_.surface.objectLeft(id), session_.surface.objectTop(id)))));
+    menu_->popup(slider_->parentWidget()->mapToGlobal(shownNear(id, QSize(1, 1))));
 }
 
 void CanvasEditor::moveCurrentBy(int dx, int dy) {

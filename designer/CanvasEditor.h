@@ -1,8 +1,11 @@
 #pragma once
 
+#include "designer/DesignSurface.h"
 #include "designer/EditHistory.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -28,7 +31,7 @@ class CanvasEditor : public QObject {
 public:
     static inline const QString MenuTitle = QStringLiteral("动画框右键");
     static constexpr int ScaleStep = 20; // per-mille per slider position and per wheel notch
-    // Where the surface sits in the client area when the work area is not scrolled.
+    // Where the surface sits in the client area when the work area is not scrolled and not zoomed.
     static constexpr int SurfaceLeft = 24;
     static constexpr int SurfaceTop = 80;
     // A run of wheel notches is one resize; it ends after this pause, or with the next other action.
@@ -80,8 +83,11 @@ protected:
 private:
     bool currentIsElement() const;
     void forgetCurrentElement();
+    void contentReplaced(DesignSurface::ContentSource source);
+    std::int32_t markedElement() const;
     void markElement(std::int32_t id);
     void sliderMoved(int position);
+    QPoint shownNear(std::int32_t id, QSize extent) const;
     void moveCurrentBy(int dx, int dy);
     void openMenuAtCurrent();
     void renderCurrentAtItsSize(EditRun run);

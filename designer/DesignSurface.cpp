@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <QRectF>
 
 #include <algorithm>
 #include <limits>
@@ -134,9 +135,11 @@ struct DesignSurface::Private {
 
     // The one paint routine of the surface: background, then the visible objects bottom first, each
     // scaled without smoothing so that bars and modules keep hard edges.
-    void paint(QPainter& painter, const QRect& region, const QColor& background) const {
+    void paint(QPainter& painter, const Extent& region, const QColor& background) const {
         painter.save();
-        painter.fillRect(region, background);
+        painter.fillRect(QRectF(static_cast<qreal>(region.left), static_cast<qreal>(region.top),
+                                static_cast<qreal>(region.width), static_cast<qreal>(region.height)),
+                         background);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         for (std::int32_t id : content.stacking) {
             const SurfaceObject* o = find(id);
@@ -147,12 +150,10 @@ struct DesignSurface::Private {
             if (target.isEmpty()) {
                 continue;
             }
-            const std::int64_t x1 = std::max<std::int64_t>(target.left, region.left());
-            const std::int64_t y1 = std::max<std::int64_t>(target.top, region.top());
-            const std::int64_t x2 = std::min<std::int64_t>(
-                target.left + target.width, static_cast<std::int64_t>(region.left()) + region.width());
-            const std::int64_t y2 = std::min<std::int64_t>(
-                target.top + target.height, static_cast<std::int64_t>(region.top()) + region.height());
+            const std::int64_t x1 = std::max(target.left, region.left);
+            const std::int64_t y1 = std::max(target.top, region.top);
+            const std::int64_t x2 = std::min(target.left + target.width, region.left + region.width);
+            const std::int64_t y2 = std::min(target.top + target.height, region.top + region.height);
             if (x1 >= x2 || y1 >= y2) {
                 continue;
             }
@@ -383,7 +384,8 @@ std::int32_t DesignSurface::objectAtPoint(std::int32_t x, std::int32_t y) const 
 }
 
 void DesignSurface::paint(QPainter& painter, const QRect& region) const {
-    d->paint(painter, region, QColor(0xFF, 0xFF, 0xFF));
+    d->paint(painter, {region.left(), region.top(), region.width(), region.height()},
+             QColor(0xFF, 0xFF, 0xFF));
 }
 
 QImage DesignSurface::captureRegion(std::int32_t left, std::int32_t top, std::int32_t width,
@@ -400,9 +402,11 @@ QImage DesignSurface::captureRegion(std::int32_t left, std::int32_t top, std::in
     if (image.isNull()) {
         return QImage();
     }
+    // The region may lie anywhere in the coordinate range a document can name: its far edge and the
+    // painter's shift are formed wide, never as sums of int.
     QPainter painter(&image);
-    painter.translate(-left, -top);
-    d->paint(painter, QRect(left, top, width, height), background);
+    painter.translate(-static_cast<qreal>(left), -static_cast<qreal>(top));
+    d->paint(painter, {left, top, width, height}, background);
     painter.end();
     return image;
 }
@@ -424,9 +428,9 @@ bool DesignSurface::loadState(const QByteArray& state) {
     return true;
 }
 
-void DesignSurface::loadContent(SurfaceContent&& content) {
+void DesignSurface::loadContent(SurfaceContent&& content, ContentSource source) {
     d->adoptContent(std::move(content));
-    emit contentReplaced();
+    emit contentReplaced(source);
     emit changed();
 }
 

@@ -22,6 +22,11 @@ class DesignSurface : public QObject {
     Q_OBJECT
 
 public:
+    // Where a content that replaces the whole surface comes from. The same label's own earlier content
+    // (undo, redo, the design put back around a batch run) keeps the meaning of its ids; another label's
+    // (opened, started, picked from the gallery) does not, even where it reuses them.
+    enum class ContentSource { OtherLabel, SameLabel };
+
     explicit DesignSurface(QObject* parent = nullptr);
     ~DesignSurface() override;
 
@@ -85,16 +90,17 @@ public:
     // surface stays untouched.
     bool loadState(const QByteArray& state);
     // Replaces the whole content by one already read (and so checked) with readSurfaceState.
-    void loadContent(SurfaceContent&& content);
+    void loadContent(SurfaceContent&& content, ContentSource source = ContentSource::OtherLabel);
     // Whether loadState would accept the block, without changing anything.
     static bool isValidState(const QByteArray& state);
 
 signals:
     // Content, size or visibility changed; the view repaints.
     void changed();
-    // The whole content was replaced (a label opened, started or picked): every id of the old content
-    // is meaningless now, even where the new content reuses it.
-    void contentReplaced();
+    // The whole content was replaced. From another label every id of the old content is meaningless
+    // now, even where the new content reuses it; from the same label an id that is still there is the
+    // same element.
+    void contentReplaced(DesignSurface::ContentSource source);
     // One object was removed.
     void objectDestroyed(std::int32_t id);
 

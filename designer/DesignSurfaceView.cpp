@@ -55,8 +55,10 @@ QPoint DesignSurfaceView::designPointAt(const QPointF& position) const {
 }
 
 QPoint DesignSurfaceView::viewPointOf(QPoint designPoint) const {
-    return QPoint(truncateToInt(std::floor(designPoint.x() * zoom_ / 100.0)),
-                  truncateToInt(std::floor(designPoint.y() * zoom_ / 100.0)));
+    // A document may place an element anywhere: magnified, its corner can lie beyond int's range, so
+    // the product is formed in double (exactly, as both factors are far below 2^53).
+    return QPoint(truncateToInt(std::floor(static_cast<double>(designPoint.x()) * zoom_ / 100.0)),
+                  truncateToInt(std::floor(static_cast<double>(designPoint.y()) * zoom_ / 100.0)));
 }
 
 QRect DesignSurfaceView::visibleDesignArea() const {

@@ -116,7 +116,7 @@ bool EditHistory::restore(std::optional<SurfaceContent> content, DesignSurface& 
     if (!content)
         return false;
     restoring_ = true;
-    surface.loadContent(std::move(*content));
+    surface.loadContent(std::move(*content), DesignSurface::ContentSource::SameLabel);
     restoring_ = false;
     emit changed();
     return true;

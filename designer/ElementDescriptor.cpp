@@ -49,6 +49,10 @@ QString kindLetterOf(ElementKind kind) {
     return QString();
 }
 
+bool holdsDescriptorSeparator(const QString& field) {
+    return field.contains(KindEnd) || field.contains(FieldSeparator) || field.contains(TextSeparator);
+}
+
 QString composeDescriptor(ElementKind kind, const QString& fields) {
     return kindLetterOf(kind) + KindEnd + fields;
 }

@@ -28,3 +28,8 @@ QString composeDescriptor(ElementKind kind, const QString& fields);
 // Splits off the part before the first separator; without one the whole text is the head and the
 // rest is empty, so a descriptor cut short leaves its missing fields empty.
 QString takeDescriptorField(QString& rest, QChar separator);
+
+// Whether a field holds one of the three bytes that split a descriptor: stored, the field would be cut
+// there and the rest read as the next field. Panels refuse such fields; only the text element's text,
+// which runs to the descriptor's end, may hold them.
+bool holdsDescriptorSeparator(const QString& field);

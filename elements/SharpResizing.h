@@ -7,7 +7,8 @@ struct LabelSession;
 
 // Elements drawn anew at the size a resize gave them, each through its kind's own rendering (see
 // ElementType::renderResized): a text at the font size scaled, a QR code at the width it shows, a
-// barcode in its window scaled. Pictures keep their scaling.
+// barcode at the whole module width and the height nearest to what it shows. Pictures keep their
+// scaling: a photograph has no sharper source to draw from.
 class SharpResizing : public ResizedElementRenderer {
 public:
     SharpResizing(LabelSession& session, QrGenerator& qrGenerator);

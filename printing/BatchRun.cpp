@@ -85,7 +85,7 @@ void fillRow(BatchContext& context, const SurfaceContent& design, const std::vec
     context.rowContents.clear();
     // The design as it was when the run began, its pictures shared rather than encoded and decoded
     // again for every row.
-    context.session.surface.loadContent(SurfaceContent(design));
+    context.session.surface.loadContent(SurfaceContent(design), DesignSurface::ContentSource::SameLabel);
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const QString reason = substituteElement(context, elements[k], k < row.size() ? row[k] : BatchCell{});
         if (!reason.isEmpty())
@@ -110,7 +110,8 @@ public:
     ~RunState() {
         context_.progress = nullptr;
         context_.rowContents.clear();
-        context_.session.surface.loadContent(SurfaceContent(design_));
+        context_.session.surface.loadContent(SurfaceContent(design_),
+                                             DesignSurface::ContentSource::SameLabel);
     }
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;

@@ -235,6 +235,13 @@ QString barcodeSkipReason(const BarcodeResult& result) {
     return QStringLiteral("the barcode could not be drawn");
 }
 
+std::int64_t barcodeWindowWidth(std::int32_t modules, std::int32_t modulePixels) {
+    // The inverse of modulePixelsFor: its division leaves nothing over at this width.
+    return static_cast<std::int64_t>(modulePixels) *
+               (static_cast<std::int64_t>(modules) + 2 * QuietZoneModules) +
+           1;
+}
+
 BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
     const std::int32_t width = window.width();
     const std::int32_t height = window.height();

@@ -61,6 +61,8 @@ struct BarcodeCapture {
     std::int32_t modulePixels = 0;
 };
 BarcodeCapture drawBarcodeWindow(const QString& content, QSize window);
+// The narrowest window in which the drawing gives each of the symbol's modules that many pixels.
+std::int64_t barcodeWindowWidth(std::int32_t modules, std::int32_t modulePixels);
 
 // The picture of a barcode element in a window of W x H design pixels: the window's drawing with its
 // white border trimmed away and, with "条形码放大", enlarged to fill the window in one direction.

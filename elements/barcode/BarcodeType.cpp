@@ -8,6 +8,7 @@
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
+#include "elements/barcode/BarcodeResizing.h"
 
 QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const {
     return BarcodeFields::of(descriptor).content;
@@ -40,24 +41,24 @@ ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServi
 }
 
 std::optional<ResizedElementRenderer::Rendering>
-BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize,
-                           std::int32_t scaleX, std::int32_t scaleY) const {
+BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize displayed,
+                           std::int32_t scaleX, std::int32_t) const {
     const BarcodeFields fields = BarcodeFields::of(descriptor);
-    const std::optional<std::int32_t> width = barcodeSizePixels(fields.widthMm);
-    const std::optional<std::int32_t> height = barcodeSizePixels(fields.heightMm);
-    if (!width || !height) {
+    const bool enlarged = services.session.options.barcodeEnlarged;
+    // The window is found from the size shown, never from the old one scaled: a window holds more than
+    // its picture (quiet zones, the leftover of whole modules), and scaling it would give back the old
+    // module width, or one too narrow, and a window that no longer draws what the label shows.
+    const std::optional<QSize> window = nearestBarcodeWindow(fields.content, displayed, scaleX, enlarged);
+    if (!window) {
         return std::nullopt;
     }
-    const std::int32_t windowWidth = scaledLength(*width, scaleX);
-    const std::int32_t windowHeight = scaledLength(*height, scaleY);
-    const QString widthText = millimetreText(windowWidth);
-    const QString heightText = millimetreText(windowHeight);
+    const QString widthText = millimetreText(window->width());
+    const QString heightText = millimetreText(window->height());
     if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
         return std::nullopt;
     }
-    // A window too small for whole modules gives no barcode: the element keeps its scale then.
-    BarcodeResult result = renderBarcode(fields.content, pixelsToMm(windowWidth), pixelsToMm(windowHeight),
-                                         services.session.options.barcodeEnlarged);
+    // The descriptor holds exactly this window, so the panel, a batch row and a print draw this picture.
+    BarcodeResult result = renderBarcodeInWindow(fields.content, *window, enlarged);
     if (!result.ok()) {
         return std::nullopt;
     }

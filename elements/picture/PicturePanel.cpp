@@ -146,6 +146,11 @@ void PicturePanel::chooseFile() {
     if (folders_) {
         folders_->remember(RecentFolders::Kind::Pictures, *chosen);
     }
+    // A file name may hold any byte but "/" and NUL; stored, the path would end at such a byte.
+    if (holdsDescriptorSeparator(*chosen)) {
+        dialogs_.error(ControlCharacterText);
+        return;
+    }
     // The size is read from the file's header and checked before the pixels are decoded.
     const DecodedPicture read = readElementPicture(*chosen);
     if (read.fault == PictureFault::BeyondBound) {
@@ -168,6 +173,10 @@ void PicturePanel::chooseFile() {
 void PicturePanel::confirm() {
     if (path_.isEmpty()) {
         dialogs_.error(LoadFailedText);
+        return;
+    }
+    if (holdsDescriptorSeparator(path_)) {
+        dialogs_.error(ControlCharacterText);
         return;
     }
     const PictureFields fields{path_, widthBox_->text(), heightBox_->text()};

@@ -28,6 +28,8 @@ public:
         QStringLiteral("图片文件(*.jpg;*.jpeg;*.bmp;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.png;*.gif");
     static inline const QString LoadFailedText = QStringLiteral("图片载入失败");
     static inline const QString SizeMissingText = QStringLiteral("请输入图片尺寸");
+    static inline const QString ControlCharacterText =
+        QStringLiteral("图片文件的路径不能包含控制字符 0x03、0x05 或 0x06,请重命名文件或将其移到其他文件夹");
     static const QString SizeTooLargeText;
     static const QString PictureTooLargeText;
 

@@ -88,6 +88,11 @@ void QrPanel::confirm() {
         dialogs_.plainMessage(ContentMissingText);
         return;
     }
+    // Stored, the content would end at such a byte, and the code be drawn anew from what is left.
+    if (holdsDescriptorSeparator(text)) {
+        dialogs_.error(ControlCharacterText);
+        return;
+    }
     // The picture bound: a square of 8000 pixels is the largest picture the program makes.
     const std::optional<std::int32_t> pixels = typedMillimetresToPixels(sizeText);
     if (!pixels || !pictureSizeAllowed(*pixels, *pixels)) {

@@ -24,6 +24,8 @@ public:
     static inline const QString ContentMissingText = QStringLiteral("请输入二维码内容,且不要超过120个字节");
     static inline const QString SizeTooLargeText = QStringLiteral("二维码尺寸太大,请输入不超过800毫米的尺寸");
     static inline const QString LoadFailedText = QStringLiteral("图片载入失败");
+    static inline const QString ControlCharacterText =
+        QStringLiteral("二维码内容不能包含控制字符 0x03、0x05 或 0x06,请删除后再试");
 
     // For a content whose modules would print smaller than a scanner reads: the smallest size.
     static QString sizeTooSmallText(std::int32_t smallestSidePixels);

@@ -245,6 +245,14 @@ void TextPanel::confirm() {
         sizeBox_->lineEdit()->selectAll();
         return;
     }
+    // The font box takes any typed name; stored, the name would end at such a byte and the size and
+    // colour be read from what follows it. The text itself runs to the descriptor's end and may hold
+    // them.
+    if (holdsDescriptorSeparator(fontBox_->currentText())) {
+        dialogs_.error(FontControlCharacterText);
+        fontBox_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     hidePreview();
     const QImage picture = renderText(session_.canvas, text(), fontFromPanel(), colour_);
     if (picture.isNull()) {

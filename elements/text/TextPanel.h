@@ -31,6 +31,8 @@ public:
     static inline const QString PreferredFont = QStringLiteral("宋体");
     static inline const QString FallbackSize = QStringLiteral("12");
     static inline const QString SizeRefusedText = QStringLiteral("字号无效,请输入1到999之间的整数");
+    static inline const QString FontControlCharacterText =
+        QStringLiteral("字体名称不能包含控制字符 0x03、0x05 或 0x06,请从列表中选择字体");
 
     TextPanel(LabelSession& session, Dialogs& dialogs, QWidget* parent);
 

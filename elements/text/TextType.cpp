@@ -1,5 +1,6 @@
 #include "elements/text/TextType.h"
 
+#include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
 #include "elements/SharpResizing.h"
@@ -48,9 +49,10 @@ ElementSubstitution TextType::substitute(ElementServices& services, std::int32_t
     const std::int32_t top = surface.objectTop(id);
     // The alignment decides which edge of the text stays where the design put it.
     if (fields.alignment == 2) {
-        surface.moveObject(id, truncateToInt(left - (newWidth - oldWidth) / 2.0), top);
+        surface.moveObject(id, truncateToInt(left - (static_cast<double>(newWidth) - oldWidth) / 2.0), top);
     } else if (fields.alignment != 1) {
-        surface.moveObject(id, left + oldWidth - newWidth, top);
+        // A document may place the text anywhere: the sum is formed wide and kept in range.
+        surface.moveObject(id, clampedSum(left, static_cast<std::int64_t>(oldWidth) - newWidth), top);
     }
     return {};
 }

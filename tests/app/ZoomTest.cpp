@@ -2,13 +2,18 @@
 #include "app/Ruler.h"
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
+#include "designer/CanvasEditor.h"
 #include "designer/DesignSurfaceView.h"
+#include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
+#include "elements/text/TextFields.h"
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QSlider>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -169,5 +174,63 @@ TEST_F(ShellTest, NewElementsArePlacedWhereTheUserLooks) {
                   c.placed - QPoint(1, 1))
             << c.zoom;
         EXPECT_EQ(session.editing.currentElement, id);
+    }
+}
+
+// Zoomed and scrolled, the resize slider shows whole inside the part of the work area where the label
+// shows: at the element's corner where it fits there, else as near to it as the view allows. Focused
+// out of sight, it would take every key while the user sees nothing.
+TEST_F(ShellTest, TheResizeSliderShowsInsideTheViewNearItsElement) {
+    MainWindow& w = window();
+    defineShippingLabel(w, session);
+    session.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
+    w.show();
+    WorkArea& area = w.workArea();
+    CanvasEditor& editor = w.canvasEditor();
+    QSlider& slider = editor.resizeSlider();
+    const QWidget& viewport = area.surfaceViewport();
+    const QRect inView(viewport.mapTo(&w.clientArea(), QPoint(0, 0)), viewport.size());
+    ASSERT_GT(inView.width(), slider.width());
+    ASSERT_GT(inView.height(), slider.height());
+    // Where the slider's top-left corner may go for the whole slider to show.
+    const QRect places(inView.topLeft(), inView.size() - slider.size() + QSize(1, 1));
+    QImage picture(100, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    struct Case {
+        int zoom;
+        QPoint element; // design pixels
+        QPoint scroll;  // millimetres
+        bool atCorner;
+    };
+    const Case cases[] = {
+        {800, {300, 200}, {0, 0}, false},   // 30 mm from the left: 2400 pixels, far right of the view
+        {800, {300, 200}, {28, 18}, true},  // scrolled to it
+        {800, {300, 200}, {31, 21}, false}, // its corner just scrolled past, the rest in sight
+        {400, {900, 1400}, {85, 132}, true},
+        {400, {900, 1400}, {85, 120}, false}, // the corner in sight, too low for the whole slider
+        {100, {50, 40}, {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " % at " << c.scroll.x() << ", " << c.scroll.y());
+        area.setZoom(c.zoom);
+        area.horizontalScrollBar().setValue(c.scroll.x());
+        area.verticalScrollBar().setValue(c.scroll.y());
+        ASSERT_EQ(area.horizontalScrollBar().value(), c.scroll.x());
+        ASSERT_EQ(area.verticalScrollBar().value(), c.scroll.y());
+        const std::int32_t id = session.surface.createObject(
+            picture, c.element.x(), c.element.y(), true,
+            composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"), QStringLiteral("10"),
+                                  0, QStringLiteral("A")));
+        session.editing.currentElement = id;
+
+        editor.startResize();
+        EXPECT_TRUE(slider.isVisible());
+        EXPECT_TRUE(inView.contains(slider.geometry())) << slider.x() << ", " << slider.y();
+        const QPoint corner = onScreen(w, c.element);
+        EXPECT_EQ(places.contains(corner), c.atCorner) << corner.x() << ", " << corner.y();
+        EXPECT_EQ(slider.pos(), QPoint(std::clamp(corner.x(), places.left(), places.right()),
+                                       std::clamp(corner.y(), places.top(), places.bottom())));
+        slider.hide();
+        session.surface.destroyObject(id);
     }
 }

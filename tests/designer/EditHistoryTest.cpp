@@ -36,6 +36,24 @@ protected:
         QTest::mouseRelease(view, Qt::LeftButton, {}, path.empty() ? from : path.back());
     }
 
+    // What the marker marks is what keys, the wheel and the menu act on: the current element, at its
+    // corner, or no element at all.
+    void expectMarkerShowsTheCurrentElement() {
+        const std::int32_t current = session.editing.currentElement;
+        const QPoint corner = markerPosition() + QPoint(1, 1);
+        if (current == 0) {
+            for (std::int32_t i = 0; i < session.surface.objectCount(); ++i) {
+                const std::int32_t other = session.surface.objectAt(i);
+                EXPECT_TRUE(other == SelectionMarkerId || QPoint(session.surface.objectLeft(other),
+                                                                 session.surface.objectTop(other)) != corner)
+                    << "the marker marks " << other;
+            }
+            return;
+        }
+        ASSERT_TRUE(session.surface.contains(current)) << current;
+        EXPECT_EQ(QPoint(session.surface.objectLeft(current), session.surface.objectTop(current)), corner);
+    }
+
     bool anyPanelVisible() const {
         for (ElementPanel* panel : panels->all())
             if (panel->isVisible())
@@ -102,7 +120,9 @@ TEST_F(EditHistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly)
         EXPECT_EQ(session.surface.saveState(), states[i]);
         // No panel may stay open on an element the step took away or changed.
         EXPECT_FALSE(anyPanelVisible());
-        EXPECT_EQ(session.editing.currentElement, 0);
+        // The element every change worked on stays current wherever the step holds it.
+        EXPECT_EQ(session.editing.currentElement, session.surface.contains(id) ? id : 0);
+        expectMarkerShowsTheCurrentElement();
     }
     EXPECT_FALSE(history().canUndo());
     EXPECT_FALSE(history().undo(session.surface));
@@ -112,6 +132,7 @@ TEST_F(EditHistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly)
         SCOPED_TRACE("redo " + changes[i].name);
         ASSERT_TRUE(history().redo(session.surface));
         EXPECT_EQ(session.surface.saveState(), states[i + 1]);
+        expectMarkerShowsTheCurrentElement();
     }
     EXPECT_FALSE(history().canRedo());
 }
@@ -240,4 +261,67 @@ TEST_F(EditHistoryTest, APictureSharedByManyStepsCountsOnce) {
     }
     EXPECT_EQ(history().undoCount(), EditHistory::StepLimit);
     EXPECT_EQ(history().heldPictureBytes(session.surface.content()), 0);
+}
+
+// After an undo or a redo the element the marker marks is the one Delete, the arrow keys, the wheel and
+// the menu key act on: the current element where the step still holds it, else the one the step marks.
+TEST_F(EditHistoryTest, AfterUndoAndRedoTheKeysActOnTheMarkedElement) {
+    struct Restore {
+        std::string name;
+        std::function<std::int32_t()> make; // the element the keys must reach afterwards
+    };
+    const std::vector<Restore> restores{
+        {"the undo of a drag of the current element",
+         [&] {
+             const std::int32_t a = addElement(100, 50);
+             click(QPoint(110, 60));
+             drag(QPoint(110, 60), {QPoint(150, 100), QPoint(160, 110)});
+             EXPECT_TRUE(history().undo(session.surface));
+             return a;
+         }},
+        {"the redo of an insert",
+         [&] {
+             const std::int32_t a =
+                 session.placement.place(0, block(30, 30, qRgb(0, 120, 0)), textTag("new"));
+             EXPECT_TRUE(history().undo(session.surface));
+             EXPECT_TRUE(history().redo(session.surface));
+             return a;
+         }},
+    };
+    struct Action {
+        std::string name;
+        std::function<void()> act;
+        std::function<bool(std::int32_t, QPoint)> acted; // element, its corner before
+    };
+    const std::vector<Action> actions{
+        {"right arrow", [&] { QTest::keyClick(view, Qt::Key_Right); },
+         [&](std::int32_t a, QPoint corner) { return session.surface.objectLeft(a) == corner.x() + 1; }},
+        {"wheel", [&] { turnWheel(*view, QPoint(300, 200), 2); },
+         [&](std::int32_t a, QPoint) { return session.surface.objectScaleX(a) == 1040; }},
+        {"menu key", [&] { QTest::keyClick(view, Qt::Key_Menu); },
+         [&](std::int32_t, QPoint) { return editor->popupMenu().isVisible(); }},
+        {"delete", [&] { QTest::keyClick(view, Qt::Key_Delete); },
+         [&](std::int32_t a, QPoint) { return !session.surface.contains(a); }},
+    };
+    for (const Restore& restore : restores) {
+        for (const Action& action : actions) {
+            SCOPED_TRACE(action.name + " after " + restore.name);
+            const std::int32_t other = addElement(300, 150, QSize(40, 40), Qt::darkRed);
+            const std::int32_t a = restore.make();
+            const QPoint corner(session.surface.objectLeft(a), session.surface.objectTop(a));
+            EXPECT_EQ(markerPosition(), corner - QPoint(1, 1));
+
+            view->setFocus();
+            action.act();
+            EXPECT_TRUE(action.acted(a, corner));
+            EXPECT_EQ(session.surface.objectLeft(other), 300); // the other element stays as it was
+            EXPECT_EQ(session.surface.objectScaleX(other), 1000);
+
+            editor->popupMenu().hide();
+            editor->finishResizing();
+            session.surface.destroyObject(a);
+            session.surface.destroyObject(other);
+            history().clear();
+        }
+    }
 }

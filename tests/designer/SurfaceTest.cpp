@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -177,6 +178,30 @@ TEST(DesignSurface, HugeScalesAtFarPositionsStayExact) {
     surface.setScale(id, 2147483647, 2147483647);
     EXPECT_EQ(surface.captureRegion(0, 0, 10, 2).pixel(0, 0), White);
     EXPECT_EQ(surface.objectAtPoint(2147483647, 2147483647), id);
+}
+
+// A document may place an object at either end of the coordinate range, and the batch window captures
+// each picture element where it lies: the region's shift and far edge do not overflow, and the capture
+// shows the object there.
+TEST(DesignSurface, CapturesAtTheEndsOfTheCoordinateRange) {
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
+    DesignSurface surface;
+    surface.createObject(solid(10, 10, Red), Least, 0, true, QString());
+    surface.createObject(solid(10, 10, Blue), Most - 4, 5, true, QString());
+
+    const QImage first = surface.captureRegion(Least, 0, 10, 10, 0x00FF00u);
+    EXPECT_EQ(first.pixel(0, 0), Red);
+    EXPECT_EQ(first.pixel(9, 9), Red);
+
+    // Twenty columns from Most - 9: the last eleven lie past the range of int.
+    const QImage last = surface.captureRegion(Most - 9, 0, 20, 20, 0x00FF00u);
+    ASSERT_EQ(last.size(), QSize(20, 20));
+    EXPECT_EQ(last.pixel(4, 5), Green);
+    EXPECT_EQ(last.pixel(5, 5), Blue);
+    EXPECT_EQ(last.pixel(14, 14), Blue);
+    EXPECT_EQ(last.pixel(15, 5), Green);
+    EXPECT_EQ(last.pixel(19, 19), Green);
 }
 
 TEST(DesignSurface, CaptureFillColourOnlyWhenTopByteIsZero) {

@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QImage solid(int width, int height, QRgb colour) {
@@ -155,3 +157,23 @@ TEST_F(SurfaceView, ShowsWhatTheSurfaceCaptures) {
 }
 
 } // namespace
+
+// A document may place an element anywhere: where its corner shows, magnified, is formed without
+// overflow and stops at the ends of the range.
+TEST_F(SurfaceView, ViewPointsOfFarDesignPointsStopAtTheEndsOfTheRange) {
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        int zoom;
+        QPoint design;
+        QPoint shown;
+    } cases[] = {
+        {100, {Most, Least}, {Most, Least}},           {800, {2147483600, -2147483600}, {Most, Least}},
+        {800, {300000000, -300000000}, {Most, Least}}, // 2.4e9: past int only when magnified
+        {25, {Least, Most}, {Least / 4, Most / 4}},    {800, {150, -7}, {1200, -56}},
+    };
+    for (const auto& c : cases) {
+        view->setZoom(c.zoom);
+        EXPECT_EQ(view->viewPointOf(c.design), c.shown) << c.zoom << " % of " << c.design.x();
+    }
+}

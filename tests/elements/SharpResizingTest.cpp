@@ -4,6 +4,7 @@
 #include "designer/SurfaceState.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/Code128Symbol.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/picture/PicturePanel.h"
 #include "elements/qr/QrElement.h"
@@ -11,6 +12,7 @@
 #include "elements/qr/QrPanel.h"
 #include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
+#include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFiles.h"
@@ -22,11 +24,45 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
 const QString TextFont = QStringLiteral("DejaVu Sans");
+const QString BarcodeContent = QStringLiteral("PINVARO-42");
+
+// The bars of a barcode as they stand on a row through them: from the first dark column to the last,
+// and the narrowest run of dark or light between (one module).
+struct MeasuredBars {
+    int width = 0;
+    int module = 0;
+    bool wholeModules = false; // every run a whole number of modules
+};
+
+MeasuredBars measureBars(const QImage& picture, int row) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const auto dark = [&](int x) { return qGray(rgb.pixel(x, row)) < 128; };
+    int first = 0;
+    while (first < rgb.width() && !dark(first))
+        ++first;
+    int last = rgb.width() - 1;
+    while (last > first && !dark(last))
+        --last;
+    std::vector<int> runs;
+    for (int x = first; x <= last; ++x) {
+        if (x == first || dark(x) != dark(x - 1))
+            runs.push_back(0);
+        ++runs.back();
+    }
+    if (runs.empty())
+        return {};
+    const int module = *std::min_element(runs.begin(), runs.end());
+    const bool whole = std::all_of(runs.begin(), runs.end(), [&](int run) { return run % module == 0; });
+    return {last - first + 1, module, whole};
+}
 const QString Text = QStringLiteral("Ag 12\r\nWx");
 
 // An editing client area whose editor draws resized texts and codes anew, as the main window's does.
@@ -54,6 +90,55 @@ protected:
         // The slider loses the focus to the surface, as a press there takes it.
         QFocusEvent focusLost(QEvent::FocusOut, Qt::MouseFocusReason);
         QApplication::sendEvent(&editor->resizeSlider(), &focusLost);
+    }
+
+    // A barcode resized with the slider, measured on the label: what it showed at the new scale before
+    // the resize ended, and what it is after.
+    void expectBarcodeFollowsTheShownSize(std::int32_t id, int sliderPosition) {
+        const std::int32_t scale = sliderPosition * CanvasEditor::ScaleStep;
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << scale << " of " << session.surface.getTag(id).toStdString());
+        session.editing.currentElement = id;
+        editor->startResize();
+        editor->resizeSlider().setValue(sliderPosition);
+        ASSERT_EQ(session.surface.objectScaleX(id), scale);
+        const QSize shown(session.surface.objectWidth(id), session.surface.objectHeight(id));
+        // The scaled picture's one white column either side of the bars shows scaled too.
+        const double shownBars = shown.width() - 2 * scale / 1000.0;
+        QFocusEvent focusLost(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(&editor->resizeSlider(), &focusLost);
+
+        ASSERT_EQ(session.surface.objectScaleX(id), 1000);
+        ASSERT_EQ(session.surface.objectScaleY(id), 1000);
+        const QImage onLabel =
+            session.surface.captureRegion(session.surface.objectLeft(id), session.surface.objectTop(id),
+                                          session.surface.objectWidth(id), session.surface.objectHeight(id));
+        const MeasuredBars bars = measureBars(onLabel, onLabel.height() / 4);
+        const std::int32_t modules = encodeCode128(BarcodeContent).moduleCount();
+        EXPECT_TRUE(bars.wholeModules);
+        EXPECT_EQ(bars.width, modules * bars.module);
+        if (session.options.barcodeEnlarged) {
+            // The bars fill the picture module by module, white beside them: the picture's width is what
+            // comes near the width shown, by a step of about a module a pixel.
+            EXPECT_LE(std::abs(onLabel.width() - shown.width()), modules * 0.6 + 1);
+            EXPECT_LE(std::abs(onLabel.height() - shown.height()), 1);
+        } else {
+            // The whole module width nearest to the one shown: within half a module of the shown symbol
+            // width (and a pixel for the truncated displayed width), at the height shown.
+            EXPECT_LE(std::abs(bars.width - shownBars), modules / 2.0 + 1) << bars.module;
+            EXPECT_LE(std::abs(onLabel.height() - shown.height()), 1);
+        }
+        EXPECT_EQ(decodeCode128(onWhiteLabel(onLabel, 12 * bars.module)), BarcodeContent);
+
+        // The descriptor holds the window that draws exactly this picture, as a batch row or the panel's
+        // OK draws it.
+        const BarcodeFields fields = BarcodeFields::of(parseDescriptor(session.surface.getTag(id)));
+        EXPECT_EQ(fields.content, BarcodeContent);
+        const BarcodeResult fromTag =
+            renderBarcode(BarcodeContent, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
+                          session.options.barcodeEnlarged);
+        EXPECT_TRUE(fromTag.picture == session.surface.picture(id))
+            << fields.widthMm.toStdString() << " x " << fields.heightMm.toStdString();
     }
 
     SharpResizing sharp{session, scripted.qrGenerator};
@@ -156,9 +241,9 @@ TEST_F(SharpResizingTest, TwoWheelResizesWithAPauseBetweenAreTwoUndoSteps) {
     EXPECT_EQ(session.surface.saveState(), afterFirst);
 }
 
-// Codes resized keep whole modules: they are encoded anew at the size they show, so they still scan,
+// QR codes resized keep whole modules: they are encoded anew at the size they show, so they still scan,
 // and their descriptors (which their panels show) hold the new sizes.
-TEST_F(SharpResizingTest, ResizedCodesAreDrawnAnewAndStillScan) {
+TEST_F(SharpResizingTest, ResizedQrCodesAreDrawnAnewAndStillScan) {
     const QString content = QStringLiteral("PINVARO-42");
     QrGenerator& qr = scripted.qrGenerator;
     struct Case {
@@ -177,9 +262,6 @@ TEST_F(SharpResizingTest, ResizedCodesAreDrawnAnewAndStillScan) {
         {"QR code shrunk below two pixels a module", renderQrElement(qr, content, 120).picture,
          composeQrDescriptor(content, "12"), 15, renderQrElement(qr, content, 46).picture,
          composeQrDescriptor(content, "4.6")},
-        {"barcode grown: its 40 x 12 mm window becomes 60 x 18", renderBarcode(content, 40, 12).picture,
-         composeBarcodeDescriptor(content, "12", "40"), 75, renderBarcode(content, 60, 18).picture,
-         composeBarcodeDescriptor(content, "18", "60")},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.picture.isNull()) << c.what;
@@ -217,6 +299,42 @@ TEST_F(SharpResizingTest, PicturesAndStretchedTextsKeepTheirScaling) {
     editor->finishResizing();
     EXPECT_EQ(session.surface.objectScaleX(text), 2020);
     EXPECT_EQ(session.surface.getTag(text), tag);
+}
+
+// A resized barcode ends at the whole module width nearest to what the resize showed, at the height it
+// showed, and its descriptor draws that very picture: nothing snaps back, nothing drifts.
+TEST_F(SharpResizingTest, AResizedBarcodeEndsAtTheShownSizeAndItsDescriptorDrawsIt) {
+    // Room for the widest: 70 mm of window give four pixels a module, 1.5 times that six.
+    session.surface.setSize(QSize(1000, 400));
+    // Two pixels a module (145 modules in a 40 mm window) and four (70 mm).
+    for (const char* width : {"40", "70"}) {
+        const QImage designed = renderBarcode(BarcodeContent, QString(width).toDouble(), 12).picture;
+        ASSERT_FALSE(designed.isNull());
+        const QString tag = composeBarcodeDescriptor(BarcodeContent, "12", width);
+        // -30 % ... +50 %, each from the designed barcode.
+        for (const int position : {35, 40, 45, 55, 60, 65, 70, 75}) {
+            const std::int32_t id = session.placement.place(0, designed, tag);
+            expectBarcodeFollowsTheShownSize(id, position);
+            session.surface.destroyObject(id);
+        }
+        // One after the other on the same element: each resize starts from the picture the last one left.
+        const std::int32_t id = session.placement.place(0, designed, tag);
+        for (const int position : {75, 35, 60, 45, 70})
+            expectBarcodeFollowsTheShownSize(id, position);
+        session.surface.destroyObject(id);
+    }
+}
+
+// With "条形码放大" a resized barcode fills the box it showed, as the option fills the box typed.
+TEST_F(SharpResizingTest, AResizedEnlargedBarcodeFillsTheBoxItShowed) {
+    session.surface.setSize(QSize(1000, 400));
+    session.options.barcodeEnlarged = true;
+    const QImage designed = renderBarcode(BarcodeContent, 40, 12, true).picture;
+    ASSERT_FALSE(designed.isNull());
+    const std::int32_t id =
+        session.placement.place(0, designed, composeBarcodeDescriptor(BarcodeContent, "12", "40"));
+    for (const int position : {75, 35, 60, 45, 70})
+        expectBarcodeFollowsTheShownSize(id, position);
 }
 
 // On a label whose pictures already take nearly all the pixels a document may hold, no panel places an

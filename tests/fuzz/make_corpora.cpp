@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -601,6 +602,79 @@ void writeTableSeeds(SeedWriter& out) {
     writeTable(out, "quoted-line-breaks", "\"cr\rlf\nboth\r\n\",\"\"\"\"\r\n\"\"\n");
 }
 
+// --- Batch rows put into label documents ---
+
+// The target's input: the document's length, the document, then the cells separated by 0x1E, a
+// picture cell marked by a leading 0x1D.
+QByteArray batchRowInput(const QByteArray& document, const std::vector<QByteArray>& cells) {
+    char length[4];
+    qToLittleEndian(static_cast<std::uint32_t>(document.size()), length);
+    QByteArray input = QByteArray(length, 4) + document;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            input.append('\x1e');
+        }
+        input += cells[i];
+    }
+    return input;
+}
+
+QByteArray pictureCell(const QByteArray& bytes) {
+    return QByteArray(1, '\x1d') + bytes;
+}
+
+// Texts of every alignment, codes and a picture at the far ends of the coordinate range, scaled, with
+// sizes no picture can have: what a forged document may put before a batch run.
+SurfaceContent farLabel() {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const auto text = [](std::int16_t alignment) {
+        return composeTextDescriptor(false, false, false, alignment, QStringLiteral("DejaVu Sans"),
+                                     QStringLiteral("8"), 0, QStringLiteral("designed"));
+    };
+    SurfaceContent content;
+    content.objects.push_back(marker());
+    content.objects.push_back(object(2, pattern(200, 10, false), 2147483600, 10, text(3)));
+    content.objects.push_back(object(3, pattern(60, 10, false), least + 10, most - 5, text(2)));
+    SurfaceObject qr = object(4, qrPicture(QStringLiteral("far")), most, least,
+                              composeQrDescriptor(QStringLiteral("far"), QStringLiteral("20")));
+    qr.scaleX = 3000;
+    qr.scaleY = 3000;
+    content.objects.push_back(std::move(qr));
+    content.objects.push_back(object(
+        5, pattern(30, 6, false), least, 0,
+        composeBarcodeDescriptor(QStringLiteral("FAR-1"), QStringLiteral("0.1"), QStringLiteral("1e9"))));
+    content.objects.push_back(object(
+        6, pattern(9, 9, true), -7, most,
+        composePictureDescriptor(QStringLiteral("far.png"), QStringLiteral("99999"), QStringLiteral("-5"))));
+    content.objects.push_back(object(7, pattern(20, 10, false), 30, 40, text(1)));
+    content.stacking = {7, 6, 5, 4, 3, 2, SelectionMarkerId};
+    return content;
+}
+
+void writeBatchRowSeeds(SeedWriter& out) {
+    const auto write = [&out](const char* name, const QByteArray& document,
+                              const std::vector<QByteArray>& cells) {
+        const std::optional<LabelFileContent> read = parseLabelFile(document);
+        out.write("fuzz_batch_row", name, batchRowInput(document, cells),
+                  read && readSurfaceState(read->surfaceState).has_value());
+    };
+    const QByteArray typical =
+        formatLabelFile(geometry(57, 30, 2, 2, 1.5, 1.5), writeSurfaceState(typicalLabel()));
+    const QByteArray logo = encodeWithQt(pattern(16, 12, false), "png");
+    write("typical-row", typical,
+          {"Batch 43\r\n批次 43", "https://pinvaro.example/43", "690123456790", pictureCell(logo)});
+    write("typical-empty-cells", typical, {"", "", "", pictureCell(QByteArray())});
+    write("typical-short-row", typical, {"only the text"});
+    write("typical-bad-cells", typical,
+          {QByteArray(300, 'W'), QByteArray(3000, '9'), "条形码", pictureCell("not a picture")});
+    const QByteArray far = formatLabelFile(geometry(57, 30, 0, 0, 0, 0), writeSurfaceState(farLabel()));
+    write("far-longer-texts", far,
+          {"a text much longer than the designed one", "a centred text longer than designed", "QR", "FAR-2",
+           pictureCell(logo), "left"});
+    write("far-shorter-texts", far, {"W", "W", "", "", pictureCell(QByteArray()), ""});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -621,6 +695,7 @@ int main(int argc, char** argv) {
     writePictureFileSeeds(out);
     writePngStructureSeeds(out);
     writeTableSeeds(out);
+    writeBatchRowSeeds(out);
     writeHttpResponseSeeds(out);
     return out.failed() ? 1 : 0;
 }

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -447,23 +448,32 @@ TEST_F(BatchRunTest, ThePauseAfterEachPrintedLabelIsWaited) {
 TEST_F(BatchRunTest, TextKeepsTheEdgeItsAlignmentNames) {
     const QString words = QStringLiteral("新的文本内容");
     const int rendered = designedText(words, 1).width();
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
     const struct {
         std::int16_t alignment;
         int designedWidth;
-        int left;
+        std::int32_t designedLeft;
+        std::int32_t left;
     } cases[] = {
-        {1, rendered - 5, 100}, // left edge kept
-        {2, rendered - 5, 97},  // centre: 100 - 2.5, truncated
-        {3, rendered - 5, 95},  // right edge kept
-        {2, rendered + 5, 102}, // a narrower text: 100 + 2.5, truncated
-        {3, rendered + 5, 105},
+        {1, rendered - 5, 100, 100}, // left edge kept
+        {2, rendered - 5, 100, 97},  // centre: 100 - 2.5, truncated
+        {3, rendered - 5, 100, 95},  // right edge kept
+        {2, rendered + 5, 100, 102}, // a narrower text: 100 + 2.5, truncated
+        {3, rendered + 5, 100, 105},
+        // A document may put a text at the far end of the range: the edge stays as far as it can.
+        {3, rendered + 100, 2147483600, Most},
+        {2, rendered + 100, 2147483600, Most},
+        {3, rendered - 100, Least + 10, Least},
+        {2, rendered - 100, Least + 10, Least},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << ", designed " << c.designedWidth);
+        SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << ", designed " << c.designedWidth
+                                        << " at " << c.designedLeft);
         QImage designed(c.designedWidth, 20, QImage::Format_RGB32);
         designed.fill(Qt::white);
-        const std::int32_t id =
-            session.surface.createObject(designed, 100, 40, true, textTag(QStringLiteral("旧"), c.alignment));
+        const std::int32_t id = session.surface.createObject(designed, c.designedLeft, 40, true,
+                                                             textTag(QStringLiteral("旧"), c.alignment));
         substituteElement(context, id, text(words));
         EXPECT_EQ(session.surface.objectWidth(id), rendered);
         EXPECT_EQ(session.surface.objectLeft(id), c.left);
