@@ -5,11 +5,14 @@
 #include "app/HeadlessBatch.h"
 #include "documents/PictureExport.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -36,39 +39,112 @@ std::optional<int> copyCount(const QString& text) {
     return count >= 1 ? std::optional(count) : std::nullopt;
 }
 
-// --print DOCUMENT [--printer NAME] [--copies N], the options in any order.
-CommandLine parsePrint(const QStringList& arguments) {
+// Qt's own options, taken by the application object when the designer starts (-platform, -style, ...).
+// Accepted in every mode; the headless modes always run without a display, whatever is asked here.
+const char* const QtValueOptions[] = {"platform",
+                                      "platformpluginpath",
+                                      "platformtheme",
+                                      "plugin",
+                                      "qwindowgeometry",
+                                      "qwindowicon",
+                                      "qwindowtitle",
+                                      "display",
+                                      "geometry",
+                                      "style",
+                                      "stylesheet",
+                                      "session",
+                                      "name",
+                                      "title",
+                                      "visual",
+                                      "fontengine"};
+const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// The program's own options; each name is what --help and the manual page list.
+struct Options {
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QString()};
+    QCommandLineOption version{QStringLiteral("version"), QString()};
+    QCommandLineOption exportPicture{QStringLiteral("export"), QString()};
+    QCommandLineOption print{QStringLiteral("print"), QString()};
+    QCommandLineOption batch{QStringLiteral("batch"), QString()};
+    QCommandLineOption data{QStringLiteral("data"), QString(), QStringLiteral("TABLE")};
+    QCommandLineOption header{QStringLiteral("header"), QString()};
+    QCommandLineOption pictures{QStringLiteral("pictures"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption columns{QStringLiteral("columns"), QString()};
+    QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
+    QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
+
+    std::vector<const QCommandLineOption*> all() const {
+        return {&help,   &version,  &exportPicture, &print,   &batch, &data,
+                &header, &pictures, &columns,       &printer, &copies};
+    }
+};
+
+// The option as the user typed it, "--data" for "data", so a message names what is on the line.
+QString spelled(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// How an unknown option was written on the command line: "--bogus" for "bogus", the value cut off.
+QString typedSpelling(const QStringList& arguments, const QString& name) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        QString bare = argument;
+        while (bare.startsWith(u'-'))
+            bare.remove(0, 1);
+        if (bare.section(u'=', 0, 0) == name && argument.startsWith(u'-'))
+            return argument.section(u'=', 0, 0);
+    }
+    return spelled(name);
+}
+
+// An option given more than once, named as typed; empty when each came once.
+QString repeatedOption(const QCommandLineParser& parser, const Options& options) {
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption* option : options.all()) {
+        qsizetype count = 0;
+        for (const QString& name : option->names())
+            count += given.count(name);
+        if (count > 1)
+            return spelled(option->names().constLast());
+    }
+    return {};
+}
+
+// The program's own options given, by their long names, in the order typed.
+QStringList ownOptionsGiven(const QCommandLineParser& parser, const Options& options) {
+    QStringList names;
+    for (const QString& name : parser.optionNames()) {
+        for (const QCommandLineOption* option : options.all())
+            if (option->names().contains(name))
+                names << option->names().constLast();
+    }
+    return names;
+}
+
+CommandLine checkPrint(const QCommandLineParser& parser, const Options& options, const QStringList& given) {
     const QString usage = QStringLiteral("--print DOCUMENT [--printer NAME] [--copies N]");
-    if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1String("--")))
+    for (const QString& name : given)
+        if (name != QLatin1String("print") && name != QLatin1String("printer") &&
+            name != QLatin1String("copies"))
+            return invalid(QStringLiteral("unknown option %1 for --print: %2").arg(spelled(name), usage));
+    const QStringList documents = parser.positionalArguments();
+    if (documents.size() != 1)
         return invalid(QStringLiteral("--print needs a document: ") + usage);
     CommandLine command;
     command.mode = CommandLine::Mode::Print;
-    command.document = arguments.at(1);
-    bool printerGiven = false;
-    bool copiesGiven = false;
-    for (qsizetype i = 2; i < arguments.size(); i += 2) {
-        const QString& option = arguments.at(i);
-        const bool isPrinter = option == QLatin1String("--printer");
-        const bool isCopies = option == QLatin1String("--copies");
-        if (!isPrinter && !isCopies)
-            return invalid(QStringLiteral("unknown option %1 for --print: %2").arg(option, usage));
-        if ((isPrinter && printerGiven) || (isCopies && copiesGiven))
-            return invalid(QStringLiteral("%1 is given twice").arg(option));
-        if (i + 1 >= arguments.size())
-            return invalid(QStringLiteral("%1 needs a value: %2").arg(option, usage));
-        const QString& value = arguments.at(i + 1);
-        if (isPrinter) {
-            if (value.isEmpty())
-                return invalid(QStringLiteral("--printer needs a printer's name"));
-            command.printer = value;
-            printerGiven = true;
-        } else {
-            const std::optional<int> count = copyCount(value);
-            if (!count)
-                return invalid(QStringLiteral("--copies needs a whole number from 1: %1").arg(value));
-            command.copies = *count;
-            copiesGiven = true;
-        }
+    command.document = documents.first();
+    if (parser.isSet(options.printer)) {
+        command.printer = parser.value(options.printer);
+        if (command.printer.isEmpty())
+            return invalid(QStringLiteral("--printer needs a printer's name"));
+    }
+    if (parser.isSet(options.copies)) {
+        const QString value = parser.value(options.copies);
+        const std::optional<int> count = copyCount(value);
+        if (!count)
+            return invalid(QStringLiteral("--copies needs a whole number from 1: %1").arg(value));
+        command.copies = *count;
     }
     return command;
 }
@@ -76,51 +152,42 @@ CommandLine parsePrint(const QStringList& arguments) {
 constexpr auto BatchUsage =
     "--batch DOCUMENT --data TABLE [--header] (--pictures DIR | --print [--printer NAME] | --columns)";
 
-// --batch DOCUMENT and its options in any order: each at most once, exactly one of the three outputs,
-// a printer only for printing, and a table for every output but the list of columns.
-CommandLine parseBatch(const QStringList& arguments) {
+// Exactly one of the three outputs, a printer only for printing, and a table for every output but the
+// list of columns.
+CommandLine checkBatch(const QCommandLineParser& parser, const Options& options, const QStringList& given) {
     const QString usage = QString::fromLatin1(BatchUsage);
-    if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1String("--")))
+    const QStringList allowed{QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
+                              QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
+                              QStringLiteral("printer")};
+    for (const QString& name : given)
+        if (!allowed.contains(name))
+            return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
+    const QStringList documents = parser.positionalArguments();
+    if (documents.size() != 1)
         return invalid(QStringLiteral("--batch needs a document: ") + usage);
+    for (const QCommandLineOption* option : {&options.data, &options.pictures, &options.printer})
+        if (parser.isSet(*option) && parser.value(*option).isEmpty())
+            return invalid(
+                QStringLiteral("%1 needs a value: %2").arg(spelled(option->names().constLast()), usage));
     CommandLine command;
     command.mode = CommandLine::Mode::Batch;
-    command.document = arguments.at(1);
-    QStringList given;
+    command.document = documents.first();
+    command.table = parser.value(options.data);
+    command.header = parser.isSet(options.header);
+    command.printer = parser.value(options.printer);
     int outputs = 0;
-    for (qsizetype i = 2; i < arguments.size(); ++i) {
-        const QString& option = arguments.at(i);
-        const bool takesValue = option == QLatin1String("--data") || option == QLatin1String("--pictures") ||
-                                option == QLatin1String("--printer");
-        const bool isFlag = option == QLatin1String("--header") || option == QLatin1String("--print") ||
-                            option == QLatin1String("--columns");
-        if (!takesValue && !isFlag)
-            return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(option, usage));
-        if (given.contains(option))
-            return invalid(QStringLiteral("%1 is given twice").arg(option));
-        given << option;
-        QString value;
-        if (takesValue) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
-                return invalid(QStringLiteral("%1 needs a value: %2").arg(option, usage));
-            value = arguments.at(++i);
-        }
-        if (option == QLatin1String("--data")) {
-            command.table = value;
-        } else if (option == QLatin1String("--header")) {
-            command.header = true;
-        } else if (option == QLatin1String("--printer")) {
-            command.printer = value;
-        } else {
-            ++outputs;
-            if (option == QLatin1String("--pictures")) {
-                command.batchOutput = CommandLine::BatchOutput::Pictures;
-                command.output = value;
-            } else if (option == QLatin1String("--print")) {
-                command.batchOutput = CommandLine::BatchOutput::Print;
-            } else {
-                command.batchOutput = CommandLine::BatchOutput::Columns;
-            }
-        }
+    if (parser.isSet(options.pictures)) {
+        ++outputs;
+        command.batchOutput = CommandLine::BatchOutput::Pictures;
+        command.output = parser.value(options.pictures);
+    }
+    if (parser.isSet(options.print)) {
+        ++outputs;
+        command.batchOutput = CommandLine::BatchOutput::Print;
+    }
+    if (parser.isSet(options.columns)) {
+        ++outputs;
+        command.batchOutput = CommandLine::BatchOutput::Columns;
     }
     if (outputs != 1)
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
@@ -134,39 +201,73 @@ CommandLine parseBatch(const QStringList& arguments) {
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
+    Options options;
+    QCommandLineParser parser;
+    // -platform, -style: Qt's own options are written with one dash and are whole words.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QCommandLineOption* option : options.all())
+        parser.addOption(*option);
+    for (const char* qt : QtValueOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(qt), QString(), QStringLiteral("VALUE")));
+    for (const char* qt : QtFlagOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(qt), QString()));
+
+    if (!parser.parse(QStringList(QStringLiteral("pinvaro")) + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return invalid(QStringLiteral("unknown option %1 (pinvaro --help lists the options)")
+                               .arg(typedSpelling(arguments, unknown.first())));
+        // A value missing at the end, or one given to an option that takes none ("--header=x").
+        QString text = parser.errorText();
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        if (!text.isEmpty())
+            text[0] = text.at(0).toLower();
+        return invalid(text);
+    }
+    if (const QString repeated = repeatedOption(parser, options); !repeated.isEmpty())
+        return invalid(QStringLiteral("%1 is given twice").arg(repeated));
+
+    const QStringList given = ownOptionsGiven(parser, options);
     CommandLine command;
-    if (arguments.isEmpty())
-        return command;
-    const QString& first = arguments.first();
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        command.mode = arguments.size() == 1 ? CommandLine::Mode::Help : CommandLine::Mode::Invalid;
-        command.error = QStringLiteral("--help takes no arguments");
+    for (const QCommandLineOption* alone : {&options.help, &options.version}) {
+        if (!parser.isSet(*alone))
+            continue;
+        if (given.size() != 1 || !parser.positionalArguments().isEmpty())
+            return invalid(QStringLiteral("%1 takes no arguments").arg(spelled(alone->names().constLast())));
+        command.mode = alone == &options.help ? CommandLine::Mode::Help : CommandLine::Mode::Version;
         return command;
     }
-    if (first == QLatin1String("--export")) {
-        if (arguments.size() != 3) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.error =
-                QStringLiteral("--export needs a document and a picture file: --export DOCUMENT OUT");
-            return command;
-        }
+    if (parser.isSet(options.batch))
+        return checkBatch(parser, options, given);
+    if (parser.isSet(options.exportPicture) && parser.isSet(options.print))
+        return invalid(QStringLiteral("--export and --print are two modes: give one"));
+    if (parser.isSet(options.print))
+        return checkPrint(parser, options, given);
+    if (parser.isSet(options.exportPicture)) {
+        if (given.size() != 1 || parser.positionalArguments().size() != 2)
+            return invalid(
+                QStringLiteral("--export needs a document and a picture file: --export DOCUMENT OUT"));
         command.mode = CommandLine::Mode::Export;
-        command.document = arguments.at(1);
-        command.output = arguments.at(2);
+        command.document = parser.positionalArguments().at(0);
+        command.output = parser.positionalArguments().at(1);
         return command;
     }
-    if (first == QLatin1String("--print"))
-        return parsePrint(arguments);
-    if (first == QLatin1String("--batch"))
-        return parseBatch(arguments);
-    command.mode = CommandLine::Mode::Invalid;
-    command.error = QStringLiteral("unknown option %1 (pinvaro --help lists the options)").arg(first);
+    // The designer, with the document named (if any) open.
+    if (!given.isEmpty())
+        return invalid(QStringLiteral("%1 goes with --print or --batch (pinvaro --help lists the options)")
+                           .arg(spelled(given.first())));
+    const QStringList documents = parser.positionalArguments();
+    if (documents.size() > 1)
+        return invalid(QStringLiteral("the designer opens one document at a time: pinvaro [DOCUMENT]"));
+    if (!documents.isEmpty())
+        command.document = documents.first();
     return command;
 }
 
 QString commandLineHelp() {
     return QStringLiteral(
-        "Usage: pinvaro                      start the label designer\n"
+        "Usage: pinvaro [DOCUMENT]           start the label designer, with DOCUMENT (.hdat) open\n"
         "       pinvaro --export DOCUMENT OUT  write the label of DOCUMENT (.hdat) as a picture,\n"
         "                                      PNG or JPEG by OUT's extension (.png, .jpg, .jpeg)\n"
         "       pinvaro --print DOCUMENT [--printer NAME] [--copies N]\n"
@@ -182,12 +283,20 @@ QString commandLineHelp() {
         "                                      lists the files; --print prints one job per line on\n"
         "                                      the printer NAME or the default printer; --columns\n"
         "                                      lists the columns' kinds and designed contents\n"
-        "       pinvaro --help                 show this text\n"
+        "       pinvaro -h | --help            show this text\n"
+        "       pinvaro --version              show the program's version\n"
+        "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"
+        "-- ends the options (for a document whose name starts with -). Qt's own options\n"
+        "(-platform, -style, ...) are accepted by the designer and ignored by the headless modes.\n"
         "Headless modes show no window and need no display. Exit status 0 on success; 1 with\n"
         "one line on standard error when an option is wrong or the work cannot be done, and\n"
         "when standard output cannot take the results (each lost line is on standard error);\n"
         "for --batch 2 when every label was made but some elements or lines were left out, each\n"
         "one line on standard error.");
+}
+
+QString commandLineVersion() {
+    return QStringLiteral("pinvaro " PINVARO_VERSION);
 }
 
 int runHeadless(const CommandLine& command, int argc, char** argv) {
@@ -198,6 +307,8 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return fail(command.error);
     case CommandLine::Mode::Help:
         return printResultText(commandLineHelp()) ? 0 : 1;
+    case CommandLine::Mode::Version:
+        return printResultText(commandLineVersion()) ? 0 : 1;
     case CommandLine::Mode::Export:
     case CommandLine::Mode::Print:
     case CommandLine::Mode::Batch:
@@ -206,7 +317,9 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
     // No window is ever shown: the offscreen platform draws without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardQtMessage);
-    QGuiApplication application(argc, argv);
+    // Only the program's name reaches Qt, so a -platform on the line cannot ask for a display.
+    int qtArgc = std::min(argc, 1);
+    QGuiApplication application(qtArgc, argv);
     if (command.mode == CommandLine::Mode::Batch)
         return runHeadlessBatch(command);
     if (command.mode == CommandLine::Mode::Print) {

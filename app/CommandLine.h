@@ -6,11 +6,11 @@
 // What the program was asked to do on its command line: with no arguments it starts the designer;
 // the headless modes show no window and need no display.
 struct CommandLine {
-    enum class Mode { Designer, Help, Export, Print, Batch, Invalid };
+    enum class Mode { Designer, Help, Version, Export, Print, Batch, Invalid };
     // What --batch makes of the table: pictures, print jobs, or only the list of its columns.
     enum class BatchOutput { Pictures, Print, Columns };
     Mode mode = Mode::Designer;
-    QString document; // --export DOCUMENT OUT, --print DOCUMENT, --batch DOCUMENT
+    QString document; // pinvaro DOCUMENT, --export DOCUMENT OUT, --print DOCUMENT, --batch DOCUMENT
     QString output;   // --export: the picture file; --batch --pictures: the folder
     QString printer;  // --print, --batch --print: empty for the system default printer
     int copies = 1;
@@ -23,6 +23,8 @@ struct CommandLine {
 // arguments without the program's name.
 CommandLine parseCommandLine(const QStringList& arguments);
 QString commandLineHelp();
+// "pinvaro 1.1": the name and version, for scripts and bug reports.
+QString commandLineVersion();
 
 // Runs a headless mode: results on standard output, one line per item; an error as one line on
 // standard error. Returns the exit status.

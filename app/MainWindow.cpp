@@ -15,9 +15,11 @@
 #include "elements/ElementPanels.h"
 #include "elements/SharpResizing.h"
 #include "elements/text/TextPanel.h"
+#include "online/OnlineSwitch.h"
 #include "platform/CupsPrinters.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/RecentDocuments.h"
 #include "platform/RecentFolders.h"
 #include "platform/SettingsFile.h"
 #include "platform/UrlOpener.h"
@@ -29,12 +31,17 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -122,6 +129,10 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     commands_.setGalleryRunner([this] { runGallery(); });
     commands_.setPanelCloser([this] { hideAllPanels(); });
     commands_.setRecentFolders(RecentFolders(settings_));
+    commands_.setRecentDocuments(RecentDocuments(settings_));
+    // Documents dragged from a file manager open like 打开's.
+    setAcceptDrops(true);
+    fillRecentMenu();
     connect(&commands_, &DocumentCommands::documentPathChanged, statusSections_[0], &QLabel::setText);
     connect(&commands_, &DocumentCommands::newLabelDefined, workArea_, &WorkArea::resetScrollBars);
     connect(&commands_, &DocumentCommands::documentOpened, workArea_, &WorkArea::adoptScrollRanges);
@@ -170,6 +181,10 @@ void MainWindow::buildMenus() {
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), &commands_,
                         &DocumentCommands::openDocument);
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("最近打开"));
+    // Filled anew each time it opens, so documents opened in the meantime and edits of the settings
+    // file show.
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     fileMenu->addAction(QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), &commands_,
                         &DocumentCommands::saveDocument);
     fileMenu->addAction(QStringLiteral("另存为"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &commands_,
@@ -268,7 +283,58 @@ QLabel& MainWindow::statusSection(int section) const {
     return *statusSections_.at(static_cast<std::size_t>(section - 1));
 }
 
-void MainWindow::initialise() {
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    const QStringList paths =
+        commands_.recentDocuments() ? commands_.recentDocuments()->paths() : QStringList();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        // "&1 name" for the first nine, so the keyboard reaches them; the full path as the tip.
+        const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("1&0 ");
+        QString name = QFileInfo(path).fileName();
+        name.replace(u'&', QStringLiteral("&&"));
+        QAction* action = recentMenu_->addAction(number + name);
+        action->setToolTip(path);
+        action->setStatusTip(path);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] { commands_.openRecentDocument(path); });
+    }
+    if (paths.isEmpty())
+        recentMenu_->addAction(QStringLiteral("(无)"))->setEnabled(false);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedDocument(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedDocument(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedDocument(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so the file manager is not kept waiting by the questions.
+    QMetaObject::invokeMethod(
+        this, [this, path] { commands_.openDocumentAsked(path); }, Qt::QueuedConnection);
+}
+
+QString MainWindow::droppedDocument(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls())
+        return {};
+    // One label is shown at a time: the first local file is opened, whatever its name, and checked
+    // like any other document.
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            return url.toLocalFile();
+    return {};
+}
+
+void MainWindow::initialise(const QString& document) {
     // The text panel's font list and size list are filled when it is made.
     panels_->text().resetStyles();
 
@@ -287,7 +353,12 @@ void MainWindow::initialise() {
     show();
 
     session_.emptySurfaceState = session_.surface.saveState();
-    commands_.newLabel();
+    // A document named on the command line is the label to work on; the gallery would only be in the
+    // way. When it cannot be opened the error box says so and the designer starts without a label.
+    if (document.isEmpty())
+        commands_.newLabel();
+    else
+        commands_.openDocumentFile(document);
 
     readStartupSettings();
 
@@ -303,12 +374,20 @@ void MainWindow::setBackgroundWorkEnabled(bool enabled) {
 }
 
 void MainWindow::startBackgroundWork() {
-    if (!backgroundWorkEnabled_ || updateCheck_)
+    if (!backgroundWorkEnabled_ || backgroundWorkStarted_ || !onlineWorkWanted(settings_))
         return;
+    backgroundWorkStarted_ = true;
     if (!onlineRun_) {
         onlineRun_ = OnlineRun{{addresses_.updatePage, addresses_.updateVerification,
                                 ProgramDirectory::cacheFolder() + QStringLiteral("/ostrelin.ini")},
                                installedShortcutSetup()};
+    }
+    // No update page configured: nothing is fetched, and the offer comes once the window is up.
+    if (onlineRun_->update.pageAddress.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            offerDesktopShortcut(settings_, dialogs_, onlineRun_->shortcut, statementBoxText(addresses_));
+        });
+        return;
     }
     updateCheck_ = std::make_unique<UpdateCheck>(onlineRun_->update, dialogs_, services_.urls,
                                                  [this](const QString& text) { showStatusMessage(text); });

@@ -19,6 +19,7 @@ class ElementPanels;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QStatusBar;
 class QToolBar;
 class SettingsFile;
@@ -59,8 +60,9 @@ public:
     ~MainWindow() override;
 
     // The start-up steps: selection marker, font calibration and rulers, the window shown, the empty
-    // surface captured, the first new label through the gallery, then the settings read.
-    void initialise();
+    // surface captured, the first new label through the gallery (or the document given, opened without
+    // the gallery), then the settings read.
+    void initialise(const QString& document = QString());
 
     // The background work at the end of initialise(): the update check, then the desktop-shortcut
     // offer. By default it fetches the configured update page and offers the launcher on the user's
@@ -104,6 +106,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The close button throws the label away like "退出": unsaved changes are asked about first.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildToolBar();
@@ -115,6 +120,9 @@ private:
     void layOutClientArea();
 
     void runGallery();
+    void fillRecentMenu();
+    // The local file a drag carries, empty when it carries none.
+    static QString droppedDocument(const QMimeData* data);
     void confirmQuit();
     void showDocumentInTitle();
     void toggleMultiCopyMode();
@@ -143,9 +151,11 @@ private:
     std::unique_ptr<SharpResizing> sharpResizing_;
     QAction* barcodeEnlargedAction_ = nullptr;
     QAction* multiCopyAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
 
     std::optional<OnlineRun> onlineRun_; // made from the settings when the work starts, unless set
     bool backgroundWorkEnabled_ = true;
+    bool backgroundWorkStarted_ = false;
     // Last, so a check still waiting is stopped before anything it reports to goes.
     std::unique_ptr<UpdateCheck> updateCheck_;
 };

@@ -16,6 +16,7 @@
 #include "qr/QrGenerator.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
             window = std::make_unique<MainWindow>(session, services);
             dialogs.setParentWidget(window.get());
             printDevice.setParentWidget(window.get());
-            // Returns once the first new label has been chosen or the gallery was closed.
-            window->initialise();
+            // Returns once the first new label has been chosen or the gallery was closed, or once the
+            // document named on the command line was opened or refused.
+            window->initialise(command.document.isEmpty() ? QString()
+                                                          : QFileInfo(command.document).absoluteFilePath());
         },
         [] { return QApplication::exec(); });
 }

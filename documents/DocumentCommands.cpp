@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ const QString DocumentFilter = QStringLiteral("存档(*.hdat)|*.hdat");
 const QString PictureFilter = QStringLiteral("PNG图片|*.png|JPG图片|*.jpg");
 
 const QString OpenFailedText = QStringLiteral("文件打开失败");
+const QString RecentMissingText = QStringLiteral("文件已不存在,已从最近打开中移除:\n%1");
 const QString SaveFailedText = QStringLiteral("文件保存失败");
 const QString PictureFormatFailedText = QStringLiteral("图片格式保存失败");
 const QString PictureExtensionText = QStringLiteral("图片格式保存失败:文件名须以 .png、.jpg 或 .jpeg 结尾");
@@ -62,6 +64,10 @@ void DocumentCommands::setRecentFolders(RecentFolders folders) {
     folders_ = folders;
 }
 
+void DocumentCommands::setRecentDocuments(RecentDocuments documents) {
+    recentDocuments_ = documents;
+}
+
 QString DocumentCommands::startFolder(RecentFolders::Kind kind) const {
     return folders_ ? folders_->folderFor(kind) : QString();
 }
@@ -97,18 +103,39 @@ void DocumentCommands::openDocument() {
         dialogs_.openFileName(DocumentFilter, startFolder(RecentFolders::Kind::Documents));
     if (!path)
         return;
-    rememberFolder(RecentFolders::Kind::Documents, *path);
+    openDocumentFile(*path);
+}
+
+void DocumentCommands::openDocumentAsked(const QString& path) {
+    if (settleUnsavedWork())
+        openDocumentFile(path);
+}
+
+void DocumentCommands::openRecentDocument(const QString& path) {
+    // A document moved or deleted since is taken off the list, and the label on screen stays.
+    if (!QFileInfo::exists(path)) {
+        if (recentDocuments_)
+            recentDocuments_->remove(path);
+        dialogs_.error(RecentMissingText.arg(path));
+        return;
+    }
+    openDocumentAsked(path);
+}
+
+bool DocumentCommands::openDocumentFile(const QString& path) {
+    rememberFolder(RecentFolders::Kind::Documents, path);
     // Checked whole before anything changes, so a bad file leaves the label on screen as it was.
-    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(*path, session_.geometry);
+    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(path, session_.geometry);
     if (!checked) {
         dialogs_.error(OpenFailedText);
-        return;
+        return false;
     }
     session_.document.labelDefined = true;
     applyLabelFile(std::move(*checked));
     session_.history.clear();
-    setDocumentPath(*path);
+    setDocumentPath(path);
     emit documentOpened();
+    return true;
 }
 
 bool DocumentCommands::saveDocument() {
@@ -234,7 +261,7 @@ void DocumentCommands::saveTemplate() {
 bool DocumentCommands::pickTemplate(const QString& name) {
     std::optional<CheckedLabelFile> checked =
         TemplateStore::isValidTemplateName(name)
-            ? readCheckedLabelFile(TemplateStore::layoutPath(name), session_.geometry)
+            ? readCheckedLabelFile(TemplateStore::locateLayout(name), session_.geometry)
             : std::nullopt;
     if (!checked) {
         dialogs_.error(OpenFailedText);
@@ -290,6 +317,8 @@ bool DocumentCommands::writeLabelFile(const QString& path) {
 
 void DocumentCommands::setDocumentPath(const QString& path) {
     session_.document.documentPath = path;
+    if (recentDocuments_ && !path.isEmpty())
+        recentDocuments_->add(path);
     emit documentPathChanged(path);
 }
 

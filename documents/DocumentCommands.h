@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RecentDocuments.h"
 #include "platform/RecentFolders.h"
 
 #include <QByteArray>
@@ -33,9 +34,19 @@ public:
     // Where the document and export dialogs start and what they remember; without it they start
     // wherever the toolkit does.
     void setRecentFolders(RecentFolders folders);
+    // The list of 最近打开: every document opened or saved goes first on it.
+    void setRecentDocuments(RecentDocuments documents);
+    const std::optional<RecentDocuments>& recentDocuments() const { return recentDocuments_; }
 
     void newLabel();
     void openDocument();
+    // A document named outside the open dialog (dropped on the window): asks about unsaved work first.
+    void openDocumentAsked(const QString& path);
+    // An entry of 最近打开: a document that no longer exists is removed from the list with a message.
+    void openRecentDocument(const QString& path);
+    // Reads, checks and shows the document, with the error box when it cannot be opened; asks nothing
+    // about the label on screen (the caller has). True when it was opened.
+    bool openDocumentFile(const QString& path);
     // True when the label was written.
     bool saveDocument();
     bool saveDocumentAs();
@@ -80,4 +91,5 @@ private:
     std::function<void()> runGallery_;
     std::function<void()> hideAllPanels_;
     std::optional<RecentFolders> folders_;
+    std::optional<RecentDocuments> recentDocuments_;
 };

@@ -15,9 +15,18 @@ bool isValidTemplateName(const QString& name);
 QString layoutPath(const QString& name);    // .../m/N.mdat
 QString thumbnailPath(const QString& name); // .../m/N.bmp
 
-// Names of the folder's regular "*.mdat" files (everything before the last "."), sorted by name in
-// character order so the gallery's pages do not depend on the file system's listing order.
+// The folders of the templates installed with the program ("pinvaro/templates" in each system data
+// folder, $XDG_DATA_DIRS), read only; the user's own folder comes first wherever names meet.
+QStringList systemTemplateFolders();
+
+// Names of the regular "*.mdat" files (everything before the last ".") of the user's folder and the
+// system folders, each name once, sorted by name in character order so the gallery's pages do not
+// depend on the file system's listing order.
 QStringList templateNames();
+
+// Where the template of that name is read from: the user's own, else the first system folder's; the
+// user's path when neither has it.
+QString locateLayout(const QString& name);
 
 // The thumbnail, told by its content, or a null picture when it is missing, not a regular file,
 // unreadable or larger than any label picture.

@@ -16,6 +16,7 @@
 #include "qr/QrGenerator.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
@@ -108,6 +109,32 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return false;
 }
 
+// The blank labels of the common roll sizes, installed as system templates: the whole paper printable,
+// and a thumbnail of one pixel a millimetre (the gallery scales it to its box).
+bool writeStockTemplates(const QString& folder) {
+    const QSize sizes[] = {{40, 30}, {50, 25}, {57, 30}, {60, 40}, {100, 50}, {100, 150}};
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QSize& size : sizes) {
+        const QString name = QStringLiteral("%1×%2 mm").arg(size.width()).arg(size.height());
+        const Label blank(size.width(), size.height(), 0, 0);
+        QImage thumbnail(size, QImage::Format_RGB32);
+        thumbnail.fill(Qt::white);
+        QPainter painter(&thumbnail);
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+        painter.end();
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&buffer, "bmp").write(thumbnail) ||
+            !writeFile(folder + name + QStringLiteral(".mdat"), blank.file()) ||
+            !writeFile(folder + name + QStringLiteral(".bmp"), bmp))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +174,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     return writeFile(folder + QStringLiteral("logo.png"), logoFile) &&
+                   writeStockTemplates(folder + QStringLiteral("templates/")) &&
                    writeFile(folder + QStringLiteral("price-tag.hdat"), price.file()) &&
                    writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file())
                ? 0

@@ -103,11 +103,15 @@ bool isSafeName(const QString& name) {
 } // namespace
 
 QString iniValue(const QByteArray& text, const QString& section, const QString& key) {
+    return iniEntry(text, section, key).value_or(QString());
+}
+
+std::optional<QString> iniEntry(const QByteArray& text, const QString& section, const QString& key) {
     const QByteArray wanted = key.toUtf8();
     const std::vector<IniLine> lines = splitLines(text);
     const qsizetype header = findSection(lines, section.toUtf8());
     if (header < 0)
-        return QString();
+        return std::nullopt;
     for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines.size(); ++i) {
         const QByteArrayView line = lines[i].text;
         if (sectionHeader(line))
@@ -115,7 +119,7 @@ QString iniValue(const QByteArray& text, const QString& section, const QString& 
         if (isKeyLine(line, wanted))
             return QString::fromUtf8(trimBlanks(line.sliced(line.indexOf('=') + 1)));
     }
-    return QString();
+    return std::nullopt;
 }
 
 std::optional<QByteArray> withIniValue(const QByteArray& text, const QString& section, const QString& key,

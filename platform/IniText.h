@@ -12,6 +12,8 @@
 
 // The value of the key in the section; empty when either is missing.
 QString iniValue(const QByteArray& text, const QString& section, const QString& key);
+// The same, telling a key written without a value ("key=") from a missing one (std::nullopt).
+std::optional<QString> iniEntry(const QByteArray& text, const QString& section, const QString& key);
 
 // The text with the key set: its line replaced, else the key added at the end of the section, else
 // the section appended. Every other byte stays as it was; new lines take the text's own line ending.

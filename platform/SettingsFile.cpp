@@ -40,6 +40,11 @@ bool SettingsFile::writeSetting(const QString& key, const QString& value) const 
     return writeSettingIn(SectionName, key, value);
 }
 
+std::optional<QString> SettingsFile::findSetting(const QString& key) const {
+    const auto bytes = readSettingsBytes(path_);
+    return bytes ? iniEntry(*bytes, SectionName, key) : std::nullopt;
+}
+
 QString SettingsFile::readSettingIn(const QString& section, const QString& key) const {
     const auto bytes = readSettingsBytes(path_);
     return bytes ? iniValue(*bytes, section, key) : QString();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // "boot.ini", section "Pinvaro" (others on request): read and written one key at a time, never cached, so a
 // value edited in the file is seen at the next read. Writing keeps every other line of the file as it is.
 class SettingsFile {
@@ -13,6 +15,9 @@ public:
     // Empty text when the file, the section or the key is missing, and when the file is no regular
     // file (a FIFO there would block the read).
     QString readSetting(const QString& key) const;
+    // The same, but std::nullopt when the key is missing, so that "key=" (set to nothing on purpose)
+    // can mean something of its own.
+    std::optional<QString> findSetting(const QString& key) const;
     // Creates the file and the section when needed. False when the file cannot be written. A symbolic
     // link at the path is replaced by a regular file with the content it showed and the new key.
     bool writeSetting(const QString& key, const QString& value) const;

@@ -62,6 +62,10 @@ WebAddresses loadWebAddresses(const SettingsFile& settings) {
     override(addresses.banner2, settings, QStringLiteral("Banner2Address"));
     override(addresses.banner3, settings, QStringLiteral("Banner3Address"));
     override(addresses.updatePage, settings, QStringLiteral("UpdateAddress"));
+    // "UpdateAddress=" written empty on purpose: no page to fetch, so no update check.
+    if (const auto update = settings.findSetting(QStringLiteral("UpdateAddress"));
+        update && update->trimmed().isEmpty())
+        addresses.updatePage = QUrl();
     overrideText(addresses.supportContactText, settings, QStringLiteral("SupportContactText"));
     overrideText(addresses.updateVerification, settings, QStringLiteral("UpdateVerification"));
     overrideText(addresses.statementText, settings, QStringLiteral("StatementText"));

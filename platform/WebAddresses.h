@@ -16,7 +16,7 @@ struct WebAddresses {
     QUrl banner2;               // second: the maker's home page
     QUrl banner3;               // third: a second shop page
     QString supportContactText; // toolbar "帮助" information box
-    QUrl updatePage;            // the update page fetched once per start
+    QUrl updatePage;            // the update page fetched once per start; empty: no update check
     QString updateVerification; // the text the update page carries under "校验"
     QString statementText;      // the statement after the shortcut offer; {shops} and {contacts} filled in
     QString shopNames;          // the maker's own shops, the only sales outlets

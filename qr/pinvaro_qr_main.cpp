@@ -8,6 +8,8 @@
 #include "qr/QrGenerator.h"
 
 #include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringDecoder>
@@ -93,87 +95,148 @@ std::optional<OutputFormat> formatFromName(const QByteArray& name) {
     return std::nullopt;
 }
 
-// Applies the option at argv[i] (and its value, advancing i); a message when it is not valid.
-std::optional<Failure> applyOption(Options& options, int argc, char** argv, int& i) {
-    const QByteArray option = argv[i];
-    if (option == "--raw") {
-        options.raw = true;
-        return std::nullopt;
-    }
-    if (option == "--kanji") {
-        options.kanji = true;
-        return std::nullopt;
-    }
-    if (option == "--batch") {
-        options.batch = true;
-        return std::nullopt;
-    }
-    const bool takesValue = option == "-v" || option == "-l" || option == "-m" || option == "-s" ||
-                            option == "-f" || option == "-o" || option == "--margin";
-    if (!takesValue)
-        return Failure{"unknown option " + option.toStdString()};
-    if (i + 1 >= argc)
-        return Failure{"option " + option.toStdString() + " needs a value"};
-    const char* value = argv[++i];
+const char* const HelpText =
+    "Usage: pinvaro-qr [options] [TEXT]\n"
+    "       pinvaro-qr --batch -o PATTERN [options]\n"
+    "Encodes TEXT, or all of standard input when TEXT is absent, as one QR code symbol.\n"
+    "  -v VERSION        symbol version 1-40; 0 (the default) chooses the smallest that fits\n"
+    "  -l L|M|Q|H        error-correction level (default L)\n"
+    "  -m MASK           mask pattern 0-7; -1 (the default) is pattern 0\n"
+    "  -s SIZE           width and height of the picture in pixels, 1-8000\n"
+    "                    (default one pixel per module)\n"
+    "  -f FORMAT         png (default), bmp, jpg, gif, tiff, or txt (one line per module row,\n"
+    "                    # dark and . light)\n"
+    "  --margin N        light margin in modules, 0-3911 (default 1)\n"
+    "  --raw             encode the bytes exactly as given\n"
+    "  --kanji           with --raw: the bytes are Shift JIS and Kanji segments may be used\n"
+    "  -o FILE           write FILE (replaced atomically) instead of standard output\n"
+    "  --batch           one symbol per line of standard input; no TEXT, and -o is a PATTERN\n"
+    "                    with one %d, or %0Nd for at least N digits, as in -o 'qr-%04d.png'\n"
+    "  -h, --help        show this text\n"
+    "  --version         show the program's version\n"
+    "Options may come in any order, with their values as -s 200, -s200 or --margin=2; -- ends\n"
+    "the options. Exit status 0 when the symbol was written; 1 with one line on standard error\n"
+    "when an option is invalid, standard input cannot be read, the data do not fit, or the output\n"
+    "cannot be written; a batch stops at the first line that fails (\"line N: \" begins the error).";
 
-    if (option == "-v") {
-        const std::optional<int> version = wholeNumber(value, 0, 40);
+// What the command line asks for besides a symbol.
+enum class Request { Symbol, Help, Version };
+
+// The arguments as bytes, one character each, so that a TEXT or file name in any encoding (Shift JIS
+// for --kanji) comes back from the parser byte for byte.
+QByteArray bytesOf(const QString& argument) {
+    return argument.toLatin1();
+}
+
+std::optional<Failure> checkValue(Options& options, const QString& name, const QByteArray& value) {
+    if (name == QLatin1String("v")) {
+        const std::optional<int> version = wholeNumber(value.constData(), 0, 40);
         if (!version)
             return Failure{"-v takes a version from 1 to 40, or 0 for the smallest that fits"};
         options.version = *version;
-    } else if (option == "-l") {
+    } else if (name == QLatin1String("l")) {
         const std::optional<int> level = levelFromLetter(value);
         if (!level)
             return Failure{"-l takes one of L, M, Q, H"};
         options.level = *level;
-    } else if (option == "-m") {
-        const std::optional<int> mask = wholeNumber(value, -1, 7);
+    } else if (name == QLatin1String("m")) {
+        const std::optional<int> mask = wholeNumber(value.constData(), -1, 7);
         if (!mask)
             return Failure{"-m takes a mask pattern from 0 to 7, or -1 for the default"};
         options.mask = *mask;
-    } else if (option == "-s") {
-        const std::optional<int> size = wholeNumber(value, 1, MaxSize);
+    } else if (name == QLatin1String("s")) {
+        const std::optional<int> size = wholeNumber(value.constData(), 1, MaxSize);
         if (!size)
             return Failure{"-s takes a size from 1 to " + std::to_string(MaxSize) + " pixels"};
         options.size = *size;
-    } else if (option == "-f") {
+    } else if (name == QLatin1String("f")) {
         const std::optional<OutputFormat> format = formatFromName(value);
         if (!format)
             return Failure{"-f takes one of png, bmp, jpg, gif, tiff, txt"};
         options.format = *format;
-    } else if (option == "--margin") {
-        const std::optional<int> margin = wholeNumber(value, 0, MaxMargin);
+    } else if (name == QLatin1String("margin")) {
+        const std::optional<int> margin = wholeNumber(value.constData(), 0, MaxMargin);
         if (!margin)
             return Failure{"--margin takes a number of modules from 0 to " + std::to_string(MaxMargin)};
         options.margin = *margin;
     } else {
-        options.outputFile = QByteArray(value);
+        options.outputFile = value;
     }
     return std::nullopt;
 }
 
-std::optional<Failure> parseArguments(Options& options, int argc, char** argv) {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument = argv[i];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && argument.size() > 1 && argument.startsWith('-')) {
-            if (std::optional<Failure> failure = applyOption(options, argc, argv, i))
-                return failure;
-            continue;
-        }
-        if (options.text)
-            return Failure{"only one TEXT may be given (quote it, or use standard input)"};
-        options.text = argument;
+// How an option was typed ("--bogus" for "bogus"), so the message names what is on the line.
+std::string typedSpelling(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.startsWith(u'-') &&
+            argument.section(u'=', 0, 0).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1) == name)
+            return bytesOf(argument.section(u'=', 0, 0)).toStdString();
     }
+    return ((name.size() == 1 ? "-" : "--") + bytesOf(name)).toStdString();
+}
+
+std::variant<Request, Failure> parseArguments(Options& options, int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLatin1(argv[i]);
+
+    const QStringList valueOptions{QStringLiteral("v"),     QStringLiteral("l"), QStringLiteral("m"),
+                                   QStringLiteral("s"),     QStringLiteral("f"), QStringLiteral("o"),
+                                   QStringLiteral("margin")};
+    QCommandLineParser parser;
+    for (const QString& name : valueOptions)
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
+    const QCommandLineOption raw(QStringLiteral("raw"), QString());
+    const QCommandLineOption kanji(QStringLiteral("kanji"), QString());
+    const QCommandLineOption batch(QStringLiteral("batch"), QString());
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    for (const QCommandLineOption* option : {&raw, &kanji, &batch, &help, &version})
+        parser.addOption(*option);
+
+    if (!parser.parse(arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return Failure{"unknown option " + typedSpelling(arguments, parser.unknownOptionNames().first())};
+        // The only other failures: a value missing at the end, or one given to a switch ("--raw=1").
+        for (const QString& name : valueOptions) {
+            const QString spelled = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            if (arguments.constLast() == spelled)
+                return Failure{"option " + bytesOf(spelled).toStdString() + " needs a value"};
+        }
+        QString text = parser.errorText();
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return Failure{bytesOf(text).toStdString()};
+    }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        const bool alone = parser.optionNames().size() == 1 && parser.positionalArguments().isEmpty();
+        const char* name = parser.isSet(help) ? "--help" : "--version";
+        if (!alone)
+            return Failure{std::string(name) + " takes no arguments"};
+        return parser.isSet(help) ? Request::Help : Request::Version;
+    }
+    // An option given twice counts with its last value, as in most tools.
+    for (const QString& name : valueOptions)
+        if (parser.isSet(name))
+            if (std::optional<Failure> failure = checkValue(options, name, bytesOf(parser.value(name))))
+                return *failure;
+    options.raw = parser.isSet(raw);
+    options.kanji = parser.isSet(kanji);
+    options.batch = parser.isSet(batch);
+
+    const QStringList texts = parser.positionalArguments();
+    if (texts.size() > 1)
+        return Failure{"only one TEXT may be given (quote it, or use standard input)"};
+    if (!texts.isEmpty())
+        options.text = bytesOf(texts.first());
     if (options.kanji && !options.raw)
         return Failure{"--kanji needs --raw: it declares the bytes given to be Shift JIS"};
     if (options.batch && options.text)
         return Failure{"--batch reads its contents from standard input, one per line: no TEXT is given"};
-    return std::nullopt;
+    return Request::Symbol;
 }
 
 // A file name pattern of the batch: one number conversion (%d, or %0Nd for N digits at least, N up
@@ -398,8 +461,17 @@ int runBatch(const Options& options) {
 int main(int argc, char** argv) {
     qInstallMessageHandler(discardQtMessage);
     Options options;
-    if (std::optional<Failure> failure = parseArguments(options, argc, argv))
+    const std::variant<Request, Failure> parsed = parseArguments(options, argc, argv);
+    if (const Failure* failure = std::get_if<Failure>(&parsed))
         return fail(failure->message);
+    if (std::get<Request>(parsed) != Request::Symbol) {
+        const QByteArray text = std::get<Request>(parsed) == Request::Help
+                                    ? QByteArray(HelpText) + '\n'
+                                    : QByteArray("pinvaro-qr " PINVARO_VERSION "\n");
+        if (std::optional<Failure> failure = write(text, std::nullopt))
+            return fail(failure->message);
+        return 0;
+    }
     // PNG, BMP and text need no image plugin: without a plugin path Qt does not open each one of them
     // to see what it reads and writes, which takes a short run longer than making the symbol.
     if (options.format == OutputFormat::Png || options.format == OutputFormat::Bmp ||

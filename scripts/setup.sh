@@ -12,8 +12,9 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libzxing-dev libqrcodegencpp-dev cups cups-client cups-bsd
   printer-driver-cups-pdf cups-filters ghostscript
-  # packaging: dpkg-shlibdeps reads the programs' library dependencies for cpack -G DEB
-  dpkg-dev
+  # packaging: dpkg-shlibdeps reads the programs' library dependencies for cpack -G DEB; the launcher,
+  # file types, software-centre data and the package are checked with the distribution's own tools
+  dpkg-dev desktop-file-utils shared-mime-info appstream lintian
   # benchmarks
   libbenchmark-dev libqrencode-dev
 )

@@ -8,12 +8,28 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file bin/pinvaro bin/pinvaro-qr share/applications/pinvaro.desktop
              share/icons/hicolor/scalable/apps/pinvaro.svg share/icons/hicolor/256x256/apps/pinvaro.png
-             share/man/man1/pinvaro.1 share/man/man1/pinvaro-qr.1)
+             share/man/man1/pinvaro.1.gz share/man/man1/pinvaro-qr.1.gz share/doc/pinvaro/copyright
+             share/doc/pinvaro/changelog.gz share/mime/packages/pinvaro.xml
+             share/metainfo/example.pinvaro.Pinvaro.metainfo.xml share/doc/pinvaro/examples/price-tag.hdat
+             "share/pinvaro/templates/57×30 mm.mdat" "share/pinvaro/templates/100×150 mm.bmp"
+             share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-label.svg
+             share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-template.svg)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
 file(READ ${PREFIX}/share/applications/pinvaro.desktop launcher)
-if(NOT launcher MATCHES "\nExec=pinvaro\n" OR NOT launcher MATCHES "\nIcon=pinvaro\n")
-    message(FATAL_ERROR "the installed launcher does not start pinvaro with its icon")
+if(NOT launcher MATCHES "\nExec=pinvaro %F\n" OR NOT launcher MATCHES "\nIcon=pinvaro\n")
+    message(FATAL_ERROR "the installed launcher does not start pinvaro on its documents with its icon")
+endif()
+
+# The copyright file in the machine-readable format, and the changelog gzipped the way dpkg expects.
+file(READ ${PREFIX}/share/doc/pinvaro/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT copyright MATCHES "\nLicense: GPL-3.0\\+\n")
+    message(FATAL_ERROR "the copyright file does not state the licence in the machine-readable format")
+endif()
+execute_process(COMMAND gzip -t ${PREFIX}/share/doc/pinvaro/changelog.gz RESULT_VARIABLE gzipped)
+if(NOT gzipped EQUAL 0)
+    message(FATAL_ERROR "changelog.gz is not a gzip file")
 endif()

@@ -61,4 +61,44 @@ TEST_F(BackgroundWorkTest, TheStatusMessageGoesToSectionOneAndASecondStartOffers
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// UpdateCheck=0 switches off the check and the launcher offer whatever the build; 1 switches them on.
+TEST_F(BackgroundWorkTest, TheSettingSwitchesTheCheckAndTheOfferOff) {
+    writeSettings("[Pinvaro]\r\nUpdateCheck=0\r\n");
+    window().setBackgroundWorkEnabled(true);
+    window().setOnlineRun(run("VLBL V1.1"));
+    initialiseClosingGallery();
+    QTest::qWait(500);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(window().statusSection(1).text().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("ostrelin.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Desktop/Pinvaro.desktop"))));
+    EXPECT_TRUE(SettingsFile(settingsPath()).readSetting(QStringLiteral("快捷方式")).isEmpty());
+}
+
+TEST_F(BackgroundWorkTest, UpdateCheckOneTurnsTheCheckOn) {
+    writeSettings("[Pinvaro]\r\nUpdateCheck=1\r\n快捷方式=0\r\n");
+    window().setBackgroundWorkEnabled(true);
+    window().setOnlineRun(run("VLBL V1.0"));
+    initialiseClosingGallery();
+    QTRY_COMPARE_WITH_TIMEOUT(window().statusSection(1).text(), QStringLiteral("已更新到最新版本"), 15'000);
+}
+
+// Without an update page nothing is fetched and nothing is said about versions; the first start's
+// launcher offer still comes.
+TEST_F(BackgroundWorkTest, NoUpdateAddressMeansNoCheckButTheOfferStillComes) {
+    writeSettings("[Pinvaro]\r\nUpdateCheck=1\r\n");
+    window().setBackgroundWorkEnabled(true);
+    MainWindow::OnlineRun online = run("VLBL V1.1");
+    online.update.pageAddress = QUrl();
+    window().setOnlineRun(online);
+    dialogs.questionAnswers = {false};
+    initialiseClosingGallery();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.textsOf("information").size(), 1, 15'000);
+    EXPECT_EQ(dialogs.textsOf("information"), QStringList{statementBoxText(addresses())});
+    EXPECT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_TRUE(window().statusSection(1).text().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("ostrelin.ini"))));
+    EXPECT_EQ(SettingsFile(settingsPath()).readSetting(QStringLiteral("快捷方式")), QStringLiteral("0"));
+}
+
 } // namespace

@@ -18,14 +18,19 @@
 // its own program directory, and document commands driven by scripted dialogs.
 class DocumentsTest : public ::testing::Test {
 protected:
-    DocumentsTest() {
+    DocumentsTest() : systemDataFolders_(qgetenv("XDG_DATA_DIRS")) {
         qputenv("PINVARO_HOME", home.path().toUtf8());
+        // Templates of an installed Pinvaro are no part of a test's gallery.
+        qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("no-system-data")).toUtf8());
         session.surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
         session.emptySurfaceState = session.surface.saveState();
         defineLabel(session, 57, 30, 5, 5, 0, 0);
         commands.setPanelCloser([this] { ++panelClosings; });
     }
-    ~DocumentsTest() override { qunsetenv("PINVARO_HOME"); }
+    ~DocumentsTest() override {
+        qunsetenv("PINVARO_HOME");
+        qputenv("XDG_DATA_DIRS", systemDataFolders_);
+    }
 
     static void defineLabel(LabelSession& s, double width, double height, double left, double right,
                             double top, double bottom) {
@@ -61,6 +66,7 @@ protected:
     }
 
     QTemporaryDir home;
+    QByteArray systemDataFolders_; // as the test found it, given back at the end
     LabelSession session;
     ScriptedDialogs dialogs;
     DocumentCommands commands{session, dialogs};

@@ -1,5 +1,6 @@
 #include "DocumentsFixture.h"
 
+#include "designer/DesignSurface.h"
 #include "documents/BlobTextCodec.h"
 #include "documents/LabelFileFormat.h"
 #include "documents/PaperSizeDialog.h"
@@ -42,7 +43,11 @@ protected:
 
     // A template of paper width `width`, with a thumbnail unless told otherwise.
     void writeTemplate(const QString& name, double width, bool withThumbnail = true) {
-        QDir().mkpath(templateFolder());
+        writeTemplateIn(templateFolder(), name, width, withThumbnail);
+    }
+    void writeTemplateIn(const QString& folder, const QString& name, double width,
+                         bool withThumbnail = true) {
+        QDir().mkpath(folder);
         LabelSession t;
         t.surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
         t.surface.createObject(filled(8, 8, qRgb(0, 0, 0)), 2, 2, true,
@@ -51,10 +56,10 @@ protected:
                                    "1\x03"
                                    "1");
         defineLabel(t, width, 30, 0, 0, 0, 0);
-        ASSERT_TRUE(writeBytes(templateFolder() + "/" + name + ".mdat",
-                               formatLabelFile(t.geometry, t.surface.saveState())));
+        ASSERT_TRUE(
+            writeBytes(folder + "/" + name + ".mdat", formatLabelFile(t.geometry, t.surface.saveState())));
         if (withThumbnail) {
-            ASSERT_TRUE(filled(60, 30, qRgb(0, 0, 0)).save(templateFolder() + "/" + name + ".bmp"));
+            ASSERT_TRUE(filled(60, 30, qRgb(0, 0, 0)).save(folder + "/" + name + ".bmp"));
         }
     }
 
@@ -489,3 +494,83 @@ TEST_F(TemplateGalleryTest, WithoutALabelNoTemplateIsWritten) {
 }
 
 } // namespace
+
+// Templates installed with the program (a system data folder's pinvaro/templates) are offered beside the
+// user's own; where a name is in both, the user's is the one shown and picked.
+class InstalledTemplatesTest : public TemplateGalleryTest {
+protected:
+    void SetUp() override {
+        previous_ = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", (pathInHome("system") + ":" + pathInHome("other")).toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_DATA_DIRS", previous_); }
+    QString systemFolder(const char* root = "system") const {
+        return pathInHome(QString::fromLatin1(root) + "/pinvaro/templates");
+    }
+
+private:
+    QByteArray previous_;
+};
+
+TEST_F(InstalledTemplatesTest, ShownBesideTheUsersWhoseOwnComeFirst) {
+    writeTemplateIn(systemFolder(), "57×30 mm", 57, /*withThumbnail=*/false);
+    writeTemplateIn(systemFolder(), "shared", 70);
+    writeTemplateIn(systemFolder("other"), "shared", 80);
+    writeTemplateIn(systemFolder("other"), "zz", 90);
+    writeTemplate("shared", 66);
+    writeTemplate("mine", 40);
+
+    EXPECT_EQ(TemplateStore::templateNames(), (QStringList{"57×30 mm", "mine", "shared", "zz"}));
+    auto gallery = openGallery();
+    EXPECT_EQ(captions(*gallery), (QStringList{"57×30 mm", "mine", "shared", "zz", ""}));
+
+    release(child<QLabel>(*gallery, "templateSlot3"));
+    EXPECT_EQ(session.geometry.paperWidth, 66);
+    gallery = openGallery();
+    release(child<QLabel>(*gallery, "templateSlot4"));
+    EXPECT_EQ(session.geometry.paperWidth, 90);
+    gallery = openGallery();
+    release(child<QLabel>(*gallery, "templateSlot1"));
+    EXPECT_EQ(session.geometry.paperWidth, 57);
+    EXPECT_TRUE(session.document.documentPath.isEmpty());
+    EXPECT_TRUE(session.document.labelDefined);
+}
+
+TEST_F(InstalledTemplatesTest, SavingATemplateOfAnInstalledNameWritesTheUsersOwn) {
+    writeTemplateIn(systemFolder(), "57×30 mm", 57);
+    const auto installed = fileBytes(systemFolder() + "/57×30 mm.mdat");
+    defineLabel(session, 33, 20, 0, 0, 0, 0);
+    dialogs.textAnswers = {QStringLiteral("57×30 mm")};
+    commands.saveTemplate();
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+    EXPECT_EQ(fileBytes(systemFolder() + "/57×30 mm.mdat"), installed);
+    ASSERT_TRUE(QFile::exists(templateFolder() + "/57×30 mm.mdat"));
+    ASSERT_TRUE(commands.pickTemplate("57×30 mm"));
+    EXPECT_EQ(session.geometry.paperWidth, 33);
+}
+
+// The stock roll sizes the package installs: blank labels whose whole paper prints, each with its
+// thumbnail.
+TEST(StockTemplatesTest, EverySizeIsABlankLabelThatOpens) {
+    const QString folder = QStringLiteral(PINVARO_EXAMPLES "/templates/");
+    const QSize sizes[] = {{40, 30}, {50, 25}, {57, 30}, {60, 40}, {100, 50}, {100, 150}};
+    QStringList expected;
+    for (const QSize& size : sizes) {
+        const QString name = QStringLiteral("%1×%2 mm").arg(size.width()).arg(size.height());
+        expected << name + ".bmp" << name + ".mdat";
+        QFile file(folder + name + ".mdat");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const std::optional<LabelFileContent> content = parseLabelFile(file.readAll());
+        ASSERT_TRUE(content) << name.toStdString();
+        EXPECT_EQ(content->paperWidth, size.width());
+        EXPECT_EQ(content->paperHeight, size.height());
+        EXPECT_EQ(content->leftMargin + content->rightMargin + content->topMargin + content->bottomMargin, 0);
+        DesignSurface surface;
+        EXPECT_TRUE(surface.loadState(content->surfaceState)) << name.toStdString();
+        EXPECT_EQ(surface.objectCount(), 1) << name.toStdString(); // the selection marker alone
+        EXPECT_EQ(QImage(folder + name + ".bmp").size(), size) << name.toStdString();
+    }
+    QStringList present = QDir(folder).entryList(QDir::Files);
+    expected.sort();
+    EXPECT_EQ(present, expected);
+}

@@ -247,4 +247,28 @@ TEST_F(SettingsFileTest, WebAddressesHaveSafeDefaultsAndOverrides) {
     EXPECT_EQ(statementBoxText(online), "只在甲店销售\r\n电话123");
 }
 
+// An address written empty switches the update check off; a missing or unusable one keeps the default.
+TEST_F(SettingsFileTest, AnEmptyUpdateAddressMeansNoUpdatePage) {
+    const QUrl builtIn = loadWebAddresses(settings).updatePage;
+    ASSERT_FALSE(builtIn.isEmpty());
+    const struct {
+        QByteArray file;
+        QUrl expected;
+    } cases[] = {
+        {"[Pinvaro]\r\nUpdateAddress=\r\n", QUrl()},
+        {"[Pinvaro]\r\nUpdateAddress=   \r\n", QUrl()},
+        {"[Pinvaro]\r\nSiteAddress=\r\n", builtIn},
+        {"[Other]\r\nUpdateAddress=\r\n", builtIn},
+        {"[Pinvaro]\r\nUpdateAddress=not a url\r\n", builtIn},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.file);
+        EXPECT_EQ(loadWebAddresses(settings).updatePage, c.expected) << c.file.constData();
+    }
+    writeFile("[Pinvaro]\r\nUpdateAddress=\r\nKey=x\r\n");
+    EXPECT_EQ(settings.findSetting("UpdateAddress"), std::optional<QString>(QString()));
+    EXPECT_EQ(settings.findSetting("Missing"), std::nullopt);
+    EXPECT_EQ(settings.findSetting("Key"), std::optional<QString>(QStringLiteral("x")));
+}
+
 } // namespace

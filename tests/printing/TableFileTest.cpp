@@ -17,8 +17,13 @@ std::string shown(const Records& records) {
     std::string out;
     for (const QStringList& record : records) {
         out += "[";
-        for (const QString& field : record)
-            out += "<" + field.toStdString() + ">";
+        // Appended piece by piece: GCC 12 at -O3 takes "<" + string for an overlapping copy (a false
+        // -Wrestrict).
+        for (const QString& field : record) {
+            out += '<';
+            out += field.toStdString();
+            out += '>';
+        }
         out += "]";
     }
     return out;

@@ -1,0 +1,2 @@
+#include "app/Good.h"
+int main() { return 0; }
