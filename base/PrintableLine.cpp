@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/PrintableLine.h"
 
 std::string printableLine(const std::string& message) {

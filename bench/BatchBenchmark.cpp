@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless batch over a table file: BM_Batch/pictures/<rows> opens the price-tag example and
 // writes one PNG per line of a CSV of <rows> products (a name, a price, a product page for the QR code
 // and an article number for the CODE-128 barcode), as `pinvaro --batch ... --pictures` does. Reported:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinvaro's QR encoder against two independent encoders, each turning the same bytes into a module
 // grid at the same level and version with mask pattern 0, and Pinvaro's text-to-PNG path.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a document: BM_OpenDocument/<elements> reads and checks a label file whose surface holds the
 // selection marker and <elements> small pictures of 40 x 20 pixels, each of its own pattern, as the
 // designer does when a document is opened (the file read whole, every picture's PNG walked and decoded).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing one label, from the label on the surface to the job, on printers of 203, 300 and 600 dpi:
 //   BM_PrintRaster/<label>/<dpi>  the page drawn in the printer's dots, handed to a device that only
 //                                 turns it into the dots it sends (no printing system);

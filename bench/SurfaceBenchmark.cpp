@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design surface with many small objects: painting the whole label and a click that hits nothing,
 // the two paths that look up every object of the stacking order. Both should grow in step with the
 // object count; the complexity line of each family shows whether they do.

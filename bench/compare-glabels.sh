@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Labels per second of the headless batch against gLabels 3's batch tool, side by side in one run:
 # the same price tag (a text, a QR code and a CODE-128 barcode on a 57 x 30 mm label), merged from the
 # same CSV. gLabels makes one PDF of all labels; pinvaro writes one PNG per label. Each tool runs

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time of pinvaro-qr per symbol, process start included: N runs of one process per symbol, then one
 # --batch process for the same N symbols, each a 230 x 230 PNG of a different address. Where zint's
 # command-line tool is installed (Debian package zint), it makes the same symbols one process each in

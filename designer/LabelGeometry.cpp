@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/LabelGeometry.h"
 
 std::optional<std::int32_t> typedMillimetresToPixels(const QString& text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Options of the run that change how elements are rendered; the main window keeps them in step with

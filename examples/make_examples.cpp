@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sample labels of the examples folder with the program's own element renderings and file
 // writer, so that they always open in the program as it is: pinvaro_examples FOLDER
 #include "designer/DesignSurface.h"

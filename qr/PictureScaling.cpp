@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qr/PictureScaling.h"
 
 #include "qr/PictureCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module grid of a symbol: function patterns, the zigzag placement of the codeword bits, the
 // data masks, the format and version information, and reading the last symbol back.
 #include "qr/QrEncoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro-qr: the QR code engine on the command line. It writes one symbol as a picture file or as
 // text and prints nothing but a one-line error, so scripts can use its output and exit status.
 #include "base/FileOutput.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gives every source file of the project its licence line, or with --check lists the files that lack it.
 #   bash scripts/add-spdx.sh [--check] [ROOT]
 # C++ files get a // comment, CMake and shell files a # comment (after a #! line). Files that already carry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes every target in tests/fuzz for a while, all at once: scripts/fuzz.sh [seconds per target]
 # (default FUZZ_SECONDS, else 600). Builds the ASan+UBSan fuzz build in build/fuzz when needed. Each
 # target starts from its committed seeds and dictionary and keeps what it finds in a working corpus

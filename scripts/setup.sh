@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Pinvaro needs to build, run, test and benchmark.
 # Idempotent: when everything is present it prints nothing and exits at once.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Pinvaro and passes the whole test suite twice: a normal build and an ASan+UBSan build
 # (clang, which also builds the fuzz targets and runs each briefly). Any failure fails the run.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of the build in BUILD_DIR into OUT and checks what it declares and holds:
 # the libraries the programs need, the fonts and plugins loaded at run time, and every installed file.
 file(REMOVE_RECURSE ${OUT})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when code outside the registry of element kinds tells the kinds apart by comparing or switching
 # over ElementKind: such a caller must ask the kind's type instead, or a new kind would have to be added

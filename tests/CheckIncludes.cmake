@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a folder above its own. The folders form layers from app/ at the
 # top down to base/; a header of a higher layer pulled into a lower one would tie the QR engine to Qt
 # widgets, or the designer to the windows, and the layers could no longer be built and tested apart.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into PREFIX and checks that the programs, launcher, icon and manual pages land
 # where a desktop and man look for them.
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The licence-line script on a small planted tree: the check finds exactly the files without the line (the
 # fixture folder is left out), adding is idempotent, keeps a #! line first and leaves fixtures alone. The
 # script runs from inside the tree, as in the project, so it edits itself while it runs.
@@ -12,7 +13,7 @@ cp "$script" "$work/scripts/add-spdx.sh"
 script="$work/scripts/add-spdx.sh"
 
 out=$(bash "$script" --check "$work" || true)
-echo "$out" | grep -qx 'files without a licence line: 4' || { echo "check found: $out"; exit 1; }
+echo "$out" | grep -qx 'files without a licence line: 3' || { echo "check found: $out"; exit 1; }
 if bash "$script" --check "$work" >/dev/null; then echo "check passed a tree with missing lines"; exit 1; fi
 
 bash "$script" "$work" || { echo "adding failed"; exit 1; }

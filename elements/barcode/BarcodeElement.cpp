@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodeElement.h"
 
 #include "base/PictureBound.h"

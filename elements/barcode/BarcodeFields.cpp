@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodeFields.h"
 
 BarcodeFields BarcodeFields::of(const ElementDescriptor& descriptor) {

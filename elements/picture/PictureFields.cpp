@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/picture/PictureFields.h"
 
 PictureFields PictureFields::of(const ElementDescriptor& descriptor) {

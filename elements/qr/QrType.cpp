@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/qr/QrType.h"
 
 #include "base/PictureBound.h"

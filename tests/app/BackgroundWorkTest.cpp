@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background work that initialise() starts: the update check, then the desktop-shortcut offer,
 // both reporting on the user-interface thread while the window stays usable.
 #include "ShellFixture.h"

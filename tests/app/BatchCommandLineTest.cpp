@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro --batch as scripts use it: the built program, a label document, a table file, no display.
 #include "ProgramRun.h"
 #include "base/PictureDecoder.h"

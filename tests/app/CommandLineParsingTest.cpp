@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How pinvaro reads its command line: the modes, options in any order, --opt=value, Qt's own options
 // and a document for the designer.
 #include "app/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro's headless modes as scripts use them: the built program, without any display.
 #include "ProgramRun.h"
 #include "designer/DesignSurface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Documents reach the designer from outside the open dialog: named on the command line, dropped on the
 // window, chosen in 最近打开. Each goes through the same checks as 打开.
 #include "ShellFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule for writing output files: regular files are replaced atomically, links stay links,
 // FIFOs and devices are written into as they are.
 #include "base/FileOutput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded decoder: pictures of every format decode, named formats are kept to, sizes beyond the
 // bound and hostile PNG files are refused without the memory they claim, and files are read only
 // when they are regular files of a bounded size.

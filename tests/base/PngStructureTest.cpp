@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG check before decoding: every sound file passes, whatever wrote it; files whose chunks
 // claim more than they hold, or whose compressed data inflate far beyond their pixels, do not.
 #include "base/PngStructure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher and the file types as a desktop reads them: the MIME package compiled by the system's own
 // tool into a data folder of the test's, then asked through Qt's MIME database, by name and by content.
 #include <QDir>

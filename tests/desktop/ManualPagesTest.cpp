@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages stay in step with the programs: the options each --help lists are the options its
 // page describes, and every one of them is one the program takes.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample labels opened and saved again with the document commands come back byte for byte: a
 // document that uses only the known kinds and fields must not change by passing through the program,
 // so files move freely between its versions.

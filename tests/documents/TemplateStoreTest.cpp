@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template thumbnails: the thumbnail of the largest label reads back, and files that are not sound
 // pictures, or not files at all, give no thumbnail without costing gigabytes or blocking.
 #include "DocumentsFixture.h"

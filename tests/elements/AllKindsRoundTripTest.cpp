@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label with every element kind, made through the panels, saved and opened again: the same tags,
 // pictures, places and stacking, and each code still scans.
 #include "designer/EditingFixture.h"

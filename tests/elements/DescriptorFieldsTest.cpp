@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/ElementDescriptor.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/picture/PictureFields.h"

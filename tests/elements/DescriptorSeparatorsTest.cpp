@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes 0x03, 0x05 and 0x06 split an element's descriptor. A field that holds one would be stored
 // cut at it, the rest read as the next field: the panels refuse such fields with their own error text
 // and place nothing. Only the text element's text, which runs to the descriptor's end, keeps them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/ElementPanel.h"
 #include "designer/LabelSession.h"
 #include "elements/ElementPanels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/SharpResizing.h"
 #include "designer/DocumentBound.h"
 #include "designer/EditingFixture.h"

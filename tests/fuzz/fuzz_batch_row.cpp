@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch run puts a table row into a label document that anyone can hand the program: whatever the
 // document places where, and whatever the cells hold, substituting the row and drawing the label's
 // page must neither crash nor overflow nor hang, and the design's tags and objects stay as they were.

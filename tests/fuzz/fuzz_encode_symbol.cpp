@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encodeSymbol on arbitrary bytes with arbitrary versions, levels, masks, margins and Kanji on or
 // off: no crash, no read or write outside a buffer, and results that agree with themselves.
 #include "qr/QrEncoder.h"

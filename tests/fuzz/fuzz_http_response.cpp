@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Responses of a web server are bytes from outside: any stream read in any pieces must neither crash
 // nor keep more than its bounds, and how it arrives must not change what it is read as.
 #include "platform/HttpGet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files and the update page are INI text from outside: reading and editing any bytes must
 // neither crash nor hang, and a value just written must be the value read back.
 #include "platform/IniText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label documents and their state line come from files anyone can hand the program: whatever the
 // bytes, reading must neither crash nor hang, and what reads must write back to the same values.
 #include "documents/BlobTextCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a saved surface: loading must refuse or accept without crashing, and whatever
 // loads must save to a block that loads back to the very same content.
 #include "designer/DesignSurface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a picture file chosen for a picture element, read the way the picture panel reads
 // it: from a regular file, upright by its EXIF orientation, its size checked from the header before
 // decoding. No crash, no read outside a buffer, no picture beyond the size bound; reading the file

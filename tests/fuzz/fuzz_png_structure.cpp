@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a PNG file: the structure check and the bounded decoder never crash or read
 // outside the bytes, nothing the check refuses is decoded, and what is decoded stays within the bound.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files from outside (overlay and backdrop pictures of the QR generator) as arbitrary bytes:
 // no crash, no read outside a buffer, no picture beyond the size bound.
 #include "qr/PictureCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table files for batch runs come from spreadsheet programs and from anyone: whatever the bytes,
 // reading must neither crash nor hang nor hold more than its bounds; reading the file record by record
 // and reading the bytes whole agree, and what reads writes back as CSV to the same records. Clipboard

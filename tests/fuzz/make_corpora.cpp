@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed inputs of the fuzz targets: surface states, label documents, pictures, settings
 // texts and QR data, made with the program's own writers wherever it has one. Fuzzing that starts
 // from inputs a reader accepts spends its time deep inside the reader instead of rediscovering magic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paper forms read from a real CUPS scheduler: the test runs a private cupsd on a Unix socket in a
 // temporary folder, adds a label printer queue with a driver that CUPS ships, and compares what
 // CupsPaperForms reports with the sizes declared in the PPD the scheduler generated for the queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A response is read as it arrives: its framing decides where the body ends, and no part of it, the
 // head included, is kept beyond its bound.
 #include "platform/HttpGet.h"

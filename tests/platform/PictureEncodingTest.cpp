@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label's PNG holds exactly the captured pixels, whether it is written as 8-bit grey (every pixel
 // grey) or in colour.
 #include "platform/PictureEncoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label's picture as a printer's dots: where every dot lands, that no edge moves by half a dot or
 // more and nothing turns grey, so bars and modules keep their widths on a printer of any resolution.
 #include "platform/PrintRaster.h"

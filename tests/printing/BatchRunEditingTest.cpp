@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the label after a batch run: the run puts the design back, and the element that was current
 // before it stays the one the keys act on.
 #include "designer/EditingFixture.h"

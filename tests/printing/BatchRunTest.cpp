@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch runs on a label with one element of each kind: what each row's label carries (read back
 // by an independent scanner), which jobs and pictures a run makes, what it asks between labels, how it
 // ends, and that the design is the same afterwards, byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch window on a label of the designer's own elements, with scripted dialogs and print device:
 // the table built from the label, the rows typed, pasted, dropped, imported and deleted, and the runs
 // started from its buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through a real CUPS scheduler of the test's own, onto two queues whose printers the test
 // plays itself on sockets of 127.0.0.1:
 //   - "Zebra", a 203 dpi ZPL label printer on the Zebra driver that CUPS ships: the test decodes the

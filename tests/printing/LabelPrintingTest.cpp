@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print command on a scripted print device: which jobs begin, with which page, dialog and
 // printer, where the picture is drawn, and what the user is told when a job is not printed.
 #include "printing/LabelPrinting.h"

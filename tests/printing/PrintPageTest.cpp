@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label drawn anew in a printer's dots: the same page as the surface's capture, every QR code
 // drawn by its element in whole dots, and every code read back from the dots a printer receives.
 #include "printing/PrintPage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table files as spreadsheet programs write them, read whole and record by record from a file; the
 // CSV writer read back; the clipboard's tab-separated text.
 #include "printing/TableFile.h"

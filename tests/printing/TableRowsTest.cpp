@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table file as the rows of a batch run: fields fill the columns in order, pictures come from
 // paths relative to the table file, and what did not fit is counted.
 #include "printing/TableRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ZPL reader the printing tests rely on, on a job written by hand in the compressed row form the
 // Zebra driver uses: repeat counts, row ends filled with 0 or F, and rows repeated.
 #include "support/ZplGraphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro-qr as scripts use it: the built program, its output, exit status and one-line errors.
 #include "DecodeHelpers.h"
 #include "qr/QrGenerator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data bit stream: segmentation, mode indicators, counts, data, terminator and padding.
 #include "qr/QrEncoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mixed-segment symbols read back by an independent decoder: the bytes that go in come out.
 #include "DecodeHelpers.h"
 #include "qr/QrEncoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module grid: function patterns, format information, masks, margins, colours, moduleAt,
 // and what encodeSymbol refuses.
 #include "qr/QrEncoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every version, level and mask against an independent encoder: single-mode data at a fixed
 // version, level and mask must give the same module grid, module for module.
 #include "qr/QrEncoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capacities, block tables, alignment positions and the BCH-protected words of all 40 versions,
 // checked against the standard's own tables typed in as data.
 #include "qr/QrEncoder.h"

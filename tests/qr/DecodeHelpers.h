@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // zxing-cpp as an independent reader: what a standard scanner makes of a picture.

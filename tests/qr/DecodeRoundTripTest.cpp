@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every symbol the generator makes must read back, with an independent decoder, as exactly the
 // bytes that went in; data that cannot fit must give no picture at all.
 #include "DecodeHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator front: text modes, kept symbol, margins, parameter checks, picture layout and the
 // stretch, overlay and backdrop, and the picture bound.
 #include "DecodeHelpers.h"

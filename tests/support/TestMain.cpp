@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test program runs inside a QApplication on the offscreen platform, so widget tests drive the
 // real widgets without a display and picture codecs find their plugins.
 #include <QApplication>

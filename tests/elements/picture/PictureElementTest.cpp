@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture element's rendering and its pure rules: the preview's place, the proposed size, the
 // stretch onto the element's size and why a picture could not be made.
 #include "elements/picture/PictureElement.h"
