@@ -7,6 +7,7 @@
 #include "elements/barcode/Code128Symbol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -71,14 +72,14 @@ std::optional<BarcodeFit> fitBarcodeHeight(const QString& content, std::int32_t 
     return best;
 }
 
+} // namespace
+
 // The window whose picture comes nearest to the size a resize showed. Its width is set by whole
 // modules: the picture is the bars with a white column either side (with "条形码放大", the bars
 // stretched module by module until the picture fills the window in one direction). So the module
 // widths around the one shown are tried, and the one whose picture is nearest in width wins, the
 // narrower of two as near; a module too narrow for the content's text under the bars grows to the
 // narrowest that holds it.
-} // namespace
-
 std::optional<QSize> nearestBarcodeWindow(const QString& content, QSize shown, std::int32_t scaleX,
                                           bool enlarged) {
     const Code128Symbol symbol = encodeCode128(content);
