@@ -10,6 +10,7 @@
 #include "printing/PrintPage.h"
 
 #include <QCoreApplication>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -95,19 +96,36 @@ CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies
     return printed;
 }
 
+namespace {
+
+// The box of the label's printed pixels (anything not white), one pixel a tenth of a millimetre; empty
+// for a white label.
+QRect printedBox(const QImage& label) {
+    const QImage pixels = label.convertToFormat(QImage::Format_RGB32);
+    int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+} // namespace
+
 std::int32_t labelCutOff(const QImage& label, std::int32_t yOffset) {
     const int height = label.height();
     if (yOffset <= 0 || height <= 0)
         return 0;
     const std::int32_t band = std::min<std::int32_t>(yOffset, height);
-    const QImage rows = label.convertToFormat(QImage::Format_RGB32);
-    for (int y = height - band; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
-        for (int x = 0; x < rows.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) != 0xFFFFFFu)
-                return band;
-    }
-    return 0;
+    const QRect printed = printedBox(label);
+    return !printed.isEmpty() && printed.bottom() >= height - band ? band : 0;
 }
 
 QString cutOffQuestion(std::int32_t firstCut, std::int32_t furtherCut, int copies) {
@@ -131,27 +149,16 @@ CalibrationCut calibrationCutOff(const QImage& label, std::int32_t yOffset,
                                  const PrinterCalibration& calibration) {
     if (label.isNull() || calibration.isNone())
         return {};
-    // The box of the printed pixels: one pixel a tenth of a millimetre.
-    const QImage pixels = label.convertToFormat(QImage::Format_RGB32);
-    int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-        }
-    }
-    if (right < 0)
+    const QRect printed = printedBox(label);
+    if (printed.isEmpty())
         return {};
+    const int left = printed.left(), top = printed.top();
+    const int right = printed.right() + 1, bottom = printed.bottom() + 1;
     const double scale = 1.0 + calibration.scalePercent / 100.0;
     const double dx = calibration.offsetXMm * 10.0;
     const double dy = calibration.offsetYMm * 10.0;
-    const double width = pixels.width();
-    const double height = pixels.height();
+    const double width = label.width();
+    const double height = label.height();
     const double placedTop = static_cast<double>(top) + yOffset;
     const double placedBottom = static_cast<double>(bottom) + yOffset;
     // Rounded up to whole tenths, after a hair of tolerance for the floating-point sums.
