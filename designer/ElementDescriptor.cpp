@@ -144,7 +144,7 @@ void ElementDescriptor::setExtension(const QString& key, const QString& value) {
 bool descriptorUnderstood(const ElementDescriptor& descriptor) {
     if (!descriptor.extended())
         return true;
-    if (descriptor.kind == ElementKind::None || descriptor.malformedExtensions)
+    if (kindLetterOf(descriptor.kind).isEmpty() || descriptor.malformedExtensions)
         return false;
     return std::all_of(descriptor.extensions.begin(), descriptor.extensions.end(),
                        [&](const DescriptorExtension& extension) {
