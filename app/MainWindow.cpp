@@ -198,6 +198,7 @@ void MainWindow::buildMenus() {
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("导出图片"), &commands_, &DocumentCommands::exportPicture);
     fileMenu->addSeparator();
+    buildShapeItems(*fileMenu);
     fileMenu->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                         &MainWindow::confirmQuit);
 
@@ -242,6 +243,18 @@ void MainWindow::buildStatusBar() {
     zoomSection_ = new QLabel(statusBar_);
     zoomSection_->setObjectName(QStringLiteral("zoomSection"));
     statusBar_->addPermanentWidget(zoomSection_);
+}
+
+// Lines, boxes and ellipses have no toolbar button of their own: the toolbar's captions already fill
+// its width.
+void MainWindow::buildShapeItems(QMenu& menu) {
+    QAction* insertShape = menu.addAction(QStringLiteral("插入图形"), this, [this] {
+        hideAllPanels();
+        if (session_.surface.isShown())
+            panels_->openForNewElement(ElementKind::Shape);
+    });
+    insertShape->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    menu.addSeparator();
 }
 
 // The work area exists only after the menus, so the items reach it when they are chosen.

@@ -116,6 +116,7 @@ private:
     void buildMenus();
     void buildStatusBar();
     void buildZoomItems(QMenu& menu);
+    void buildShapeItems(QMenu& menu);
     void showZoom(int percent);
     void connectSurfaceView();
     void layOutClientArea();

@@ -16,10 +16,8 @@ struct KindLetter {
 
 // The letters documents carry; a tag with any other letter is no element.
 constexpr KindLetter KindLetters[] = {
-    {ElementKind::Text, "w"},
-    {ElementKind::Barcode, "t"},
-    {ElementKind::Qr, "e"},
-    {ElementKind::Picture, "p"},
+    {ElementKind::Text, "w"},    {ElementKind::Barcode, "t"}, {ElementKind::Qr, "e"},
+    {ElementKind::Picture, "p"}, {ElementKind::Shape, "s"},
 };
 
 ElementKind kindOfLetter(const QString& letter) {
@@ -40,6 +38,7 @@ struct KnownExtension {
 constexpr KnownExtension KnownExtensions[] = {
     {"*", "turn"}, // quarter turns of the element's picture
     {"t", "sym"},  // the barcode's symbology, when it is not CODE-128
+    {"s", "form"}, // a shape's form: line, box or ellipse
 };
 
 bool knownExtension(const QString& letter, const QString& key) {

@@ -56,6 +56,9 @@ public:
     QString letter() const { return kindLetterOf(kind()); }
     // Its name in the batch table's first row and in the headless batch's column list.
     virtual QString batchColumnName() const = 0;
+    // Whether it gets a column in the batch table: a kind with no content a row could replace (a
+    // shape) is shown on every label as designed.
+    virtual bool isBatchColumn() const { return true; }
     // Whether its batch cells hold pictures rather than texts.
     virtual bool takesPictureCells() const { return false; }
     // Whether its content has lines, CR LF apart in the descriptor and line feeds in a cell editor.

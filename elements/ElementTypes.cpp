@@ -4,6 +4,7 @@
 #include "elements/barcode/BarcodeType.h"
 #include "elements/picture/PictureType.h"
 #include "elements/qr/QrType.h"
+#include "elements/shape/ShapeType.h"
 #include "elements/text/TextType.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ const std::vector<const ElementType*>& elementTypes() {
     static const PictureType picture;
     static const QrType qr;
     static const BarcodeType barcode;
-    static const std::vector<const ElementType*> types{&text, &picture, &qr, &barcode};
+    static const ShapeType shape;
+    static const std::vector<const ElementType*> types{&text, &picture, &qr, &barcode, &shape};
     return types;
 }
 

@@ -330,7 +330,10 @@ std::vector<std::int32_t> batchElements(const LabelSession& session) {
     std::vector<std::int32_t> elements;
     for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
         const std::int32_t id = surface.objectAt(index);
-        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty())
+        if (id == SelectionMarkerId || surface.getTag(id).isEmpty())
+            continue;
+        const ElementType* type = elementTypeOfTag(surface.getTag(id));
+        if (type == nullptr || type->isBatchColumn())
             elements.push_back(id);
     }
     return elements;
@@ -342,6 +345,9 @@ std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
     for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
         const std::int32_t id = surface.objectAt(index);
         if (std::find(elements.begin(), elements.end(), id) != elements.end() || !surface.isVisible(id))
+            continue;
+        // Elements without a column (shapes) are on every label as designed.
+        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty())
             continue;
         surface.setVisible(id, false);
         hidden.push_back(id);

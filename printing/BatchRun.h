@@ -28,12 +28,12 @@ struct LabelSession;
 using BatchRow = std::vector<BatchCell>;
 
 // The elements that get a column, in the surface's index order: every tagged object except the
-// selection marker.
+// selection marker and the elements of kinds that take no column (shapes).
 std::vector<std::int32_t> batchElements(const LabelSession& session);
 
-// Hides every object of the surface that is not one of elements (the selection marker, untagged
-// helpers), so that no label of a run shows it. Returns the objects it hid that were visible, in the
-// surface's index order, so that they can be shown again as they were.
+// Hides every object of the surface that is not one of elements or another element (the selection
+// marker, untagged helpers), so that no label of a run shows it. Returns the objects it hid that were
+// visible, in the surface's index order, so that they can be shown again as they were.
 std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
                                              const std::vector<std::int32_t>& elements);
 
