@@ -29,6 +29,9 @@
 #include "printing/BatchWindow.h"
 #include "printing/CalibrationDialog.h"
 #include "printing/LabelPrinting.h"
+#include "printing/PreviewPrinters.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrintPreviewDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,6 +47,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -199,6 +203,7 @@ void MainWindow::buildMenus() {
     fileMenu->addAction(QStringLiteral("导出图片"), &commands_, &DocumentCommands::exportPicture);
     fileMenu->addSeparator();
     buildShapeItems(*fileMenu);
+    buildPreviewItems(*fileMenu);
     fileMenu->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                         &MainWindow::confirmQuit);
 
@@ -255,6 +260,41 @@ void MainWindow::buildShapeItems(QMenu& menu) {
     });
     insertShape->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     menu.addSeparator();
+}
+
+// 打印预览 in 菜单 and in the menu of the toolbar's 打印, whose click still prints at once.
+void MainWindow::buildPreviewItems(QMenu& menu) {
+    QAction* preview = menu.addAction(PrintPreviewDialog::Title, this, &MainWindow::showPrintPreview);
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    menu.addSeparator();
+    QAction* print = toolBar_->actions().value(PrintButton);
+    if (print == nullptr)
+        return;
+    auto* printMenu = new QMenu(this);
+    printMenu->addAction(QStringLiteral("打印"), this, [this] { dispatchToolbarButton(PrintButton); });
+    printMenu->addAction(preview);
+    print->setMenu(printMenu);
+    if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(print)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void MainWindow::showPrintPreview() {
+    hideAllPanels();
+    if (!session_.surface.isShown())
+        return;
+    const PreviewPrinters printers = cupsPreviewPrinters(settings_);
+    PrintPreviewDialog preview(
+        [this](const PrinterRaster& raster) {
+            DesignSurface& surface = session_.surface;
+            const bool markerShown = surface.isVisible(SelectionMarkerId);
+            hideSelectionMarker(surface);
+            const LabelPage page{surface, session_.geometry, services_.qrGenerator};
+            std::vector<QImage> pages{previewPageDots(page, 0, raster)};
+            surface.setVisible(SelectionMarkerId, markerShown);
+            return pages;
+        },
+        printers.rasterOf, printers.names, printers.chosen, this);
+    preview.exec();
 }
 
 // The work area exists only after the menus, so the items reach it when they are chosen.

@@ -117,6 +117,8 @@ private:
     void buildStatusBar();
     void buildZoomItems(QMenu& menu);
     void buildShapeItems(QMenu& menu);
+    void buildPreviewItems(QMenu& menu);
+    void showPrintPreview();
     void showZoom(int percent);
     void connectSurfaceView();
     void layOutClientArea();

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
+#include "printing/PrintPreview.h"
 #include "qr/PictureCodec.h"
 
 #include <QCoreApplication>
@@ -324,6 +325,31 @@ bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm,
 }
 
 } // namespace
+
+std::vector<QImage> previewBatchLabels(BatchContext& context, const BatchControls& controls, BatchRows& rows,
+                                       int count, const PrinterRaster& raster) {
+    const bool boxes = context.failureBoxes;
+    context.failureBoxes = false;
+    std::vector<QImage> pages;
+    {
+        RunState state(context, controls, rows, nullptr);
+        DesignSurface& surface = context.session.surface;
+        const auto addPage = [&] {
+            const bool markerShown = surface.isVisible(SelectionMarkerId);
+            hideSelectionMarker(surface);
+            const LabelPage page{surface, context.session.geometry, context.generator, &context.rowContents};
+            pages.push_back(previewPageDots(page, 0, raster));
+            surface.setVisible(SelectionMarkerId, markerShown);
+        };
+        BatchOutcome outcome;
+        if (state.printFirst() && count > 0)
+            addPage();
+        while (static_cast<int>(pages.size()) < count && state.nextRow(outcome) && state.fillCurrent(outcome))
+            addPage();
+    }
+    context.failureBoxes = boxes;
+    return pages;
+}
 
 std::vector<std::int32_t> batchElements(const LabelSession& session) {
     const DesignSurface& surface = session.surface;

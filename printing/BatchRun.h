@@ -160,6 +160,12 @@ struct BatchOutcome {
 BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const BatchControls& controls,
                            BatchRows& rows, BatchProgress* progress = nullptr);
 
+// The first labels of "开始打印" as the printer of that raster would get them (see previewPageDots):
+// the designed one first when printFirst, then up to count labels in all from the filled rows. No
+// failure box is shown and nothing is asked; the design is put back as at the end of every run.
+std::vector<QImage> previewBatchLabels(BatchContext& context, const BatchControls& controls, BatchRows& rows,
+                                       int count, const PrinterRaster& raster);
+
 // "生成图片" into folder (already chosen): one PNG per label, never replacing a file.
 BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& controls, BatchRows& rows,
                               const QString& folder, BatchProgress* progress = nullptr);

@@ -13,6 +13,8 @@
 #include "platform/PictureEncoding.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
+#include "printing/PreviewPrinters.h"
+#include "printing/PrintPreviewDialog.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
 
@@ -115,6 +117,7 @@ void BatchWindow::buildControls() {
     import_ = placed(new QPushButton(ImportText, this), QRect(640, 130, 128, 24));
     headerLine_ = placed(new QCheckBox(HeaderLineText, this), QRect(640, 158, 128, 24));
     export_ = placed(new QPushButton(ExportText, this), QRect(640, 196, 128, 24));
+    preview_ = placed(new QPushButton(PreviewText, this), QRect(640, 228, 128, 24));
 
     placedLabel(QStringLiteral("空白间隙:"), QPoint(640, 264), this);
     blankGap_ = placed(new QLineEdit(this), QRect(640, 288, 96, 20));
@@ -128,7 +131,7 @@ void BatchWindow::buildControls() {
     pictures_ = placed(new QPushButton(PicturesText, this), QRect(640, 440, 128, 24));
 
     // A button of a dialog would otherwise take Enter typed into a cell or a box as its click.
-    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_}) {
+    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_, preview_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -138,6 +141,7 @@ void BatchWindow::buildControls() {
     connect(export_, &QPushButton::clicked, this, &BatchWindow::exportTable);
     connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
     connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
+    connect(preview_, &QPushButton::clicked, this, &BatchWindow::showPreview);
     connect(table_, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { showCurrentCell(row, column); });
 }
@@ -251,6 +255,19 @@ void BatchWindow::startPrinting() {
     BatchOutcome outcome = runBatchPrint(context, services_.printDevice, *this, rows, &progress);
     progress.finish();
     tellOutcome(std::move(outcome));
+}
+
+std::vector<QImage> BatchWindow::previewPages(const PrinterRaster& raster) {
+    BatchContext context = runContext();
+    TableRows rows(*table_);
+    return previewBatchLabels(context, *this, rows, PreviewLabels, raster);
+}
+
+void BatchWindow::showPreview() {
+    const PreviewPrinters printers = cupsPreviewPrinters(services_.settings);
+    PrintPreviewDialog preview([this](const PrinterRaster& raster) { return previewPages(raster); },
+                               printers.rasterOf, printers.names, printers.chosen, this);
+    preview.exec();
 }
 
 void BatchWindow::startPictures() {

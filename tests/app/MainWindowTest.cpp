@@ -73,7 +73,7 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
     ASSERT_EQ(captionsOf(menus), QStringList({"菜单", "选项", "关于"}));
     EXPECT_EQ(captionsOf(menus[0]->menu()->actions()),
               QStringList({"新建", "-", "打开", "最近打开", "保存", "另存为", "-", "撤销", "重做", "-",
-                           "保存模版", "-", "导出图片", "-", "插入图形", "-", "退出"}));
+                           "保存模版", "-", "导出图片", "-", "插入图形", "-", "打印预览", "-", "退出"}));
     EXPECT_EQ(captionsOf(menus[1]->menu()->actions()),
               QStringList({"条形码放大", "-", "多份打印模式", "打印机校准", "-", "放大", "缩小", "实际大小"}));
     EXPECT_EQ(captionsOf(menus[2]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
