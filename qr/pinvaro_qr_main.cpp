@@ -7,6 +7,7 @@
 #include "qr/PictureScaling.h"
 #include "qr/PngWriting.h"
 #include "qr/QrGenerator.h"
+#include "qr/QrPayloads.h"
 #include "qr/VectorSymbol.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <QStringDecoder>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +122,10 @@ const char* const HelpText =
     "  --raw             encode the bytes exactly as given\n"
     "  --kanji           with --raw: the bytes are Shift JIS and Kanji segments may be used\n"
     "  -o FILE           write FILE (replaced atomically) instead of standard output\n"
+    "  --payload TYPE    encode the text phones act on that TYPE's --field values make: wifi,\n"
+    "                    vcard, mecard, tel, sms, email, matmsg, geo or url (the manual page\n"
+    "                    lists their fields)\n"
+    "  --field KEY=VALUE a field of the --payload, such as --field ssid=Office (repeated for each)\n"
     "  --batch           one symbol per line of standard input; no TEXT, and -o is a PATTERN\n"
     "                    with one %d, or %0Nd for at least N digits, as in -o 'qr-%04d.png'\n"
     "  -h, --help        show this text\n"
@@ -188,14 +194,59 @@ std::string typedSpelling(const QStringList& arguments, const QString& name) {
     return ((name.size() == 1 ? "-" : "--") + bytesOf(name)).toStdString();
 }
 
+std::string payloadTypeNames() {
+    std::string names;
+    for (const QrPayloadType& type : qrPayloadTypes())
+        names += (names.empty() ? "" : ", ") + type.name.toStdString();
+    return names;
+}
+
+std::string fieldNames(const QrPayloadType& type) {
+    std::string names;
+    for (const QrPayloadField& field : type.fields)
+        names += (names.empty() ? "" : ", ") + field.key.toStdString();
+    return names;
+}
+
+// --payload TYPE with its --field KEY=VALUE values (UTF-8; a field given twice counts with its last
+// value) becomes the TEXT the symbol holds, as the QR panel's forms build it.
+std::variant<Request, Failure> payloadText(Options& options, const QByteArray& typeName,
+                                           const QStringList& fields) {
+    const QrPayloadType* type = qrPayloadTypeNamed(QString::fromUtf8(typeName));
+    if (!type)
+        return Failure{"--payload takes one of " + payloadTypeNames()};
+    if (options.text || options.batch || options.raw)
+        return Failure{
+            "--payload builds the text from its --field values: no TEXT, --batch or --raw is given"};
+    QrPayloadValues values;
+    for (const QString& field : fields) {
+        const QString typed = QString::fromUtf8(bytesOf(field));
+        const qsizetype equals = typed.indexOf(u'=');
+        if (equals <= 0)
+            return Failure{"--field takes KEY=VALUE, as in --field ssid=Office"};
+        const QString key = typed.left(equals);
+        if (std::none_of(type->fields.begin(), type->fields.end(),
+                         [&](const QrPayloadField& known) { return known.key == key; }))
+            return Failure{"--payload " + type->name.toStdString() + " takes the fields " +
+                           fieldNames(*type) + ", not " + key.toStdString()};
+        values.insert(key, typed.mid(equals + 1));
+    }
+    const QrPayload payload = buildQrPayload(type->kind, values);
+    if (payload.error)
+        return Failure{"--field " + payload.error->english.toStdString()};
+    options.text = payload.text.toUtf8();
+    return Request::Symbol;
+}
+
 std::variant<Request, Failure> parseArguments(Options& options, int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLatin1(argv[i]);
 
-    const QStringList valueOptions{QStringLiteral("v"),     QStringLiteral("l"), QStringLiteral("m"),
-                                   QStringLiteral("s"),     QStringLiteral("f"), QStringLiteral("o"),
-                                   QStringLiteral("margin")};
+    const QStringList valueOptions{
+        QStringLiteral("v"),      QStringLiteral("l"),       QStringLiteral("m"),
+        QStringLiteral("s"),      QStringLiteral("f"),       QStringLiteral("o"),
+        QStringLiteral("margin"), QStringLiteral("payload"), QStringLiteral("field")};
     QCommandLineParser parser;
     for (const QString& name : valueOptions)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
@@ -230,7 +281,7 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
     }
     // An option given twice counts with its last value, as in most tools.
     for (const QString& name : valueOptions)
-        if (parser.isSet(name))
+        if (parser.isSet(name) && name != QLatin1String("payload") && name != QLatin1String("field"))
             if (std::optional<Failure> failure = checkValue(options, name, bytesOf(parser.value(name))))
                 return *failure;
     options.raw = parser.isSet(raw);
@@ -246,6 +297,11 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
         return Failure{"--kanji needs --raw: it declares the bytes given to be Shift JIS"};
     if (options.batch && options.text)
         return Failure{"--batch reads its contents from standard input, one per line: no TEXT is given"};
+    if (parser.isSet(QStringLiteral("payload")))
+        return payloadText(options, bytesOf(parser.value(QStringLiteral("payload"))),
+                           parser.values(QStringLiteral("field")));
+    if (parser.isSet(QStringLiteral("field")))
+        return Failure{"--field gives a field of a --payload, and no --payload is given"};
     return Request::Symbol;
 }
 

@@ -545,4 +545,52 @@ TEST(PinvaroQrTool, WritesTheSymbolAsSvgAndEpsDrawings) {
     EXPECT_EQ(tooLong.err, "pinvaro-qr: the data do not fit in a version 1-H symbol\n");
 }
 
+// --payload with its --field values: the symbol holds the text the builder makes, as the panel's
+// forms make it; faults of the fields, of the type and of the options around it are one line.
+TEST(PinvaroQrTool, EncodesPayloadsBuiltFromFields) {
+    const struct {
+        QStringList arguments;
+        QByteArray decoded;
+    } cases[] = {
+        {{"--payload", "wifi", "--field", "ssid=咖啡馆;2", "--field=password=secret123", "--field",
+          "hidden=true"},
+         "WIFI:T:WPA;S:咖啡馆\\;2;P:secret123;H:true;;"},
+        {{"--payload=geo", "--field", "latitude=31.2304", "--field", "longitude=121.4737", "-l", "M"},
+         "geo:31.2304,121.4737"},
+        {{"--field", "address=pinvaro.example/a=b", "--payload", "url"}, "https://pinvaro.example/a=b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decoded.toStdString());
+        const ToolRun run = runTool(c.arguments + QStringList{"-s", "300"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(decodeQr(QImage::fromData(run.out, "PNG")), c.decoded);
+    }
+
+    const struct {
+        QStringList arguments;
+        QByteArray error;
+    } refused[] = {
+        {{"--payload", "wifi", "--field", "ssid=x", "--field", "password=short"},
+         "pinvaro-qr: --field password: a WPA password takes 8 to 63 characters, or 64 hexadecimal digits\n"},
+        {{"--payload", "tel"}, "pinvaro-qr: --field number: is required\n"},
+        {{"--payload", "fax"},
+         "pinvaro-qr: --payload takes one of wifi, vcard, mecard, tel, sms, email, matmsg, geo, url\n"},
+        {{"--payload", "tel", "--field", "phone=1"},
+         "pinvaro-qr: --payload tel takes the fields number, not phone\n"},
+        {{"--payload", "tel", "--field", "number"},
+         "pinvaro-qr: --field takes KEY=VALUE, as in --field ssid=Office\n"},
+        {{"--payload", "tel", "--field", "number=1", "TEXT"},
+         "pinvaro-qr: --payload builds the text from its --field values: no TEXT, --batch or --raw is "
+         "given\n"},
+        {{"--field", "number=1", "x"},
+         "pinvaro-qr: --field gives a field of a --payload, and no --payload is given\n"},
+    };
+    for (const auto& c : refused) {
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err, c.error);
+    }
+}
+
 } // namespace
