@@ -17,6 +17,8 @@
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/LabelQuantity.h"
+#include "printing/TableColumnLayout.h"
 #include "printing/TableRows.h"
 #include "qr/QrGenerator.h"
 
@@ -43,7 +45,11 @@ public:
         if (outputLost_)
             return false;
         if (terminal_) {
-            std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
+            // A table coming through a pipe cannot be counted ahead.
+            if (labels > 0)
+                std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
+            else
+                std::fprintf(stderr, "\r第 %d 张", label);
             std::fflush(stderr);
             lineOpen_ = true;
         }
@@ -110,10 +116,16 @@ public:
     int count() const override { return rows_.count(); }
     QString error() const override { return rows_.error(); }
     int line() const override { return rows_.line(); }
+    int quantity() const override { return rows_.quantity(); }
     std::optional<BatchRow> next() override {
         std::optional<BatchRow> row = rows_.next();
         if (!row)
             return row;
+        // A quantity that is no count prints nothing of the line rather than a guess.
+        if (rows_.quantity() < 1)
+            progress_.warn(QStringLiteral("line %1: %2; the line is left out")
+                               .arg(rows_.line())
+                               .arg(badQuantityText(rows_.quantityText())));
         const int fields = rows_.lastFieldCount();
         if (fields < columns_)
             progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
@@ -246,6 +258,47 @@ bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
     return printSpelledResultLines({kinds, contents});
 }
 
+// The label's columns by the names --columns lists, for --map.
+std::vector<LabelColumnName> labelColumnNames(const LabelSession& session,
+                                              const std::vector<std::int32_t>& elements) {
+    std::vector<LabelColumnName> names;
+    for (const std::int32_t id : elements) {
+        const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
+        const ElementType* type = elementType(descriptor.kind);
+        names.push_back({type ? type->batchColumnName() : QString(),
+                         type ? type->designedContent(descriptor) : QString()});
+    }
+    return names;
+}
+
+// The table of the command: a file, or standard input for "-", its columns laid out as the options
+// say and only the rows asked for. Null with *error (one line) when it cannot be read or the options
+// name columns it lacks.
+std::unique_ptr<TableFileRows> openCommandTable(const CommandLine& command, const LabelSession& session,
+                                                const std::vector<std::int32_t>& elements, QString* error) {
+    std::vector<TableColumnKind> kinds = batchColumnKinds(session, elements);
+    std::unique_ptr<TableFileRows> rows =
+        command.table == QLatin1String("-")
+            ? TableFileRows::openStandardInput(std::move(kinds), command.header, error)
+            : TableFileRows::open(command.table, std::move(kinds), command.header, error);
+    if (!rows)
+        return nullptr;
+    if (!command.mappings.empty() || !command.quantityColumn.isEmpty()) {
+        const std::optional<QStringList> header = command.header ? rows->header() : std::nullopt;
+        if (command.header && !header && !rows->error().isEmpty()) {
+            *error = rows->error();
+            return nullptr;
+        }
+        const std::optional<TableColumnLayout> layout = resolveTableColumns(
+            labelColumnNames(session, elements), header, command.mappings, command.quantityColumn, error);
+        if (!layout)
+            return nullptr;
+        rows->setLayout(*layout);
+    }
+    rows->setRowRange(command.rows);
+    return rows;
+}
+
 // The folder must be there and take files before the first label is made.
 std::optional<QString> folderProblem(const QString& folder) {
     const QFileInfo info(folder);
@@ -299,8 +352,7 @@ int runHeadlessBatch(const CommandLine& command) {
     }
 
     QString tableError;
-    const std::unique_ptr<TableFileRows> rows =
-        TableFileRows::open(command.table, batchColumnKinds(session, elements), command.header, &tableError);
+    const std::unique_ptr<TableFileRows> rows = openCommandTable(command, session, elements, &tableError);
     if (!rows)
         return failLine(tableError);
 
