@@ -71,6 +71,7 @@ bool isKindHeaderLine(const QStringList& record) {
         QStringList names;
         for (const ElementType* type : elementTypes())
             names << type->batchColumnName();
+        names << QuantityColumnName;
         return names;
     }();
     bool named = false;
