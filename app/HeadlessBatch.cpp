@@ -194,13 +194,17 @@ public:
     double blankGapMm() const override { return 0; }
 };
 
-// Every job of the run goes to the one printer decided before the first, without a print dialog; each
-// accepted job is told on standard output as it happens, and the first failure is kept to be said.
+// The whole run goes to the one printer decided before the first label, without a print dialog, as
+// one job of a page per label: the printer takes the run at its own speed instead of waiting for the
+// print system to start a job for each label. Each label is told on standard output once CUPS has
+// accepted the job, and the first failure is kept to be said.
 class NamedPrinterDevice : public PrintDevice {
 public:
-    NamedPrinterDevice(QString printer, ConsoleProgress& progress, const SettingsFile& settings)
+    NamedPrinterDevice(QString printer, ConsoleProgress& progress, const SettingsFile& settings,
+                       const QString& jobTitle)
         : printer_(std::move(printer)), progress_(progress) {
         device_.setCalibrations(calibrationsIn(settings));
+        device_.startPageRun(jobTitle);
     }
 
     PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight, const QString&,
@@ -218,15 +222,36 @@ public:
                           std::int32_t height) override {
         device_.drawPrintPicture(picture, x, y, width, height);
     }
+    // The page is in the job; it is printed once the job is.
     PrintResult endPrintJob() override {
         const PrintResult result = keep(device_.endPrintJob());
-        if (result.done()) {
-            progress_.tell(QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
-        }
+        if (result.done())
+            lines_.push_back(progress_.line());
         return result;
     }
 
-    const std::optional<PrintResult>& failure() const { return failure_; }
+    // Hands the job to CUPS, the labels made so far in it, and tells each label; false with failure()
+    // set when CUPS did not take it.
+    bool finish() {
+        if (failure_)
+            return false;
+        const PrintResult sent = keep(device_.finishPageRun());
+        if (!sent.done())
+            return false;
+        for (const int line : lines_)
+            progress_.tell(QStringLiteral("line %1 printed on %2").arg(line).arg(printer_));
+        return true;
+    }
+
+    // The first failure, said with what became of the labels of the run: none of them is printed.
+    std::optional<QString> failureLine() const {
+        if (!failure_)
+            return std::nullopt;
+        const QString why = printFailureLine(*failure_);
+        if (failure_->status != PrintResult::Status::Refused || lines_.empty())
+            return why;
+        return why + QStringLiteral(" (the job of %1 labels; none of them is printed)").arg(lines_.size());
+    }
 
 private:
     PrintResult keep(const PrintResult& result) {
@@ -239,7 +264,17 @@ private:
     QString printer_;
     ConsoleProgress& progress_;
     std::optional<PrintResult> failure_;
+    std::vector<int> lines_; // the table line of each label in the job, in order
 };
+
+// The job's title in the printer's queue: the document and the label rows it prints.
+QString printJobTitle(const CommandLine& command, const TableFileRows& rows) {
+    RowRange printed = command.rows;
+    const int count = rows.count();
+    if (printed.last == RowRange().last && count > 0)
+        printed.last = printed.first + count - 1;
+    return QStringLiteral("%1, rows %2").arg(QFileInfo(command.document).fileName(), printed.text());
+}
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators.
@@ -381,10 +416,14 @@ int runHeadlessBatch(const CommandLine& command) {
         outcome = runBatchPictures(context, controls, reported, command.output, &progress);
         progress.endLine();
     } else {
-        NamedPrinterDevice device(printer, progress, SettingsFile(ProgramDirectory::settingsFilePath()));
+        NamedPrinterDevice device(printer, progress, SettingsFile(ProgramDirectory::settingsFilePath()),
+                                  printJobTitle(command, *rows));
         outcome = runBatchPrint(context, device, controls, reported, &progress);
-        if (device.failure())
-            failure = printFailureLine(*device.failure());
+        progress.endLine();
+        // The labels made go out as one job even when the run ended early (rows that could not be
+        // read, a cancel): what was made is printed, as a run of single jobs would have printed it.
+        device.finish();
+        failure = device.failureLine();
     }
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())

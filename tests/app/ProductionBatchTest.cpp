@@ -5,7 +5,10 @@
 #include "ProgramRun.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
+#include "support/PrivateCupsServer.h"
+#include "support/SocketPrinter.h"
 #include "support/TestFiles.h"
+#include "support/ZplGraphics.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -269,6 +273,88 @@ TEST_F(ProductionBatchTest, ATableFromAPipeHasTheBoundsOfAFile) {
         EXPECT_EQ(run.err, c.error);
         EXPECT_EQ(QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts).size(), c.labels);
     }
+}
+
+// --print on a private CUPS scheduler whose queue is a 203 dpi ZPL label printer played by the test.
+class OneJobPrintTest : public ProductionBatchTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo(CupsScheduler).isExecutable()) << "the CUPS scheduler is not installed";
+        const QString failure = server.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(zebra.listen());
+        const QString added = server.addQueue("Zebra", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd");
+        ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+    }
+
+    // The titles of the jobs the queue has had, oldest first.
+    static QStringList jobTitles() {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Zebra", 0, CUPS_WHICHJOBS_ALL);
+        QStringList titles;
+        for (int i = 0; i < count; ++i)
+            titles << QString::fromUtf8(jobs[i].title);
+        cupsFreeJobs(count, jobs);
+        return titles;
+    }
+
+    PrivateCupsServer server;
+    SocketPrinter zebra;
+};
+
+// One run is one job of a page per label, quantities and the range of rows counted; every page holds
+// the codes of its own line, read from the printed dots.
+TEST_F(OneJobPrintTest, ARunIsOneJobWhosePagesAreItsLabels) {
+    QByteArray csv = "name,price,page,article,份数\n";
+    const QByteArray quantities[] = {"1", "2", "1", "3", "1"};
+    for (int n = 1; n <= 5; ++n)
+        csv += productLine(n, quantities[n - 1]);
+    const QString table = writeFile(QStringLiteral("stock.csv"), csv);
+    const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--quantity-column",
+                                       "份数", "--rows", "2-4", "--print", "--printer", "Zebra"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "line 3 printed on Zebra\nline 3 printed on Zebra\nline 4 printed on Zebra\n"
+                       "line 5 printed on Zebra\nline 5 printed on Zebra\nline 5 printed on Zebra\n");
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    const std::vector<QImage> pages = decodeZplGraphics(*job);
+    const int expected[] = {2, 2, 3, 4, 4, 4};
+    ASSERT_EQ(pages.size(), std::size(expected));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const int n = expected[i];
+        const std::vector<ReadCode> codes = {
+            {QStringLiteral("Code128"), article(n).toLatin1()},
+            {QStringLiteral("QRCode"), "https://pinvaro.example/p/" + QByteArray::number(n)}};
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(pages[i])), codes) << "page " << i + 1;
+    }
+    EXPECT_FALSE(zebra.nextJob(1000));
+    EXPECT_EQ(jobTitles(), QStringList({"price-tag.hdat, rows 2-4"}));
+
+    // The whole table: its rows are counted for the title.
+    const ProgramRun whole = runProgram({"--batch", PriceTag, "--data", table, "--header",
+                                         "--quantity-column", "份数", "--print", "--printer", "Zebra"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    const std::optional<QByteArray> second = zebra.nextJob();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(decodeZplGraphics(*second).size(), 8u);
+    EXPECT_EQ(jobTitles(), QStringList({"price-tag.hdat, rows 2-4", "price-tag.hdat, rows 1-5"}));
+}
+
+// A queue that does not take the job prints none of the run, and says how many labels were in it.
+TEST_F(OneJobPrintTest, AJobTheQueueRefusesIsToldWithItsLabels) {
+    const QString table = writeFile(QStringLiteral("t.csv"), productLine(1) + productLine(2));
+    ASSERT_TRUE(server.run("cupsreject", {"Zebra"}).isEmpty());
+    const ProgramRun run =
+        runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", "Zebra"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    const QString err = QString::fromUtf8(run.err);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("pinvaro: printer Zebra did not accept the job: ")))
+        << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QStringLiteral(" (the job of 2 labels; none of them is printed)\n")))
+        << err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1);
+    EXPECT_FALSE(zebra.nextJob(1000));
 }
 
 } // namespace
