@@ -5,6 +5,7 @@
 #include "app/DocumentPrinting.h"
 #include "app/HeadlessBatch.h"
 #include "documents/PictureExport.h"
+#include "platform/CupsServer.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -38,6 +39,15 @@ std::optional<int> copyCount(const QString& text) {
         return std::nullopt;
     const int count = text.toInt();
     return count >= 1 ? std::optional(count) : std::nullopt;
+}
+
+// A printer's name, or a queue of another server written as CUPS writes its address; empty when it
+// is one, else what is wrong.
+QString printerProblem(const QString& printer) {
+    if (looksLikeQueueAddress(printer) && !parseQueueAddress(printer))
+        return QStringLiteral("--printer needs a queue's name or ipp://HOST:PORT/printers/QUEUE: %1")
+            .arg(printer);
+    return QString();
 }
 
 // Qt's own options, taken by the application object when the designer starts (-platform, -style, ...).
@@ -145,6 +155,8 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
         command.printer = parser.value(options.printer);
         if (command.printer.isEmpty())
             return invalid(QStringLiteral("--printer needs a printer's name"));
+        if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
+            return invalid(problem);
     }
     if (parser.isSet(options.copies)) {
         const QString value = parser.value(options.copies);
@@ -204,6 +216,8 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
+        return invalid(problem);
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
         return invalid(QStringLiteral("--batch needs a table: ") + usage);
     if (command.batchOutput == CommandLine::BatchOutput::Columns) {
@@ -357,16 +371,23 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
     case CommandLine::Mode::Batch:
         break;
     }
+    // A queue of another server: that server answers every question of the run, as CUPS_SERVER
+    // would make it, and the job goes to its queue.
+    CommandLine run = command;
+    if (const std::optional<RemoteQueue> remote = parseQueueAddress(command.printer)) {
+        useCupsServerOf(*remote);
+        run.printer = remote->queue;
+    }
     // No window is ever shown: the offscreen platform draws without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardQtMessage);
     // Only the program's name reaches Qt, so a -platform on the line cannot ask for a display.
     int qtArgc = std::min(argc, 1);
     QGuiApplication application(qtArgc, argv);
-    if (command.mode == CommandLine::Mode::Batch)
-        return runHeadlessBatch(command);
-    if (command.mode == CommandLine::Mode::Print) {
-        const DocumentPrinted printed = printDocument(command.document, command.printer, command.copies);
+    if (run.mode == CommandLine::Mode::Batch)
+        return runHeadlessBatch(run);
+    if (run.mode == CommandLine::Mode::Print) {
+        const DocumentPrinted printed = printDocument(run.document, run.printer, run.copies);
         const bool told = printResultLines(printed.jobs);
         if (printed.error)
             return fail(*printed.error);

@@ -15,11 +15,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -355,6 +357,76 @@ TEST_F(OneJobPrintTest, AJobTheQueueRefusesIsToldWithItsLabels) {
         << err.toStdString();
     EXPECT_EQ(err.count(u'\n'), 1);
     EXPECT_FALSE(zebra.nextJob(1000));
+}
+
+// A free TCP port of 127.0.0.1 for a scheduler to listen on; 0 when there is none.
+quint16 freePort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// A print server of its own on TCP, as another machine would be, beside the local scheduler: a queue
+// of it is named by its address, or found through CUPS_SERVER, and the run prints there.
+TEST_F(ProductionBatchTest, ARunPrintsOnAQueueOfAnotherServer) {
+    ASSERT_TRUE(QFileInfo(CupsScheduler).isExecutable()) << "the CUPS scheduler is not installed";
+    PrivateCupsServer remote;
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    remote.listenOnTcp(port);
+    ASSERT_EQ(remote.start(), QString());
+    SocketPrinter printer;
+    ASSERT_TRUE(printer.listen());
+    ASSERT_EQ(remote.addQueue("Shared", printer.deviceUri(), "drv:///sample.drv/zebra.ppd"), QString());
+    // The local scheduler, which this process and the program are pointed at, has no such queue.
+    PrivateCupsServer local;
+    ASSERT_EQ(local.start(), QString());
+
+    const QString table = writeFile(QStringLiteral("t.csv"), productLine(1) + productLine(2));
+    const QString address = QStringLiteral("ipp://127.0.0.1:%1/printers/Shared").arg(port);
+    const auto throughEnvironment = [&](QProcess& process) {
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), remote.tcpServer());
+        process.setProcessEnvironment(environment);
+    };
+    struct Case {
+        const char* how;
+        QString printer;
+        std::function<void(QProcess&)> prepare;
+    };
+    const Case cases[] = {
+        {"by its address", address, {}},
+        {"through CUPS_SERVER", QStringLiteral("Shared"), throughEnvironment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const ProgramRun run =
+            runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", c.printer}, QString(),
+                       60000, c.prepare);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "line 1 printed on Shared\nline 2 printed on Shared\n");
+        const std::optional<QByteArray> job = printer.nextJob();
+        ASSERT_TRUE(job) << remote.errorLog().toStdString();
+        const std::vector<QImage> pages = decodeZplGraphics(*job);
+        ASSERT_EQ(pages.size(), 2u);
+        for (int n = 1; n <= 2; ++n)
+            EXPECT_EQ(decodeCode128(onWhiteLabel(pages[n - 1], 40)), article(n));
+    }
+    // The local scheduler does not have it, and an address that names no queue is refused at once.
+    const ProgramRun local1 =
+        runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", "Shared"});
+    EXPECT_EQ(local1.exitCode, 1);
+    EXPECT_EQ(local1.err, "pinvaro: no such printer: Shared\n");
+    for (const QString& bad : {QStringLiteral("ipp://127.0.0.1:631/jobs/Shared"),
+                               QStringLiteral("ipp:///printers/x"), QStringLiteral("ipp://h/printers/")}) {
+        const ProgramRun refused =
+            runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", bad});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(
+            QString::fromUtf8(refused.err),
+            QStringLiteral("pinvaro: --printer needs a queue's name or ipp://HOST:PORT/printers/QUEUE: %1\n")
+                .arg(bad));
+    }
+    EXPECT_FALSE(printer.nextJob(1000));
 }
 
 } // namespace
