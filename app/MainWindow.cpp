@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
+#include "app/ArrangeIcons.h"
 #include "app/ToolbarIcons.h"
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
@@ -35,6 +36,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -44,6 +46,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -51,6 +54,9 @@ const QString WindowTitle = QStringLiteral("Veltrane - Pinvaro");
 const QString UntitledName = QStringLiteral("未命名");
 constexpr QSize WindowSize(984, 723);
 constexpr QRect ToolBarPlace(0, 0, 738, 60);
+// The alignment buttons, two rows of five, in the free room right of the toolbar.
+constexpr QRect ArrangePadPlace(744, 4, 149, 49);
+constexpr int ArrangeButtonSide = 24;
 
 const QString MultiCopyKey = QStringLiteral("多份打印模式");
 
@@ -124,6 +130,8 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     editor_->popupMenu().addSeparator();
     editor_->popupMenu().addAction(&undo_->undoAction());
     editor_->popupMenu().addAction(&undo_->redoAction());
+    buildArrangeMenu();
+    buildArrangePad();
 
     connectSurfaceView();
 
@@ -224,6 +232,81 @@ void MainWindow::buildMenus() {
     aboutMenu->addAction(QStringLiteral("帮助"), this, [this] { openAddress(addresses_.help); });
     aboutMenu->addSeparator();
     aboutMenu->addAction(QStringLiteral("版本"), this, &MainWindow::showVersion);
+}
+
+// Each item acts on the selected elements as one undo step. The shortcuts work wherever the focus is
+// in the window, as the menu's are.
+void MainWindow::buildArrangeMenu() {
+    arrangeMenu_ = new QMenu(QStringLiteral("排列"), this);
+    menuBar()->insertMenu(menuBar()->actions().value(1), arrangeMenu_);
+    connect(arrangeMenu_, &QMenu::aboutToShow, this, [this] { editor_->finishResizing(); });
+    struct Item {
+        const char* caption;
+        Alignment alignment;
+        QKeySequence keys;
+    };
+    const Item alignments[] = {
+        {"左对齐", Alignment::Left, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+        {"水平居中对齐", Alignment::Centre, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+        {"右对齐", Alignment::Right, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {"顶端对齐", Alignment::Top, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+        {"垂直居中对齐", Alignment::Middle, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        {"底端对齐", Alignment::Bottom, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+        {"在标签上水平居中", Alignment::LabelCentreHorizontal,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
+        {"在标签上垂直居中", Alignment::LabelCentreVertical, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)},
+    };
+    for (const Item& item : alignments) {
+        if (item.alignment == Alignment::Top || item.alignment == Alignment::LabelCentreHorizontal)
+            arrangeMenu_->addSeparator();
+        QAction* action =
+            arrangeMenu_->addAction(arrangeIcon(item.alignment), QString::fromUtf8(item.caption));
+        action->setShortcut(item.keys);
+        const Alignment alignment = item.alignment;
+        connect(action, &QAction::triggered, this, [this, alignment] { editor_->align(alignment); });
+    }
+    arrangeMenu_->addSeparator();
+    QAction* spreadAcross =
+        arrangeMenu_->addAction(arrangeIcon(Distribution::Horizontal), QStringLiteral("水平等距分布"));
+    spreadAcross->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    connect(spreadAcross, &QAction::triggered, this,
+            [this] { editor_->distribute(Distribution::Horizontal); });
+    QAction* spreadDown =
+        arrangeMenu_->addAction(arrangeIcon(Distribution::Vertical), QStringLiteral("垂直等距分布"));
+    spreadDown->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+    connect(spreadDown, &QAction::triggered, this, [this] { editor_->distribute(Distribution::Vertical); });
+    for (QAction* action : arrangeMenu_->actions()) {
+        if (!action->isSeparator()) {
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setToolTip(action->text() + QStringLiteral(" (") +
+                               action->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(")"));
+            addAction(action);
+        }
+    }
+}
+
+// The menu's items as small buttons: the alignments of the selection in the first row, those on the
+// label and the distributions in the second.
+void MainWindow::buildArrangePad() {
+    arrangePad_ = new QWidget(clientArea_);
+    arrangePad_->setObjectName(QStringLiteral("arrangePad"));
+    auto* grid = new QGridLayout(arrangePad_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    int index = 0;
+    for (QAction* action : arrangeMenu_->actions()) {
+        if (action->isSeparator())
+            continue;
+        auto* button = new QToolButton(arrangePad_);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(20, 20));
+        button->setFixedSize(ArrangeButtonSide, ArrangeButtonSide);
+        button->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(button, index < 6 ? 0 : 1, index < 6 ? index : index - 6);
+        ++index;
+    }
+    arrangePad_->setGeometry(ArrangePadPlace);
 }
 
 void MainWindow::buildStatusBar() {

@@ -102,6 +102,10 @@ public:
     ElementPanels& elementPanels() const { return *panels_; }
     CanvasEditor& canvasEditor() const { return *editor_; }
     UndoActions& undoActions() const { return *undo_; }
+    // "排列": the alignments and distributions of the selected elements, also on the buttons beside
+    // the toolbar.
+    QMenu& arrangeMenu() const { return *arrangeMenu_; }
+    QWidget& arrangePad() const { return *arrangePad_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +120,8 @@ private:
     void buildMenus();
     void buildStatusBar();
     void buildZoomItems(QMenu& menu);
+    void buildArrangeMenu();
+    void buildArrangePad();
     void showZoom(int percent);
     void connectSurfaceView();
     void layOutClientArea();
@@ -153,6 +159,8 @@ private:
     QAction* barcodeEnlargedAction_ = nullptr;
     QAction* multiCopyAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* arrangeMenu_ = nullptr;
+    QWidget* arrangePad_ = nullptr;
 
     std::optional<OnlineRun> onlineRun_; // made from the settings when the work starts, unless set
     bool backgroundWorkEnabled_ = true;
