@@ -6,7 +6,9 @@
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
 #include "designer/CanvasEditor.h"
+#include "designer/ClipboardCommands.h"
 #include "designer/DesignSurfaceView.h"
+#include "designer/ElementGeometryBox.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -24,6 +26,7 @@
 #include "platform/RecentDocuments.h"
 #include "platform/RecentFolders.h"
 #include "platform/SettingsFile.h"
+#include "platform/SystemClipboard.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
 #include "printing/BatchProgressDialog.h"
@@ -31,6 +34,7 @@
 #include "printing/CalibrationDialog.h"
 #include "printing/LabelPrinting.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -59,6 +63,9 @@ constexpr QRect ArrangePadPlace(744, 4, 149, 49);
 constexpr int ArrangeButtonSide = 24;
 
 const QString MultiCopyKey = QStringLiteral("多份打印模式");
+const QString GridKey = QStringLiteral("Grid");
+const QString SnapKey = QStringLiteral("SnapToGrid");
+constexpr int GridChoices[] = {1, 2, 5}; // millimetres
 
 struct ToolbarEntry {
     const char* caption; // nullptr for a separator
@@ -132,6 +139,10 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     editor_->popupMenu().addAction(&undo_->redoAction());
     buildArrangeMenu();
     buildArrangePad();
+    buildEditMenu();
+    for (QAction* menu : menuBar()->actions())
+        if (menu->text() == QStringLiteral("选项") && menu->menu() != nullptr)
+            buildGridItems(*menu->menu());
 
     connectSurfaceView();
 
@@ -232,6 +243,102 @@ void MainWindow::buildMenus() {
     aboutMenu->addAction(QStringLiteral("帮助"), this, [this] { openAddress(addresses_.help); });
     aboutMenu->addSeparator();
     aboutMenu->addAction(QStringLiteral("版本"), this, &MainWindow::showVersion);
+}
+
+// The items act on the selected elements. Delete is the surface's key, so that it still deletes text
+// in a panel's boxes; the other shortcuts work wherever the focus is in the window, and text boxes
+// keep their own Ctrl+X, C, V and A while they have the focus.
+void MainWindow::buildEditMenu() {
+    systemClipboard_ = std::make_unique<SystemClipboard>();
+    clipboardCommands_ = new ClipboardCommands(session_, *editor_, *systemClipboard_, dialogs_, this);
+    editMenu_ = new QMenu(QStringLiteral("编辑"), this);
+    menuBar()->insertMenu(arrangeMenu_->menuAction(), editMenu_);
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { editor_->finishResizing(); });
+    const auto addItem = [this](const QString& caption, QList<QKeySequence> keys, auto slot) {
+        QAction* action = editMenu_->addAction(caption, this, slot);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    addItem(QStringLiteral("剪切"), {QKeySequence(Qt::CTRL | Qt::Key_X)},
+            [this] { clipboardCommands_->cut(); });
+    addItem(QStringLiteral("复制"), {QKeySequence(Qt::CTRL | Qt::Key_C)},
+            [this] { clipboardCommands_->copy(); });
+    addItem(QStringLiteral("粘贴"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+            [this] { clipboardCommands_->paste(); });
+    addItem(QStringLiteral("创建副本"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+            [this] { clipboardCommands_->duplicate(); });
+    editMenu_->addSeparator();
+    QAction* remove =
+        editMenu_->addAction(QStringLiteral("删除"), this, [this] { editor_->deleteCurrent(); });
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    surfaceView().addAction(remove);
+    addItem(QStringLiteral("全选"), {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { editor_->selectAll(); });
+    editMenu_->addSeparator();
+    QAction* geometry =
+        addItem(ElementGeometryBox::Title, {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Return)},
+                [this] { editor_->editGeometry(); });
+    // The element's own menu reaches the box too.
+    editor_->popupMenu().insertAction(editor_->popupMenu().actions().value(4), geometry);
+}
+
+void MainWindow::setClipboard(Clipboard& clipboard) {
+    clipboardCommands_->setClipboard(clipboard);
+}
+
+void MainWindow::buildGridItems(QMenu& menu) {
+    menu.addSeparator();
+    QMenu* grid = menu.addMenu(QStringLiteral("网格"));
+    gridGroup_ = new QActionGroup(this);
+    QAction* none = grid->addAction(QStringLiteral("无"));
+    none->setData(0);
+    none->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0));
+    gridGroup_->addAction(none);
+    for (const int millimetres : GridChoices) {
+        QAction* choice = grid->addAction(QStringLiteral("%1 mm").arg(millimetres));
+        choice->setData(millimetres);
+        choice->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (Qt::Key_0 + millimetres)));
+        gridGroup_->addAction(choice);
+    }
+    for (QAction* choice : gridGroup_->actions()) {
+        choice->setCheckable(true);
+        choice->setShortcutContext(Qt::WindowShortcut);
+        addAction(choice);
+    }
+    none->setChecked(true);
+    snapAction_ = menu.addAction(QStringLiteral("对齐网格"));
+    snapAction_->setCheckable(true);
+    snapAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    snapAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(snapAction_);
+    // Each choice is written at once, like 多份打印模式.
+    connect(gridGroup_, &QActionGroup::triggered, this, [this] {
+        settings_.writeSetting(GridKey, QString::number(gridMillimetres()));
+        applyGrid();
+    });
+    connect(snapAction_, &QAction::triggered, this, [this] {
+        settings_.writeSetting(SnapKey, snapAction_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        applyGrid();
+    });
+}
+
+int MainWindow::gridMillimetres() const {
+    const QAction* checked = gridGroup_->checkedAction();
+    return checked == nullptr ? 0 : checked->data().toInt();
+}
+
+bool MainWindow::snapsToGrid() const {
+    return snapAction_->isChecked() && gridMillimetres() > 0;
+}
+
+// Snapping needs a grid to snap to: without one it is greyed and nothing snaps.
+void MainWindow::applyGrid() {
+    const int pitch = gridMillimetres() * PixelsPerMm;
+    surfaceView().setGridPitch(pitch);
+    snapAction_->setEnabled(pitch > 0);
+    editor_->setSnapPitch(snapsToGrid() ? pitch : 0);
 }
 
 // Each item acts on the selected elements as one undo step. The shortcuts work wherever the focus is
@@ -484,6 +591,13 @@ void MainWindow::startBackgroundWork() {
 
 void MainWindow::readStartupSettings() {
     multiCopyAction_->setChecked(settings_.readSetting(MultiCopyKey) == QStringLiteral("1"));
+    // Any other value than the choices offered is no grid.
+    const QString grid = settings_.readSetting(GridKey);
+    for (QAction* choice : gridGroup_->actions())
+        if (choice->data().toString() == grid)
+            choice->setChecked(true);
+    snapAction_->setChecked(settings_.readSetting(SnapKey) == QStringLiteral("1"));
+    applyGrid();
     session_.geometry.paperSpacing = paperSpacingSetting(settings_);
 }
 
