@@ -77,8 +77,10 @@ QImage pictureOfElements(const SurfaceContent& elements) {
     }
     const std::int64_t width = right - left;
     const std::int64_t height = bottom - top;
-    // Elements far apart, or hugely enlarged, would make a picture no program could take.
-    if (!any || width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels) {
+    // Elements far apart, or hugely enlarged, would make a picture no program could take; the
+    // elements themselves are on the clipboard all the same.
+    constexpr std::int64_t LargestPicturePixels = 16'000'000;
+    if (!any || width > MaxPictureSide || height > MaxPictureSide || width * height > LargestPicturePixels) {
         return {};
     }
     return surface.captureRegion(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),

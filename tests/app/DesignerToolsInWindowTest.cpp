@@ -6,8 +6,8 @@
 #include "designer/DesignSurfaceView.h"
 #include "designer/ElementGeometryBox.h"
 #include "designer/SelectionMarker.h"
-#include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
 #include "elements/text/TextFields.h"
 #include "support/BarcodeDecoding.h"
 #include "support/ScriptedClipboard.h"
@@ -270,4 +270,42 @@ TEST_F(DesignerToolsInWindow, PositionAndSizeBoxMovesAndResizesThroughTheKindAsO
     box.widthBox().setValue(30.0);
     QTest::keyClick(&box.widthBox(), Qt::Key_Escape);
     EXPECT_EQ(session.surface.objectWidth(picture), 100);
+}
+
+TEST_F(DesignerToolsInWindow, GridAndSnapAreToggledInOptionsAndRemembered) {
+    MainWindow& shell = labelWindow();
+    EXPECT_EQ(shell.gridMillimetres(), 0);
+    EXPECT_FALSE(item(QStringLiteral("对齐网格"))->isEnabled()); // nothing to snap to yet
+    item(QStringLiteral("2 mm"))->trigger();
+    item(QStringLiteral("对齐网格"))->trigger();
+    EXPECT_EQ(shell.surfaceView().gridPitch(), 20);
+    EXPECT_TRUE(shell.snapsToGrid());
+    EXPECT_EQ(editor().snapPitch(), 20);
+
+    // A drag lands on the grid; the grid itself is never part of what is saved, exported or printed.
+    const std::int32_t id = addText({0, 0}, {30, 10});
+    QTest::mousePress(&shell.surfaceView(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(&shell.surfaceView(), QPoint(37, 18));
+    QTest::mouseRelease(&shell.surfaceView(), Qt::LeftButton, {}, QPoint(37, 18));
+    EXPECT_EQ(at(id), QPoint(40, 20));
+    hideSelectionMarker(session.surface);
+    const QImage captured = session.surface.captureRegion(0, 0, 470, 300);
+    EXPECT_EQ(captured.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
+
+    SettingsFile written(settingsPath());
+    EXPECT_EQ(written.readSetting(QStringLiteral("Grid")), QStringLiteral("2"));
+    EXPECT_EQ(written.readSetting(QStringLiteral("SnapToGrid")), QStringLiteral("1"));
+    item(QStringLiteral("无"))->trigger();
+    EXPECT_EQ(editor().snapPitch(), 0);
+    EXPECT_EQ(shell.surfaceView().gridPitch(), 0);
+    EXPECT_EQ(written.readSetting(QStringLiteral("Grid")), QStringLiteral("0"));
+}
+
+// Read at start-up; a value that is no choice offered is no grid.
+TEST_F(DesignerToolsInWindow, TheGridOfBootIniIsTheOneAtStartUp) {
+    writeSettings("[Pinvaro]\nGrid=5\nSnapToGrid=1\n");
+    MainWindow& shell = labelWindow();
+    EXPECT_EQ(shell.gridMillimetres(), 5);
+    EXPECT_EQ(shell.surfaceView().gridPitch(), 50);
+    EXPECT_EQ(editor().snapPitch(), 50);
 }

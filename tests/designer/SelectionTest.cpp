@@ -2,6 +2,7 @@
 #include "EditingFixture.h"
 
 #include <QPainter>
+#include <QSlider>
 
 #include <vector>
 
@@ -226,4 +227,43 @@ TEST_F(SelectionFixture, AlignmentsMoveTheSelectionAsOneStepAndNeedEnoughElement
     EXPECT_EQ(session.history.undoCount(), steps + 2);
     session.history.undo(session.surface);
     EXPECT_EQ(at(c), QPoint(300, 150));
+}
+
+TEST_F(SelectionFixture, WithSnappingDragsKeysAndTheSliderLandOnTheGrid) {
+    editor->setSnapPitch(20);
+    // Pressed 5 pixels into a; dragged so that its corner would be at (47, 33): it lands on (40, 40).
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(25, 25));
+    QTest::mouseMove(view, QPoint(52, 38));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(52, 38));
+    EXPECT_EQ(at(a), QPoint(40, 40));
+
+    // Keys go to the next grid line that way; the others selected keep their distance.
+    session.surface.moveObject(a, 43, 40);
+    editor->select({a, b}, a);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(at(a), QPoint(60, 40));
+    EXPECT_EQ(at(b), QPoint(137, 60));
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(at(a), QPoint(40, 40));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(at(a), QPoint(40, 20));
+
+    // The slider ends on whole grid steps of width: 60 pixels at 160 % would be 96, snapped to 100.
+    session.editing.currentElement = b;
+    editor->startResize();
+    editor->resizeSlider().setValue(80);
+    EXPECT_EQ(session.surface.objectWidth(b), 100);
+
+    // Without snapping everything moves freely again.
+    editor->setSnapPitch(0);
+    editor->select({a});
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(at(a), QPoint(41, 20));
+}
+
+TEST_F(SelectionFixture, TheGridShowsOnScreenButNeverInACapture) {
+    view->setGridPitch(50);
+    const QImage shown = shownPixels(*view);
+    EXPECT_NE(shown.pixel(50, 250), shown.pixel(52, 250)); // a grid line at x = 50, empty label beside it
+    EXPECT_EQ(session.surface.captureRegion(50, 250, 1, 1).pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
