@@ -13,6 +13,8 @@
 #include <optional>
 
 class ElementPanel;
+class QPainter;
+class QRectF;
 class QWidget;
 class QrGenerator;
 struct LabelSession;
@@ -90,6 +92,14 @@ public:
     virtual QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
                                const std::optional<QString>& rowContent, const QImage& picture,
                                QSize dots) const;
+
+    // Draws the element into a vector output (a PDF page) over box, in the painter's units, from what
+    // it is made of: text as text that can be selected, codes and lines as filled shapes. Only where
+    // the picture on the surface is exactly what the descriptor (or the row's content) draws, as for
+    // drawnInDots; false where the kind has no such drawing, and the caller draws the picture.
+    virtual bool paintVector(ElementServices& services, QPainter& painter,
+                             const ElementDescriptor& descriptor, const std::optional<QString>& rowContent,
+                             const QImage& picture, const QRectF& box) const;
 };
 
 // Whether the two pictures have the same pixels, whatever their formats.

@@ -21,6 +21,11 @@ QImage ElementType::drawnInDots(QrGenerator&, const ElementDescriptor&, const st
     return QImage();
 }
 
+bool ElementType::paintVector(ElementServices&, QPainter&, const ElementDescriptor&,
+                              const std::optional<QString>&, const QImage&, const QRectF&) const {
+    return false;
+}
+
 bool samePixels(const QImage& a, const QImage& b) {
     return a.size() == b.size() &&
            a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodeType.h"
 
+#include "elements/VectorPainting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -84,4 +90,31 @@ QImage BarcodeType::drawnInDots(QrGenerator&, const ElementDescriptor& descripto
         }
     }
     return QImage();
+}
+
+bool BarcodeType::paintVector(ElementServices&, QPainter& painter, const ElementDescriptor& descriptor,
+                              const std::optional<QString>& rowContent, const QImage& picture,
+                              const QRectF& box) const {
+    if (picture.isNull())
+        return false;
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    const QString content = rowContent.value_or(fields.content);
+    for (const bool enlarged : {false, true}) {
+        const BarcodeResult result =
+            renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(), enlarged);
+        if (!result.ok() || !samePixels(result.picture, picture))
+            continue;
+        // The bars as filled rectangles; the text under them as the picture draws it.
+        const std::int32_t barsEnd =
+            std::min(picture.height(), result.symbol.barsTop + result.symbol.barHeight);
+        const double scaleY = box.height() / picture.height();
+        const QRect textBand(0, barsEnd, picture.width(), picture.height() - barsEnd);
+        if (!textBand.isEmpty())
+            painter.drawImage(
+                QRectF(box.left(), box.top() + barsEnd * scaleY, box.width(), textBand.height() * scaleY),
+                picture.copy(textBand));
+        paintDarkPixels(painter, picture, box, QRect(0, 0, picture.width(), barsEnd));
+        return true;
+    }
+    return false;
 }

@@ -23,4 +23,7 @@ public:
     QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
                        const std::optional<QString>& rowContent, const QImage& picture,
                        QSize dots) const override;
+    bool paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
+                     const std::optional<QString>& rowContent, const QImage& picture,
+                     const QRectF& box) const override;
 };

@@ -6,6 +6,7 @@
 #include "designer/ProgramServices.h"
 #include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
+#include "elements/VectorPainting.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "elements/qr/QrPanel.h"
@@ -99,4 +100,20 @@ QImage QrType::drawnInDots(QrGenerator& generator, const ElementDescriptor& desc
     }
     // Null below two dots a module.
     return renderQrElement(generator, content, side).picture;
+}
+
+bool QrType::paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
+                         const std::optional<QString>& rowContent, const QImage& picture,
+                         const QRectF& box) const {
+    if (picture.isNull())
+        return false;
+    // The modules of the very symbol the label shows, as the squares they are.
+    const QImage drawn =
+        rowContent
+            ? wholeQrSymbol(services.generator, *rowContent, picture.width())
+            : renderQrElement(services.generator, QrFields::of(descriptor).content, picture.width()).picture;
+    if (!samePixels(drawn, picture))
+        return false;
+    paintDarkPixels(painter, picture, box, picture.rect());
+    return true;
 }

@@ -128,14 +128,8 @@ ShapeOutline shapeOutlineInBox(const ShapeOutline& outline, QSize box) {
     return scaled;
 }
 
-QImage drawShape(const ShapeOutline& outline) {
-    if (!pictureSizeAllowed(outline.box.width(), outline.box.height()))
-        return QImage();
-    QImage picture(outline.box, QImage::Format_RGB32);
-    if (picture.isNull())
-        return picture;
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
+void paintShape(QPainter& painter, const ShapeOutline& outline) {
+    painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     if (outline.form == ShapeForm::Line && (outline.horizontal || outline.vertical)) {
@@ -145,17 +139,29 @@ QImage drawShape(const ShapeOutline& outline) {
         const int down = outline.box.height();
         if (outline.horizontal) {
             const int band = std::min(outline.lineWidth, down);
-            painter.fillRect(QRect(0, (down - band) / 2, across, band), Qt::black);
+            painter.drawRect(QRect(0, (down - band) / 2, across, band));
         } else {
             const int band = std::min(outline.lineWidth, across);
-            painter.fillRect(QRect((across - band) / 2, 0, band, down), Qt::black);
+            painter.drawRect(QRect((across - band) / 2, 0, band, down));
         }
-        return picture;
+    } else {
+        const bool curved =
+            outline.form == ShapeForm::Ellipse || outline.form == ShapeForm::Line || outline.radius > 0;
+        painter.setRenderHint(QPainter::Antialiasing, curved);
+        painter.drawPath(outline.form == ShapeForm::Line ? slantedLine(outline) : closedShape(outline));
     }
-    const bool curved =
-        outline.form == ShapeForm::Ellipse || outline.form == ShapeForm::Line || outline.radius > 0;
-    painter.setRenderHint(QPainter::Antialiasing, curved);
-    painter.drawPath(outline.form == ShapeForm::Line ? slantedLine(outline) : closedShape(outline));
+    painter.restore();
+}
+
+QImage drawShape(const ShapeOutline& outline) {
+    if (!pictureSizeAllowed(outline.box.width(), outline.box.height()))
+        return QImage();
+    QImage picture(outline.box, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    paintShape(painter, outline);
     return picture;
 }
 

@@ -4,6 +4,7 @@
 #include "elements/shape/ShapeFields.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QString>
 
@@ -45,6 +46,9 @@ ShapeOutline shapeOutlineInBox(const ShapeOutline& outline, QSize box);
 
 // Black on white, every straight edge on whole units.
 QImage drawShape(const ShapeOutline& outline);
+// The black of the shape painted from the painter's origin, one unit of the outline a unit of the
+// painter: into a picture, or as filled paths of a vector output.
+void paintShape(QPainter& painter, const ShapeOutline& outline);
 
 // A slant within this many degrees of the horizontal or the vertical is taken as a straight line:
 // no label wants a line that climbs a tenth of a millimetre over its length.

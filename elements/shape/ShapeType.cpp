@@ -8,6 +8,9 @@
 #include "elements/shape/ShapeFields.h"
 #include "elements/shape/ShapePanel.h"
 
+#include <QPainter>
+#include <QRectF>
+
 namespace {
 
 // A resized length as the size box would hold it, keeping the sign a rising line's height has.
@@ -62,4 +65,20 @@ QImage ShapeType::drawnInDots(QrGenerator&, const ElementDescriptor& descriptor,
     if (!layout.outline || !samePixels(drawShape(*layout.outline), picture))
         return QImage();
     return drawShape(shapeOutlineInBox(*layout.outline, dots));
+}
+
+bool ShapeType::paintVector(ElementServices&, QPainter& painter, const ElementDescriptor& descriptor,
+                            const std::optional<QString>&, const QImage& picture, const QRectF& box) const {
+    const std::optional<ShapeFields> fields = ShapeFields::of(descriptor);
+    if (!fields || picture.isNull())
+        return false;
+    const ShapeLayout layout = designShapeOutline(*fields);
+    if (!layout.outline || !samePixels(drawShape(*layout.outline), picture))
+        return false;
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / picture.width(), box.height() / picture.height());
+    paintShape(painter, *layout.outline);
+    painter.restore();
+    return true;
 }
