@@ -83,6 +83,7 @@ struct Options {
     QCommandLineOption header{QStringLiteral("header"), QString()};
     QCommandLineOption pictures{QStringLiteral("pictures"), QString(), QStringLiteral("DIR")};
     QCommandLineOption columns{QStringLiteral("columns"), QString()};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("FILE")};
     QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
     QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
     QCommandLineOption rows{QStringLiteral("rows"), QString(), QStringLiteral("FROM-TO")};
@@ -90,8 +91,8 @@ struct Options {
     QCommandLineOption map{QStringLiteral("map"), QString(), QStringLiteral("ELEMENT=HEADER")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,     &version, &exportPicture, &print,  &batch, &data,           &header,
-                &pictures, &columns, &printer,       &copies, &rows,  &quantityColumn, &map};
+        return {&help,    &version, &exportPicture, &print, &batch,          &data, &header, &pictures,
+                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &pdf};
     }
 };
 
@@ -172,25 +173,25 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
 
 constexpr auto BatchUsage =
     "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
-    "[--map ELEMENT=HEADER ...] (--pictures DIR | --print [--printer NAME] | --columns)";
+    "[--map ELEMENT=HEADER ...] (--pictures DIR | --pdf FILE | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
 CommandLine checkBatch(const QCommandLineParser& parser, const Options& options, const QStringList& given) {
     const QString usage = QString::fromLatin1(BatchUsage);
-    const QStringList allowed{QStringLiteral("batch"),           QStringLiteral("data"),
-                              QStringLiteral("header"),          QStringLiteral("pictures"),
-                              QStringLiteral("print"),           QStringLiteral("columns"),
-                              QStringLiteral("printer"),         QStringLiteral("rows"),
-                              QStringLiteral("quantity-column"), QStringLiteral("map")};
+    const QStringList allowed{
+        QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
+        QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
+        QStringLiteral("printer"),  QStringLiteral("rows"),  QStringLiteral("quantity-column"),
+        QStringLiteral("map"),      QStringLiteral("pdf")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
     const QStringList documents = parser.positionalArguments();
     if (documents.size() != 1)
         return invalid(QStringLiteral("--batch needs a document: ") + usage);
-    for (const QCommandLineOption* option :
-         {&options.data, &options.pictures, &options.printer, &options.rows, &options.quantityColumn})
+    for (const QCommandLineOption* option : {&options.data, &options.pictures, &options.printer,
+                                             &options.rows, &options.quantityColumn, &options.pdf})
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return invalid(
                 QStringLiteral("%1 needs a value: %2").arg(spelled(option->names().constLast()), usage));
@@ -206,6 +207,11 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         command.batchOutput = CommandLine::BatchOutput::Pictures;
         command.output = parser.value(options.pictures);
     }
+    if (parser.isSet(options.pdf)) {
+        ++outputs;
+        command.batchOutput = CommandLine::BatchOutput::Pdf;
+        command.output = parser.value(options.pdf);
+    }
     if (parser.isSet(options.print)) {
         ++outputs;
         command.batchOutput = CommandLine::BatchOutput::Print;
@@ -215,7 +221,8 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         command.batchOutput = CommandLine::BatchOutput::Columns;
     }
     if (outputs != 1)
-        return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
+        return invalid(QStringLiteral("--batch needs one of --pictures, --pdf, --print and --columns: ") +
+                       usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
     if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
@@ -327,7 +334,7 @@ QString commandLineHelp() {
         "                                      further ones at the spacing of the settings file\n"
         "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
         "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
-        "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
+        "               (--pictures DIR | --pdf FILE | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
         "                                      input), its fields in the label's columns; --header\n"
@@ -337,7 +344,8 @@ QString commandLineHelp() {
         "                                      (a header's name or a number) says; --map lets\n"
         "                                      the element (its number or name in --columns) take\n"
         "                                      the column of that header. --pictures writes one\n"
-        "                                      PNG per label into DIR and lists the files; --print\n"
+        "                                      PNG per label into DIR and lists the files; --pdf\n"
+        "                                      writes FILE, a PDF of one page per label; --print\n"
         "                                      prints the run as one job of a page per label on\n"
         "                                      the printer NAME (a queue, or ipp://HOST:PORT/\n"
         "                                      printers/QUEUE) or the default printer; --columns\n"

@@ -12,6 +12,7 @@
 #include "elements/ElementTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
+#include "printing/LabelPdf.h"
 #include "printing/LabelPrinting.h"
 #include "printing/PrintPreview.h"
 #include "qr/PictureCodec.h"
@@ -492,6 +493,33 @@ BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& contro
     PictureWriter writer(context, folder, progress);
     writeLabels(run, writer, outcome);
     writer.finish(outcome);
+    return outcome;
+}
+
+BatchOutcome runBatchPdf(BatchContext& context, const BatchControls& controls, BatchRows& rows, LabelPdf& pdf,
+                         BatchProgress* progress) {
+    BatchOutcome outcome;
+    RunState run(context, controls, rows, progress);
+    DesignSurface& surface = context.session.surface;
+    const auto addPage = [&] {
+        const bool markerShown = surface.isVisible(SelectionMarkerId);
+        hideSelectionMarker(surface);
+        pdf.addPage(context.session, context.generator, &context.rowContents);
+        surface.setVisible(SelectionMarkerId, markerShown);
+        ++outcome.labels;
+    };
+    if (run.printFirst()) {
+        if (!run.startDesigned(outcome))
+            return outcome;
+        addPage();
+    }
+    if (!run.nextRow(outcome))
+        return outcome;
+    do {
+        if (!run.fillCurrent(outcome))
+            break;
+        addPage();
+    } while (run.goOn(outcome));
     return outcome;
 }
 

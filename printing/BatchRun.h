@@ -21,6 +21,7 @@
 class DesignSurface;
 class Dialogs;
 class ElementPanelOpener;
+class LabelPdf;
 class QrGenerator;
 struct LabelSession;
 
@@ -167,6 +168,11 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
 // failure box is shown and nothing is asked; the design is put back as at the end of every run.
 std::vector<QImage> previewBatchLabels(BatchContext& context, const BatchControls& controls, BatchRows& rows,
                                        int count, const PrinterRaster& raster);
+
+// One page of the PDF per label, as "生成图片" makes one picture per label: the designed label first
+// when printFirst, then one page per non-empty row, codes and texts drawn as vectors from the row.
+BatchOutcome runBatchPdf(BatchContext& context, const BatchControls& controls, BatchRows& rows, LabelPdf& pdf,
+                         BatchProgress* progress = nullptr);
 
 // "生成图片" into folder (already chosen): one PNG per label, never replacing a file.
 BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& controls, BatchRows& rows,

@@ -371,7 +371,7 @@ TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     const ProgramRun run = runProgram({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("--batch DOCUMENT --data TABLE [--header]")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("(--pictures DIR | --print [--printer NAME] | --columns)"));
+    EXPECT_TRUE(run.out.contains("(--pictures DIR | --pdf FILE | --print [--printer NAME] | --columns)"));
 }
 
 // When standard output cannot take the results, a script would not learn which pictures were written:

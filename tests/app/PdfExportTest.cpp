@@ -6,9 +6,11 @@
 #include "support/CodeReading.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -26,11 +28,12 @@ QByteArray popplerOutput(const QString& tool, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
-// The PDF's one page rendered at dpi dots per inch, in grey.
-QImage rendered(const QString& pdf, int dpi, const QTemporaryDir& folder) {
-    const QString prefix = folder.filePath(QStringLiteral("page-%1").arg(dpi));
+// A page of the PDF (from 1) rendered at dpi dots per inch, in grey.
+QImage rendered(const QString& pdf, int dpi, const QTemporaryDir& folder, int page = 1) {
+    const QString prefix = folder.filePath(QStringLiteral("page-%1-%2").arg(dpi).arg(page));
     popplerOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+                   QString::number(page), QStringLiteral("-l"), QString::number(page),
                    QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
@@ -96,6 +99,46 @@ TEST(PdfExportTest, ExampleLabelsScanReadAndEmbedTheirFonts) {
     ASSERT_GE(fontLines.size(), 3);
     for (qsizetype i = 2; i < fontLines.size(); ++i)
         EXPECT_TRUE(fontLines[i].contains(" yes ")) << fontLines[i].toStdString(); // embedded
+}
+
+// --batch --pdf: a page per line of the table, each with its line's texts and codes.
+TEST(PdfExportTest, ABatchWritesAPagePerLine) {
+    QTemporaryDir folder;
+    const QString table = folder.filePath(QStringLiteral("products.csv"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("名称,价格,网址,条码\n"
+               "红茶 100克,¥ 12.50,https://pinvaro.example/p/1,6901234567892\n"
+               "\n"
+               "绿茶 200克,¥ 25.00,https://pinvaro.example/p/2,4006381333931\n");
+    file.close();
+    const QString pdf = folder.filePath(QStringLiteral("run.pdf"));
+    const ProgramRun run = runProgram(
+        {QStringLiteral("--batch"), QStringLiteral(PINVARO_EXAMPLES "/price-tag.hdat"),
+         QStringLiteral("--data"), table, QStringLiteral("--header"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, pdf.toUtf8() + '\n');
+    const QByteArray info = popplerOutput(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << info.toStdString();
+    const struct {
+        const char* text;
+        const char* qr;
+        const char* barcode;
+    } pages[] = {{"红茶 100克", "https://pinvaro.example/p/1", "6901234567892"},
+                 {"绿茶 200克", "https://pinvaro.example/p/2", "4006381333931"}};
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const auto& expected = pages[page - 1];
+        std::vector<ReadCode> codes{{QStringLiteral("Code128"), expected.barcode},
+                                    {QStringLiteral("QRCode"), expected.qr}};
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(rendered(pdf, 300, folder, page), 1)), codes);
+        const QString text = QString::fromUtf8(popplerOutput(
+            QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), pdf, QStringLiteral("-")}));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected.text))) << text.toStdString();
+    }
 }
 
 TEST(PdfExportTest, ADocumentThatDoesNotOpenWritesNothing) {
