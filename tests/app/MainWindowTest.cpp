@@ -473,3 +473,27 @@ TEST_F(ShellTest, OpeningTheMenuEndsAWheelResizeFirst) {
     EXPECT_EQ(session.surface.objectScaleX(id), 1000);
     EXPECT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("15"));
 }
+
+// 导出图片 offers PDF too: a name ending in .pdf writes the label as a PDF whose text is text.
+TEST_F(ShellTest, ExportingToPdfWritesThePdf) {
+    initialiseClosingGallery();
+    MainWindow& w = window();
+    defineDefaultLabel(session);
+    emit w.documentCommands().newLabelDefined();
+    const CanvasFont font = textFont(QStringLiteral("DejaVu Sans"), QStringLiteral("10"), false, false, false,
+                                     session.geometry.fontCalibration);
+    session.placement.place(0, renderText(session.canvas, QStringLiteral("Pinvaro PDF"), font, 0),
+                            composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                                  QStringLiteral("10"), 0, QStringLiteral("Pinvaro PDF")));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("label.PDF"));
+    dialogs.fileAnswers = {path};
+    w.documentCommands().exportPicture();
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/FontFile2")); // the font is embedded
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
+}
