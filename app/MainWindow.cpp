@@ -12,6 +12,7 @@
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "designer/UndoActions.h"
 #include "documents/LabelGeometryCheck.h"
@@ -143,6 +144,7 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     editor_->popupMenu().addAction(&undo_->redoAction());
     buildArrangeMenu();
     buildArrangePad();
+    buildTurnItems();
     buildEditMenu();
     for (QAction* menu : menuBar()->actions())
         if (menu->text() == QStringLiteral("选项") && menu->menu() != nullptr)
@@ -455,6 +457,34 @@ void MainWindow::buildShapeItems(QMenu& menu) {
     });
     insertShape->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     menu.addSeparator();
+}
+
+// Quarter turns of the selected elements, at the end of 排列 and in the element's right-click menu.
+void MainWindow::buildTurnItems() {
+    struct Turn {
+        const char* caption;
+        int degrees;
+        QKeySequence keys;
+    };
+    const Turn turns[] = {
+        {"顺时针旋转90°", 90, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"旋转180°", 180, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+        {"逆时针旋转90°", 270, QKeySequence(Qt::CTRL | Qt::Key_L)},
+    };
+    arrangeMenu_->addSeparator();
+    editor_->popupMenu().addSeparator();
+    for (const Turn& turn : turns) {
+        QAction* action = arrangeMenu_->addAction(QString::fromUtf8(turn.caption));
+        action->setShortcut(turn.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int degrees = turn.degrees;
+        connect(action, &QAction::triggered, this, [this, degrees] {
+            editor_->finishResizing();
+            turnElements(session_.surface, session_.history, editor_->selectedElements(),
+                         session_.editing.currentElement, degrees);
+        });
+        editor_->popupMenu().addAction(action);
+    }
 }
 
 // 打印预览 in 菜单 and in the menu of the toolbar's 打印, whose click still prints at once.

@@ -138,6 +138,7 @@ private:
     void buildGridItems(QMenu& menu);
     void applyGrid();
     void buildShapeItems(QMenu& menu);
+    void buildTurnItems();
     void buildPreviewItems(QMenu& menu);
     void showPrintPreview();
     void showZoom(int percent);

@@ -7,6 +7,7 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "elements/ElementTypes.h"
@@ -393,13 +394,32 @@ std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
     return hidden;
 }
 
+namespace {
+
+// Turns the element's picture (and its scales) by degrees about its top-left corner's box, without the
+// history: a turned element's kind draws it upright.
+void turnPictureBack(DesignSurface& surface, std::int32_t id, int degrees) {
+    surface.setPicture(id, turnedPicture(surface.picture(id), degrees));
+    if (degrees % 180 != 0)
+        surface.setScale(id, surface.objectScaleY(id), surface.objectScaleX(id));
+}
+
+} // namespace
+
 QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
     const ElementDescriptor descriptor = parseDescriptor(context.session.surface.getTag(id));
     const ElementType* type = elementType(descriptor.kind);
     if (type == nullptr)
         return QString();
     ElementServices services{context.session, context.generator};
+    // A turned element is drawn upright with the row's content and turned again.
+    DesignSurface& surface = context.session.surface;
+    const int turn = quarterTurnOf(descriptor);
+    if (turn != 0)
+        turnPictureBack(surface, id, turn);
     const ElementSubstitution substituted = type->substitute(services, id, descriptor, content);
+    if (turn != 0)
+        turnPictureBack(surface, id, -turn);
     showFailureOnce(context, substituted.failureBox);
     // Printing draws the element anew in the printer's dots from the row's content.
     context.rowContents.insert(id, content.text);

@@ -5,6 +5,7 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "elements/ElementTypes.h"
 
@@ -87,7 +88,18 @@ void LabelPdf::addPage(LabelSession& session, QrGenerator& generator, const RowC
             if (const auto content = rowContents->constFind(id); content != rowContents->constEnd())
                 rowContent = *content;
         }
-        if (type && type->paintVector(services, w.painter, descriptor, rowContent, picture, box))
+        // A turned element is painted upright into its upright box, the page turned under it.
+        const int turn = quarterTurnOf(descriptor);
+        const QSizeF upright = turn == 90 || turn == 270 ? box.size().transposed() : box.size();
+        w.painter.save();
+        w.painter.translate(box.center());
+        w.painter.rotate(turn);
+        const bool painted =
+            type &&
+            type->paintVector(services, w.painter, descriptor, rowContent, turnedPicture(picture, -turn),
+                              QRectF(QPointF(-upright.width() / 2, -upright.height() / 2), upright));
+        w.painter.restore();
+        if (painted)
             continue;
         w.painter.drawImage(box, picture);
     }

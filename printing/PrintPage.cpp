@@ -4,6 +4,7 @@
 #include "base/PictureBound.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
+#include "designer/QuarterTurn.h"
 #include "elements/ElementTypes.h"
 
 #include <QPainter>
@@ -67,8 +68,13 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
                 if (const auto content = rowContents->constFind(id); content != rowContents->constEnd())
                     rowContent = *content;
             }
+            // A turned element is drawn upright in its upright dots and turned, whole dots moved whole.
+            const int turn = quarterTurnOf(descriptor);
             const QImage redrawn =
-                type ? type->drawnInDots(generator, descriptor, rowContent, picture, dots) : QImage();
+                type ? turnedPicture(type->drawnInDots(generator, descriptor, rowContent,
+                                                       turnedPicture(picture, -turn), turnedSize(dots, turn)),
+                                     turn)
+                     : QImage();
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);
         }

@@ -76,10 +76,10 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
                            "保存模版", "-", "导出图片", "-", "插入图形", "-", "打印预览", "-", "退出"}));
     EXPECT_EQ(captionsOf(menus[1]->menu()->actions()),
               QStringList({"剪切", "复制", "粘贴", "创建副本", "-", "删除", "全选", "-", "位置和大小"}));
-    EXPECT_EQ(
-        captionsOf(menus[2]->menu()->actions()),
-        QStringList({"左对齐", "水平居中对齐", "右对齐", "-", "顶端对齐", "垂直居中对齐", "底端对齐", "-",
-                     "在标签上水平居中", "在标签上垂直居中", "-", "水平等距分布", "垂直等距分布"}));
+    EXPECT_EQ(captionsOf(menus[2]->menu()->actions()),
+              QStringList({"左对齐", "水平居中对齐", "右对齐", "-", "顶端对齐", "垂直居中对齐", "底端对齐",
+                           "-", "在标签上水平居中", "在标签上垂直居中", "-", "水平等距分布", "垂直等距分布",
+                           "-", "顺时针旋转90°", "旋转180°", "逆时针旋转90°"}));
     EXPECT_EQ(captionsOf(menus[3]->menu()->actions()),
               QStringList({"条形码放大", "-", "多份打印模式", "打印机校准", "-", "放大", "缩小", "实际大小",
                            "-", "网格", "对齐网格"}));
