@@ -4,6 +4,7 @@
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
+#include "designer/QuarterTurn.h"
 #include "designer/RenderCanvas.h"
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
@@ -12,6 +13,8 @@
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
+#include "elements/shape/ShapeDrawing.h"
+#include "elements/shape/ShapeFields.h"
 #include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
 #include "qr/QrGenerator.h"
@@ -53,9 +56,23 @@ public:
         return place(qr.picture, left, top, composeQrDescriptor(content, sizeMm));
     }
 
-    bool barcode(int left, int top, const QString& content, const QString& widthMm, const QString& heightMm) {
+    bool barcode(int left, int top, const QString& content, const QString& widthMm, const QString& heightMm,
+                 int turn = 0) {
         const BarcodeResult barcode = renderBarcode(content, widthMm.toDouble(), heightMm.toDouble());
-        return place(barcode.picture, left, top, composeBarcodeDescriptor(content, heightMm, widthMm));
+        return place(turnedPicture(barcode.picture, turn), left, top,
+                     tagWithQuarterTurn(composeBarcodeDescriptor(content, heightMm, widthMm), turn));
+    }
+
+    bool shape(int left, int top, const ShapeFields& fields) {
+        const ShapeLayout layout = designShapeOutline(fields);
+        return layout.outline && place(drawShape(*layout.outline), left, top, fields.descriptor());
+    }
+
+    // The size in design pixels of a text as text() draws it.
+    QSize textSize(const QString& text, int size, bool bold = false) {
+        const CanvasFont font =
+            textFont(LabelFont, QString::number(size), bold, false, false, geometry_.fontCalibration);
+        return renderText(canvas_, text, font, 0).size();
     }
 
     bool picture(int left, int top, const QString& path, const QImage& picture, const QString& widthMm,
@@ -81,6 +98,11 @@ private:
     RenderCanvas canvas_;
     QrGenerator generator_;
 };
+
+// Design pixels as the millimetres a size box holds.
+QString millimetres(int pixels) {
+    return QString::number(pixels / 10.0, 'f', 1);
+}
 
 // The asset tag's logo: a luggage-tag outline with a hole and a check mark, drawn here.
 QImage logoPicture() {
@@ -163,7 +185,29 @@ int main(int argc, char** argv) {
         asset.picture(12, 12, QStringLiteral("logo.png"), logo, QStringLiteral("8"), QStringLiteral("8")) &&
         asset.text(104, 16, QStringLiteral("Pinvaro 固定资产"), 8, true) &&
         asset.barcode(10, 104, QStringLiteral("PV-000123"), QStringLiteral("48"), QStringLiteral("13"));
-    if (!priceMade || !assetMade) {
+    // A shipping label of 100 x 30 mm for the side of a carton: the destination framed by a box with
+    // rounded corners, a line under it, the order number, and the order's barcode turned 90 degrees
+    // along the right edge, where a narrow roll has room for it.
+    Label shipping(100, 30, 0, 0);
+    const QString destination = QStringLiteral("发往: 上海市浦东新区 张江路 88 号");
+    const QSize destinationSize = shipping.textSize(destination, 10, true);
+    ShapeFields frame;
+    frame.form = ShapeForm::Box;
+    frame.widthMm = millimetres(destinationSize.width() + 40);
+    frame.heightMm = millimetres(destinationSize.height() + 30);
+    frame.lineWidthMm = QStringLiteral("0.4");
+    frame.radiusMm = QStringLiteral("1.5");
+    ShapeFields rule;
+    rule.form = ShapeForm::Line;
+    rule.widthMm = QStringLiteral("76");
+    rule.heightMm = QStringLiteral("0");
+    rule.lineWidthMm = QStringLiteral("0.5");
+    const bool shippingMade =
+        shipping.shape(20, 20, frame) && shipping.text(40, 35, destination, 10, true) &&
+        shipping.shape(20, 60 + destinationSize.height() + 20, rule) &&
+        shipping.text(40, 60 + destinationSize.height() + 50, QStringLiteral("订单 421337 · 1 / 3 箱"), 9) &&
+        shipping.barcode(850, 15, QStringLiteral("421337"), QStringLiteral("27"), QStringLiteral("10"), 90);
+    if (!priceMade || !assetMade || !shippingMade) {
         std::fprintf(stderr, "an element of the sample labels cannot be made\n");
         return 1;
     }
@@ -177,7 +221,8 @@ int main(int argc, char** argv) {
     return writeFile(folder + QStringLiteral("logo.png"), logoFile) &&
                    writeStockTemplates(folder + QStringLiteral("templates/")) &&
                    writeFile(folder + QStringLiteral("price-tag.hdat"), price.file()) &&
-                   writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file())
+                   writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file()) &&
+                   writeFile(folder + QStringLiteral("shipping-side.hdat"), shipping.file())
                ? 0
                : 1;
 }

@@ -67,6 +67,11 @@ TEST(PdfExportTest, ExampleLabelsScanReadAndEmbedTheirFonts) {
          {{QStringLiteral("Code128"), "PV-000123"}},
          {},
          2}, // and the logo
+        {"shipping-side.hdat",
+         QSize(1000, 300),
+         {{QStringLiteral("Code128"), "421337"}}, // turned 90 degrees
+         {QStringLiteral("发往: 上海市浦东新区 张江路 88 号"), QStringLiteral("订单 421337")},
+         1},
     };
     for (const auto& e : examples) {
         SCOPED_TRACE(e.file);
