@@ -43,6 +43,8 @@ public:
                               const QString& printerName, JobCopies copies) override;
     QString jobPrinterName() const override;
     PrinterRaster jobRaster() const override;
+    // Asked of CUPS once a run: a panel asks at every OK.
+    std::optional<int> defaultPrinterDotsPerInch() override;
     PrinterCalibration jobCalibration() const override { return calibration_; }
     void setJobCalibration(const PrinterCalibration& calibration) override;
     void abandonPrintJob() override { discardJob(); }
@@ -76,4 +78,5 @@ private:
     bool printerReusable_ = false;
     std::optional<QString> defaultPrinter_;
     std::map<QString, PrinterRaster> rasters_;
+    std::optional<std::optional<int>> defaultDotsPerInch_;
 };
