@@ -169,6 +169,9 @@ public:
     }
     SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
     std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
+    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
+        return std::nullopt;
+    }
 
 private:
     void report(const QString& text) {
