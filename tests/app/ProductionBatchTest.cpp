@@ -411,6 +411,13 @@ TEST_F(ProductionBatchTest, ARunPrintsOnAQueueOfAnotherServer) {
         for (int n = 1; n <= 2; ++n)
             EXPECT_EQ(decodeCode128(onWhiteLabel(pages[n - 1], 40)), article(n));
     }
+    // A single label goes there the same way.
+    const ProgramRun single = runProgram({"--print", PriceTag, "--printer", address});
+    ASSERT_EQ(single.exitCode, 0) << single.err.toStdString();
+    EXPECT_EQ(single.out, "copy 1 of 1 printed on Shared\n");
+    const std::optional<QByteArray> singleJob = printer.nextJob();
+    ASSERT_TRUE(singleJob);
+    EXPECT_EQ(decodeZplGraphics(*singleJob).size(), 1u);
     // The local scheduler does not have it, and an address that names no queue is refused at once.
     const ProgramRun local1 =
         runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", "Shared"});
