@@ -923,7 +923,8 @@ TEST_F(BatchWindowTest, TheQuantityColumnPrintsEachRowThatManyTimes) {
     w.exportButton().click();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QStringLiteral("\uFEFF条形码,份数\r\nA1,2\r\nA2,\r\nA3,\" 3\"\r\n").toUtf8());
+    EXPECT_EQ(written.readAll(),
+              QStringLiteral("\uFEFF条形码,份数\r\nA1,2\r\nA2,\r\nA3,\" 3\"\r\n").toUtf8());
     table.replaceLabelRows({});
     services.dialogs.fileAnswers = {path};
     w.importButton().click();
