@@ -3,16 +3,21 @@
 
 #include "elements/ElementPanel.h"
 #include "elements/qr/QrFields.h"
+#include "qr/QrPayloads.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class Dialogs;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class PrintDevice;
+class QPushButton;
 class QrGenerator;
 struct LabelSession;
 
@@ -44,9 +49,16 @@ public:
     QString content() const;
     void confirm();
 
+    // "生成内容": the form of a payload kind, asked again with the values kept until they build a
+    // text or the form is cancelled; the text built replaces the content (Ctrl+Z in the content box
+    // brings the old one back), and edits as any content.
+    void buildPayload(QrPayloadKind kind);
+
     QPlainTextEdit& contentBox() const { return *contentBox_; }
     QLineEdit& sizeBox() const { return *sizeBox_; }
     QLabel& lengthCounter() const { return *counter_; }
+    QPushButton& payloadButton() const { return *payloadButton_; }
+    QMenu& payloadMenu() const { return *payloadMenu_; }
 
 private:
     void refreshCounter();
@@ -58,4 +70,7 @@ private:
     QPlainTextEdit* contentBox_;
     QLabel* counter_;
     QLineEdit* sizeBox_;
+    QPushButton* payloadButton_;
+    QMenu* payloadMenu_;
+    QHash<int, QStringList> lastPayloadValues_; // by kind: what its form held when it last built a text
 };
