@@ -209,11 +209,53 @@ TEST_F(CodesOnPaperTest, EveryQrCodeThePanelAllowsScansFromTheZplPrint) {
     }
 }
 
-// The panels check for the default printer's own resolution when it tells one.
-TEST_F(CodesOnPaperTest, TheDefaultPrintersResolutionIsWhatCodesAreCheckedFor) {
+} // namespace
+
+namespace {
+
+// PV-2026-0042 at 20 x 8 mm did not decode from a 300 dpi queue even magnified: on a label printer of
+// 300 dpi that is the default printer, the panel checks for its dots, and the width it allows scans
+// from that printer's print.
+TEST_F(CodesOnPaperTest, OnA300DpiQueueTheWidthAllowedForItsDotsScans) {
+    const QString added = server.addQueue("Zebra300", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd");
+    ASSERT_TRUE(added.isEmpty()) << added.toStdString();
+    const QString set =
+        server.run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Zebra300"),
+                                               QStringLiteral("-o"), QStringLiteral("Resolution=300dpi")});
+    ASSERT_TRUE(set.isEmpty()) << set.toStdString();
     ASSERT_TRUE(
-        server.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Zebra")}).isEmpty());
-    EXPECT_EQ(labelPrinterDotsPerInch(device), ZebraDpi);
+        server.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Zebra300")}).isEmpty());
+    const PrintableModule fine = printableModule(device);
+    ASSERT_EQ(fine.dotsPerInch, 300);
+
+    const QString content = QStringLiteral("PV-2026-0042");
+    const BarcodeResult refused = renderPrintableBarcode(content, QSize(200, 80), false, fine);
+    ASSERT_EQ(refused.failure, BarcodeFailure::TooNarrow);
+    // Finer dots allow a narrower barcode than the 203 dpi check.
+    EXPECT_LT(refused.neededMm, renderPrintableBarcode(content, QSize(200, 80), false, printable).neededMm);
+    const BarcodeResult barcode =
+        renderPrintableBarcode(content, QSize(refused.neededMm * 10, 80), false, fine);
+    ASSERT_TRUE(barcode.ok());
+
+    LabelSession session;
+    session.geometry.paperWidth = 60;
+    session.geometry.paperHeight = 30;
+    session.surface.setSize(QSize(600, 300));
+    session.surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+    session.surface.createObject(
+        barcode.picture, CodeLeft, CodeTop, true,
+        composeBarcodeDescriptor(content, QStringLiteral("8"), QString::number(refused.neededMm)));
+    const PrintResult result =
+        printLabelPage(device, LabelPage{session.surface, session.geometry, generator}, 0, false, "Zebra300");
+    ASSERT_TRUE(result.done()) << result.detail.toStdString();
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    const std::vector<QImage> graphics = decodeZplGraphics(*job);
+    ASSERT_EQ(graphics.size(), 1u);
+    // 60 mm at 300 dpi.
+    EXPECT_EQ(graphics.front().width(), (static_cast<int>(dotSpan(0, 600, 300).count) + 7) / 8 * 8);
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(graphics.front())),
+              (std::vector<ReadCode>{{QStringLiteral("Code128"), content.toLatin1()}}));
 }
 
 } // namespace
