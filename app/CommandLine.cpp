@@ -73,10 +73,11 @@ struct Options {
     QCommandLineOption columns{QStringLiteral("columns"), QString()};
     QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
     QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
+    QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,   &version,  &exportPicture, &print,   &batch, &data,
-                &header, &pictures, &columns,       &printer, &copies};
+        return {&help,   &version,  &exportPicture, &print,   &batch,  &data,
+                &header, &pictures, &columns,       &printer, &copies, &jobs};
     }
 };
 
@@ -150,8 +151,8 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
     return command;
 }
 
-constexpr auto BatchUsage =
-    "--batch DOCUMENT --data TABLE [--header] (--pictures DIR | --print [--printer NAME] | --columns)";
+constexpr auto BatchUsage = "--batch DOCUMENT --data TABLE [--header] (--pictures DIR [--jobs N] | --print "
+                            "[--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
@@ -159,7 +160,7 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
     const QString usage = QString::fromLatin1(BatchUsage);
     const QStringList allowed{QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
                               QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
-                              QStringLiteral("printer")};
+                              QStringLiteral("printer"),  QStringLiteral("jobs")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
@@ -194,6 +195,15 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (parser.isSet(options.jobs)) {
+        if (command.batchOutput != CommandLine::BatchOutput::Pictures)
+            return invalid(QStringLiteral("--jobs goes with --pictures: ") + usage);
+        const QString value = parser.value(options.jobs);
+        const std::optional<int> count = copyCount(value);
+        if (!count)
+            return invalid(QStringLiteral("--jobs needs a whole number from 1: %1").arg(value));
+        command.jobs = *count;
+    }
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
         return invalid(QStringLiteral("--batch needs a table: ") + usage);
     return command;
@@ -276,14 +286,16 @@ QString commandLineHelp() {
         "                                      on the default printer; N copies on a roll, the\n"
         "                                      further ones at the spacing of the settings file\n"
         "       pinvaro --batch DOCUMENT --data TABLE [--header]\n"
-        "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
+        "               (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030), its fields in the\n"
         "                                      label's columns; --header skips the first line.\n"
         "                                      --pictures writes one PNG per line into DIR and\n"
-        "                                      lists the files; --print prints one job per line on\n"
-        "                                      the printer NAME or the default printer; --columns\n"
-        "                                      lists the columns' kinds and designed contents\n"
+        "                                      lists the files, made by N threads side by side (one\n"
+        "                                      per core by default, at most 64); --print prints one\n"
+        "                                      job per line on the printer NAME or the default\n"
+        "                                      printer; --columns lists the columns' kinds and\n"
+        "                                      designed contents\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"

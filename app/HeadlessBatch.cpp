@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -71,6 +73,16 @@ public:
         printLine(stderr, QStringLiteral("pinvaro: ") + message);
     }
 
+    // The same about a line just read, told with what became of its label: rows are read ahead of
+    // the labels told, and standard error keeps the order of the table's lines.
+    void warnAtLine(int line, const QString& message) {
+        ++warnings_;
+        pending_.push_back({line, message});
+    }
+    void rowOutcomeFollows(int line) override { tellPendingUpTo(line); }
+    // Whatever waits is told at the end of the run, lines that gave no label among it.
+    void tellPending() { tellPendingUpTo(std::numeric_limits<int>::max()); }
+
     // A result line on standard output, or on standard error when that cannot be written.
     void tell(const QString& line) {
         endLine();
@@ -93,7 +105,16 @@ public:
     }
 
 private:
+    void tellPendingUpTo(int line) {
+        while (!pending_.empty() && pending_.front().first <= line) {
+            endLine();
+            printLine(stderr, QStringLiteral("pinvaro: ") + pending_.front().second);
+            pending_.pop_front();
+        }
+    }
+
     bool terminal_;
+    std::deque<std::pair<int, QString>> pending_; // line and message, in the order read
     bool lineOpen_ = false;
     bool outputLost_ = false;
     int line_ = 0;
@@ -116,15 +137,18 @@ public:
             return row;
         const int fields = rows_.lastFieldCount();
         if (fields < columns_)
-            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
-                               .arg(rows_.line())
-                               .arg(fields)
-                               .arg(columns_));
+            progress_.warnAtLine(
+                rows_.line(), QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
+                                  .arg(rows_.line())
+                                  .arg(fields)
+                                  .arg(columns_));
         else if (fields > columns_)
-            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
-                               .arg(rows_.line())
-                               .arg(fields)
-                               .arg(columns_));
+            progress_.warnAtLine(
+                rows_.line(),
+                QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
+                    .arg(rows_.line())
+                    .arg(fields)
+                    .arg(columns_));
         return row;
     }
 
@@ -321,6 +345,7 @@ int runHeadlessBatch(const CommandLine& command) {
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.workers = command.jobs;
     const HeadlessControls controls;
     ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
     BatchOutcome outcome;
@@ -334,6 +359,7 @@ int runHeadlessBatch(const CommandLine& command) {
         if (device.failure())
             failure = printFailureLine(*device.failure());
     }
+    progress.tellPending();
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;

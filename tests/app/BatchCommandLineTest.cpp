@@ -146,7 +146,7 @@ TEST_F(BatchCommandLineTest, PicturesCarryTheCodesOfTheirOwnLine) {
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QFileInfo file(written.at(i));
         EXPECT_EQ(file.absolutePath(), QFileInfo(out).absoluteFilePath());
-        EXPECT_TRUE(file.fileName().contains(QRegularExpression(QStringLiteral("^[0-9]{18}\\.png$"))))
+        EXPECT_TRUE(file.fileName().contains(QRegularExpression(QStringLiteral("^[0-9]{18}-[0-9]{6}\\.png$"))))
             << file.fileName().toStdString();
         const QImage label(written.at(i));
         EXPECT_EQ(label.size(), QSize(470, 300));
@@ -371,7 +371,7 @@ TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     const ProgramRun run = runProgram({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("--batch DOCUMENT --data TABLE [--header]")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("(--pictures DIR | --print [--printer NAME] | --columns)"));
+    EXPECT_TRUE(run.out.contains("(--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)"));
 }
 
 // When standard output cannot take the results, a script would not learn which pictures were written:

@@ -729,7 +729,7 @@ TEST_F(BatchRunTest, PicturesGetNamesOfTheirOwnAndCarryTheirRowsCodes) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
     const std::vector<std::vector<ReadCode>> expected{codesOf("designed-qr", "DESIGN-1"),
                                                       codesOf("qr-jia", "JIA-1"), codesOf("qr-yi", "YI-2")};
-    const QRegularExpression name(QStringLiteral("^\\d{18}\\.png$"));
+    const QRegularExpression name(QStringLiteral("^\\d{18}-\\d{6}\\.png$"));
     for (int k = 0; k < 3; ++k) {
         const QString path = outcome.written[k];
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(folder.path()).absolutePath());
@@ -777,14 +777,13 @@ TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7));
-    std::deque<int> draws{1111, 1111, 2222, 2222, 3333};
+    // The first draw names a file that is there already; every later one gives the same part, which
+    // the pictures' numbers keep apart.
+    int draws = 0;
     context.clock = [&] { return moment; };
-    context.random = [&] {
-        const int value = draws.front();
-        draws.pop_front();
-        return value;
-    };
-    const QString taken = QDir(folder.path()).filePath(QStringLiteral("202603040506071111.png"));
+    context.random = [&] { return ++draws == 1 ? 1111 : 2222; };
+    context.workers = 1;
+    const QString taken = QDir(folder.path()).filePath(QStringLiteral("202603040506071111-000001.png"));
     {
         QFile file(taken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -793,12 +792,9 @@ TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
     controls.automatic = true;
     const BatchOutcome outcome = pictures({row("1", "q1", "B1"), row("2", "q2", "B2")}, folder.path());
 
-    // The two pictures are named on their own threads, so which of them drew which name is open.
-    QStringList written = outcome.written;
-    written.sort();
-    EXPECT_EQ(written, QStringList({QDir(folder.path()).filePath("202603040506072222.png"),
-                                    QDir(folder.path()).filePath("202603040506073333.png")}));
-    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(outcome.written, QStringList({QDir(folder.path()).filePath("202603040506072222-000001.png"),
+                                            QDir(folder.path()).filePath("202603040506072222-000002.png")}));
+    EXPECT_EQ(draws, 3);
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("an earlier picture"));
@@ -862,18 +858,19 @@ TEST_F(BatchRunTest, AHiddenMarkerStaysHiddenAndAShownOneShowsAgain) {
     }
 }
 
-TEST(BatchPictureName, EighteenDigitsFromTheMomentAndTheRandomPart) {
+TEST(BatchPictureName, EighteenDigitsFromTheMomentAndTheRandomPartThenThePicturesNumber) {
     const struct {
         QDateTime moment;
         int random;
+        std::uint64_t number;
         const char* name;
     } cases[] = {
-        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)), 1000, "202403050708091000"},
-        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 9999, "202612312359599999"},
-        {QDateTime(QDate(2025, 10, 1), QTime(0, 0, 0)), 4321, "202510010000004321"},
+        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)), 1000, 1, "202403050708091000-000001"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 9999, 999'999, "202612312359599999-999999"},
+        {QDateTime(QDate(2025, 10, 1), QTime(0, 0, 0)), 4321, 1'234'567, "202510010000004321-1234567"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(batchPictureName(c.moment, c.random), QString::fromLatin1(c.name));
+        EXPECT_EQ(batchPictureName(c.moment, c.random, c.number), QString::fromLatin1(c.name));
 }
 
 } // namespace
