@@ -23,6 +23,7 @@
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
+#include "support/PeakMemory.h"
 #include "support/PictureDensity.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
@@ -38,6 +39,7 @@
 
 #include <deque>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -798,6 +800,155 @@ TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("an earlier picture"));
+}
+
+// The names are all from one second and one random part, the worst case for names; the pictures'
+// numbers keep them apart without a second draw.
+TEST_F(BatchRunTest, OneWorkerOrManyWriteTheSameFilesAndTellThemInRowOrder) {
+    const QDateTime moment(QDate(2026, 5, 6), QTime(7, 8, 9));
+    int draws = 0;
+    context.clock = [&] { return moment; };
+    context.random = [&] {
+        ++draws;
+        return 4242;
+    };
+    controls.automatic = true;
+    controls.first = true;
+    const QString tooLong(3000, u'x');
+    std::vector<BatchRow> table;
+    for (int k = 1; k <= 24; ++k)
+        table.push_back(row(QString::number(k), k % 7 == 3 ? tooLong : QStringLiteral("qr-%1").arg(k),
+                            QStringLiteral("B-%1").arg(k)));
+    // What the run tells, as one sequence: each skipped element and each picture's name.
+    QStringList expectedEvents;
+    for (int label = 1; label <= 25; ++label) {
+        const int line = label - 1;
+        if (line % 7 == 3)
+            expectedEvents << QStringLiteral("line %1 column 2").arg(line);
+        expectedEvents << QStringLiteral("202605060708094242-%1.png").arg(label, 6, 10, QLatin1Char('0'));
+    }
+    struct EventLog : BatchProgress {
+        QStringList events;
+        bool labelStarting(int, int) override { return true; }
+        void elementSkipped(int line, int column, const QString&) override {
+            events << QStringLiteral("line %1 column %2").arg(line).arg(column);
+        }
+        bool pictureWritten(const QString& path) override {
+            events << QFileInfo(path).fileName();
+            return true;
+        }
+    };
+
+    std::map<QString, QByteArray> filesOfOneWorker;
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        context.workers = workers;
+        draws = 0;
+        dialogs.shown.clear();
+        EventLog log;
+        const BatchOutcome outcome = pictures(table, folder.path(), &log);
+
+        EXPECT_EQ(outcome.labels, 25);
+        EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+        EXPECT_EQ(log.events, expectedEvents);
+        EXPECT_EQ(draws, 25);
+        EXPECT_EQ(outcome.skipped, 4);
+        EXPECT_EQ(outcome.firstSkippedLine, 3);
+        // The box of the failure shows once, on the thread of the window.
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
+        std::map<QString, QByteArray> files;
+        for (const QFileInfo& info : QDir(folder.path()).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files[info.fileName()] = file.readAll();
+        }
+        ASSERT_EQ(files.size(), 25u);
+        if (workers == 1) {
+            filesOfOneWorker = files;
+            continue;
+        }
+        EXPECT_TRUE(files == filesOfOneWorker);
+        // Made on the workers, the labels carry their rows' codes.
+        const auto label = [&](int number) {
+            return pictureToBitmap(
+                files[QStringLiteral("202605060708094242-%1.png").arg(number, 6, 10, QLatin1Char('0'))]);
+        };
+        EXPECT_EQ(codesOn(label(1)), codesOf("designed-qr", "DESIGN-1"));
+        EXPECT_EQ(codesOn(label(2)), codesOf("qr-1", "B-1"));
+        EXPECT_EQ(codesOn(label(4)), (std::vector<ReadCode>{{QStringLiteral("Code128"), QByteArray("B-3")}}));
+        EXPECT_EQ(codesOn(label(24)), codesOf("qr-23", "B-23"));
+    }
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// A run ended by its progress writes the labels under way and no more; what it wrote has no gap.
+TEST_F(BatchRunTest, APictureRunEndedByItsProgressLeavesNoGap) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    context.workers = 4;
+    std::vector<BatchRow> table;
+    for (int k = 1; k <= 30; ++k)
+        table.push_back(row(QString::number(k), QStringLiteral("q%1").arg(k), QStringLiteral("B%1").arg(k)));
+    Progress progress;
+    progress.stopAt = 6;
+    const BatchOutcome outcome = pictures(table, folder.path(), &progress);
+
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_LE(outcome.labels, 5);
+    ASSERT_EQ(progress.paths.size(), outcome.labels);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), outcome.labels);
+    for (int k = 0; k < outcome.labels; ++k)
+        EXPECT_TRUE(progress.paths[k].endsWith(QStringLiteral("-%1.png").arg(k + 1, 6, 10, QLatin1Char('0'))))
+            << progress.paths[k].toStdString();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// The rows of a long table, made as they are read much faster than their labels are made, each with
+// a picture of 4 MiB of its own: a small PNG and bytes after its end, which decoders pass over. A run
+// that read ahead without bound would hold them all.
+struct LongTable : BatchRows, BatchProgress {
+    int rows;
+    int at = 0;
+    int told = 0;
+    int mostAhead = 0; // rows read whose pictures were not yet told
+    QByteArray png = pngOf(Qt::darkGreen, 8, 8);
+    explicit LongTable(int count) : rows(count) {}
+    int count() const override { return rows; }
+    std::optional<BatchRow> next() override {
+        if (at >= rows)
+            return std::nullopt;
+        ++at;
+        mostAhead = std::max(mostAhead, at - told);
+        QByteArray bytes = png;
+        bytes.append(QByteArray(4 << 20, static_cast<char>(at)));
+        return row(QString::number(at), QStringLiteral("https://pinvaro.example/p/%1").arg(at),
+                   QStringLiteral("PV-%1").arg(at), bytes);
+    }
+    bool labelStarting(int, int) override { return true; }
+    bool pictureWritten(const QString&) override {
+        ++told;
+        return true;
+    }
+};
+
+TEST_F(BatchRunTest, APictureRunHoldsAFewLabelsAtOnceHoweverLongTheTable) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    context.workers = 2;
+    LongTable warmUp(8);
+    ASSERT_EQ(runBatchPictures(context, controls, warmUp, folder.path(), &warmUp).labels, 8);
+    const long before = peakMemoryMb();
+    LongTable table(300);
+    const BatchOutcome outcome = runBatchPictures(context, controls, table, folder.path(), &table);
+    EXPECT_EQ(outcome.labels, 300) << outcome.error.toStdString();
+    // Two labels a worker on their way, and the row read next.
+    EXPECT_LE(table.mostAhead, 5);
+    // 1.2 GiB of rows went through; a sanitizer's quarantine of freed memory stays under 256 MiB.
+    EXPECT_LT(peakMemoryMb() - before, 384);
 }
 
 TEST_F(BatchRunTest, APictureThatCannotBeWrittenEndsTheRunAndIsReported) {
