@@ -200,7 +200,7 @@ TEST_F(BatchCommandLineTest, AnyNumberOfJobsWritesTheSameFilesInTheOrderOfTheLin
         EXPECT_EQ(run.err, firstErr);
         const std::vector<ReadCode> expected = {
             {QStringLiteral("Code128"), "6901234000273"},
-            {QStringLiteral("QRCode"), "https://pinvaro.example/p/6901234000280"}};
+            {QStringLiteral("QRCode"), "https://pinvaro.example/p/6901234000273"}};
         EXPECT_EQ(readEveryCode(onWhiteLabel(QImage::fromData(bytes[38]), 40)), expected);
     }
 }
