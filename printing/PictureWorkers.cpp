@@ -62,7 +62,7 @@ std::vector<SkippedElement> fillRow(LabelSession& session, QrGenerator& generato
 // The label's PNG written into the folder under a name of its own, never over another file.
 PictureResult writePicture(const QImage& label, const QString& folder, const PictureNaming& naming,
                            std::uint64_t number) {
-    const QByteArray bytes = encodePicture(label, ExportFormat::Png);
+    const QByteArray bytes = encodeLabelPicture(label, ExportFormat::Png);
     if (bytes.isEmpty())
         return {{}, QString(), QStringLiteral("图片无法生成")};
     const QDir directory(folder);

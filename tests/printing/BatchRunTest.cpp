@@ -883,6 +883,35 @@ TEST_F(BatchRunTest, OneWorkerOrManyWriteTheSameFilesAndTellThemInRowOrder) {
     EXPECT_EQ(session.surface.saveState(), design);
 }
 
+// A row of text and codes makes a label of pure black and white, written in one bit a pixel; a row
+// with a picture in colour keeps its colours. Both scan.
+TEST_F(BatchRunTest, ALabelOfBlackAndWhiteIsWrittenInOneBitAPixelAndColourKeepsItsDepth) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    Progress progress;
+    const BatchOutcome outcome =
+        pictures({row("文字", "https://pinvaro.example/p/1", ""),
+                  row("文字", "https://pinvaro.example/p/2", "", pngOf(Qt::blue, 4, 4))},
+                 folder.path(), &progress);
+    ASSERT_EQ(progress.paths.size(), 2);
+    EXPECT_EQ(outcome.labels, 2);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        QFile file(progress.paths[k]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GT(bytes.size(), 24);
+        EXPECT_EQ(static_cast<int>(bytes.at(24)), k == 0 ? 1 : 8); // the bit depth in the header
+        const QImage label = pictureToBitmap(bytes);
+        EXPECT_EQ(label.size(), QSize(570, 300));
+        EXPECT_EQ(
+            readEveryCode(asSeenByAScanner(label, 2)),
+            (std::vector<ReadCode>{{QStringLiteral("QRCode"),
+                                    QStringLiteral("https://pinvaro.example/p/%1").arg(k + 1).toUtf8()}}));
+    }
+}
+
 // A run ended by its progress writes the labels under way and no more; what it wrote has no gap.
 TEST_F(BatchRunTest, APictureRunEndedByItsProgressLeavesNoGap) {
     QTemporaryDir folder;
