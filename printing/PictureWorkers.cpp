@@ -110,7 +110,7 @@ PictureWorkers::~PictureWorkers() {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    workWaiting_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
@@ -133,13 +133,13 @@ void PictureWorkers::submit(std::optional<BatchRow> row) {
         label.number = nextNumber_++;
         labels_.push_back(std::move(label));
     }
-    changed_.notify_all();
+    workWaiting_.notify_one();
 }
 
 PictureResult PictureWorkers::takeOldest(const std::function<void()>& idle) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!labels_.front().done) {
-        if (changed_.wait_for(lock, IdleInterval, [this] { return labels_.front().done; }))
+        if (labelDone_.wait_for(lock, IdleInterval, [this] { return labels_.front().done; }))
             break;
         if (idle) {
             lock.unlock();
@@ -182,7 +182,7 @@ void PictureWorkers::work() {
         std::optional<BatchRow> row;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || nextUnstarted() != nullptr; });
+            workWaiting_.wait(lock, [this] { return stopping_ || nextUnstarted() != nullptr; });
             if (stopping_)
                 return;
             Label* label = nextUnstarted();
@@ -203,6 +203,6 @@ void PictureWorkers::work() {
             label.result = std::move(result);
             label.done = true;
         }
-        changed_.notify_all();
+        labelDone_.notify_one();
     }
 }

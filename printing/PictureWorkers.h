@@ -105,7 +105,8 @@ private:
     const PictureNaming naming_;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable workWaiting_; // a label to start, or the end
+    std::condition_variable labelDone_;
     std::deque<Label> labels_; // oldest first
     std::uint64_t firstNumber_ = 1;
     std::uint64_t nextNumber_ = 1;
