@@ -129,22 +129,32 @@ std::optional<QByteArray> blackAndWhitePng(const QImage& picture) {
     QByteArray previous(rowBytes, '\0');
     QByteArray current(rowBytes, '\0');
     char* at = filtered.data();
+    const int wholeBytes = width / 8;
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         auto* bits = reinterpret_cast<uchar*>(current.data());
-        for (qsizetype byte = 0; byte < rowBytes; ++byte) {
-            const int first = static_cast<int>(byte * 8);
-            const int last = std::min(width, first + 8);
-            unsigned packed = 0;
-            for (int x = first; x < last; ++x) {
-                const QRgb pixel = in[x] & 0xFFFFFFu;
-                if (pixel != 0 && pixel != 0xFFFFFFu)
-                    return std::nullopt;
-                packed = (packed << 1) | (pixel != 0 ? 1u : 0u);
-            }
-            // A last byte's unused low bits are zero.
-            bits[byte] = static_cast<uchar>(packed << (8 - (last - first)));
+        // Black (0x000000) and white (0xFFFFFF) are the two colours whose next value, in 24 bits, is
+        // at most 1; the lowest bit tells them apart. Any other colour leaves a bit above it in odd.
+        std::uint32_t odd = 0;
+        const auto bit = [&odd](QRgb pixel) {
+            odd |= ((pixel + 1) & 0xFFFFFFu) >> 1;
+            return pixel & 1u;
+        };
+        for (int byte = 0; byte < wholeBytes; ++byte) {
+            const QRgb* eight = in + byte * 8;
+            bits[byte] = static_cast<uchar>(bit(eight[0]) << 7 | bit(eight[1]) << 6 | bit(eight[2]) << 5 |
+                                            bit(eight[3]) << 4 | bit(eight[4]) << 3 | bit(eight[5]) << 2 |
+                                            bit(eight[6]) << 1 | bit(eight[7]));
         }
+        if (wholeBytes < rowBytes) {
+            // The last byte's unused low bits are zero.
+            unsigned packed = 0;
+            for (int x = wholeBytes * 8; x < width; ++x)
+                packed |= bit(in[x]) << (7 - (x & 7));
+            bits[wholeBytes] = static_cast<uchar>(packed);
+        }
+        if (odd != 0)
+            return std::nullopt;
         *at++ = FilterUp;
         const auto* above = reinterpret_cast<const uchar*>(previous.constData());
         for (qsizetype byte = 0; byte < rowBytes; ++byte)
