@@ -37,11 +37,12 @@ QString printFailureLine(const PrintResult& result) {
 
 DocumentPrinted printDocument(const QString& documentPath, const QString& printerName, int copies) {
     DocumentPrinted printed;
-    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(documentPath, LabelGeometry{});
-    if (!checked) {
-        printed.error = QStringLiteral("%1: not a label document that can be opened").arg(documentPath);
+    LabelFileReading reading = readLabelFileChecked(documentPath, LabelGeometry{});
+    if (!reading.file) {
+        printed.error = labelFileRefusalLine(reading.refusal, documentPath);
         return printed;
     }
+    std::optional<CheckedLabelFile>& checked = reading.file;
     LabelGeometry geometry = checked->geometry;
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
     geometry.paperSpacing = paperSpacingSetting(settings);

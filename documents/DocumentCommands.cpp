@@ -25,7 +25,6 @@ namespace {
 const QString DocumentFilter = QStringLiteral("存档(*.hdat)|*.hdat");
 const QString PictureFilter = QStringLiteral("PNG图片|*.png|JPG图片|*.jpg");
 
-const QString OpenFailedText = QStringLiteral("文件打开失败");
 const QString RecentMissingText = QStringLiteral("文件已不存在,已从最近打开中移除:\n%1");
 const QString SaveFailedText = QStringLiteral("文件保存失败");
 const QString PictureFormatFailedText = QStringLiteral("图片格式保存失败");
@@ -126,13 +125,13 @@ void DocumentCommands::openRecentDocument(const QString& path) {
 bool DocumentCommands::openDocumentFile(const QString& path) {
     rememberFolder(RecentFolders::Kind::Documents, path);
     // Checked whole before anything changes, so a bad file leaves the label on screen as it was.
-    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(path, session_.geometry);
-    if (!checked) {
-        dialogs_.error(OpenFailedText);
+    LabelFileReading reading = readLabelFileChecked(path, session_.geometry);
+    if (!reading.file) {
+        dialogs_.error(labelFileRefusalText(reading.refusal));
         return false;
     }
     session_.document.labelDefined = true;
-    applyLabelFile(std::move(*checked));
+    applyLabelFile(std::move(*reading.file));
     session_.history.clear();
     setDocumentPath(path);
     emit documentOpened();
@@ -260,16 +259,15 @@ void DocumentCommands::saveTemplate() {
 }
 
 bool DocumentCommands::pickTemplate(const QString& name) {
-    std::optional<CheckedLabelFile> checked =
-        TemplateStore::isValidTemplateName(name)
-            ? readCheckedLabelFile(TemplateStore::locateLayout(name), session_.geometry)
-            : std::nullopt;
-    if (!checked) {
-        dialogs_.error(OpenFailedText);
+    LabelFileReading reading = TemplateStore::isValidTemplateName(name)
+                                   ? readLabelFileChecked(TemplateStore::locateLayout(name), session_.geometry)
+                                   : LabelFileReading{std::nullopt, LabelFileRefusal::Unreadable};
+    if (!reading.file) {
+        dialogs_.error(labelFileRefusalText(reading.refusal));
         return false;
     }
     session_.document.labelDefined = true;
-    applyLabelFile(std::move(*checked));
+    applyLabelFile(std::move(*reading.file));
     session_.history.clear();
     // A template is a starting point: saving it asks for a new file instead of writing over one.
     setDocumentPath(QString());

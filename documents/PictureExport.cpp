@@ -22,9 +22,10 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
     const std::optional<ExportFormat> format = exportFormatOfFileName(picturePath);
     if (!format)
         return QStringLiteral("%1: the picture file must end in .png, .jpg or .jpeg").arg(picturePath);
-    std::optional<CheckedLabelFile> checked = readCheckedLabelFile(documentPath, LabelGeometry{});
-    if (!checked)
-        return QStringLiteral("%1: not a label document that can be opened").arg(documentPath);
+    LabelFileReading reading = readLabelFileChecked(documentPath, LabelGeometry{});
+    if (!reading.file)
+        return labelFileRefusalLine(reading.refusal, documentPath);
+    std::optional<CheckedLabelFile>& checked = reading.file;
     DesignSurface surface;
     const QSize size(surfaceWidthPixels(checked->geometry), surfaceHeightPixels(checked->geometry));
     surface.setSize(size);

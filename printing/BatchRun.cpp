@@ -122,7 +122,9 @@ public:
             }
             ++position_;
             // A row with nothing in it gives no label and no question; a picture alone is something.
-            if (!isEmptyRow(*row)) {
+            // A row of no valid quantity gives none either: its rows have said why.
+            copiesLeft_ = rows_.quantity();
+            if (!isEmptyRow(*row) && copiesLeft_ >= 1) {
                 row_ = std::move(*row);
                 const int line = rows_.line();
                 rowLine_ = line > 0 ? line : position_;
@@ -178,6 +180,14 @@ public:
     // After a label: the next row, and unless "自动打印" the question whether to go on to it. False
     // when the run ends here.
     bool goOn(BatchOutcome& outcome) {
+        // A row of a quantity prints that many labels, each one asked for like any other.
+        if (--copiesLeft_ > 0) {
+            if (!controls_.autoPrint() && !askToGoOn()) {
+                outcome.cancelled = true;
+                return false;
+            }
+            return true;
+        }
         if (!nextRow(outcome))
             return false;
         if (!controls_.autoPrint() && !askToGoOn()) {
@@ -201,8 +211,9 @@ private:
     const std::vector<std::int32_t> elements_;
     const bool firstLabel_;
     const int labels_;
-    int position_ = 0; // rows read so far, empty ones included
-    int rowLine_ = 0;  // the table line of row_
+    int position_ = 0;   // rows read so far, empty ones included
+    int rowLine_ = 0;    // the table line of row_
+    int copiesLeft_ = 0; // labels of row_ still to make, the one under way included
     BatchRow row_;
 };
 
@@ -350,6 +361,9 @@ public:
         return !failed_;
     }
 
+    // Whether a picture could not be written.
+    bool failed() const { return failed_; }
+
     // The run ends early: labels not yet started make no picture.
     void stop() {
         lines_.resize(workers_.dropUnstarted()); // the labels still under way stay, in order
@@ -419,7 +433,9 @@ BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& contro
     RunState run(context, controls, rows, progress);
     PictureRun pictures(context, run, folder, progress);
     writeLabels(run, pictures, outcome);
-    if (outcome.cancelled || !outcome.error.isEmpty())
+    // Rows that cannot be read end the run after the labels before them, as a table that ends would;
+    // a cancelled run, or one whose picture could not be written, makes no label it has not begun.
+    if (outcome.cancelled || pictures.failed())
         pictures.stop();
     pictures.finish(outcome);
     return outcome;

@@ -368,3 +368,61 @@ TEST_F(DocumentCommandsTest, WithoutALabelTemplateAndExportSaySoBeforeAsking) {
 }
 
 } // namespace
+
+// A file whose elements carry extensions this build does not know was made by a newer version: it
+// gets a message of its own, and nothing on screen changes; an extension it knows opens.
+TEST_F(DocumentCommandsTest, AFileOfANewerVersionSaysSoAndLeavesTheLabelAsItWas) {
+    const QByteArray head("57\r\n30\r\n5\r\n5\r\n0\r\n0\r\n");
+    const auto fileWithTag = [&](const QString& tag) {
+        DesignSurface surface;
+        surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+        surface.createObject(filled(4, 4, qRgb(0, 0, 0)), 0, 0, true, tag);
+        return head + encodeBlobText(surface.saveState()).toLatin1();
+    };
+    const struct {
+        const char* name;
+        QString tag;
+        bool opens;
+    } cases[] = {
+        {"unknown key", QStringLiteral("t;glow=1\x05"
+                                       "1\x03"
+                                       "1\x03"
+                                       "1"),
+         false},
+        {"unknown kind with an extension", QStringLiteral("z;sides=5\x05"
+                                                          "1"),
+         false},
+        {"extension part that cannot be read", QStringLiteral("t;sym\x05"
+                                                              "1\x03"
+                                                              "1\x03"
+                                                              "1"),
+         false},
+        {"known key", QStringLiteral("t;sym=code39\x05"
+                                     "1\x03"
+                                     "1\x03"
+                                     "1"),
+         true},
+        {"unknown letter without extensions stays an inert object", QStringLiteral("z\x05"
+                                                                                   "1"),
+         true},
+    };
+    const QByteArray before = session.surface.saveState();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathInHome(QString::fromLatin1(c.name) + ".hdat");
+        ASSERT_TRUE(writeBytes(path, fileWithTag(c.tag)));
+        dialogs.shown.clear();
+        dialogs.fileAnswers = {path};
+        commands.openDocument();
+        if (c.opens) {
+            EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+            EXPECT_EQ(session.document.documentPath, path);
+            session.surface.loadState(before);
+            session.document.documentPath.clear();
+        } else {
+            EXPECT_EQ(dialogs.textsOf("error"), QStringList{"此标签由更新版本的软件创建，请更新本软件后再打开。"});
+            EXPECT_EQ(session.surface.saveState(), before);
+            EXPECT_TRUE(session.document.documentPath.isEmpty());
+        }
+    }
+}

@@ -181,3 +181,47 @@ TEST(Descriptor, TypedViewsNameTheFieldsOfEachKind) {
 }
 
 } // namespace
+
+// Extensions ride after the kind letter, values escaped so that no separator of the tag can stand
+// in one, and come back exactly; a descriptor without them is written as it always was.
+TEST(ElementDescriptor, ExtensionsRoundTripWithEscapedValues) {
+    const std::vector<DescriptorExtension> extensions = {
+        {QStringLiteral("sym"), QStringLiteral("gs1-128")},
+        {QStringLiteral("turn"), QStringLiteral("90")},
+        {QStringLiteral("serial"), QString::fromUtf8("号{1,2,3};a=b\x05\x03\x06%")},
+    };
+    const QString tag = composeDescriptor(ElementKind::Barcode, QStringLiteral("1\x03"
+                                                                               "2\x03"
+                                                                               "3"),
+                                          extensions);
+    EXPECT_TRUE(tag.startsWith(QStringLiteral("t;sym=gs1-128;turn=90;serial=")));
+    EXPECT_EQ(tag.count(KindEnd), 1);
+    EXPECT_EQ(tag.count(TextSeparator), 0);
+    const ElementDescriptor read = parseDescriptor(tag);
+    EXPECT_EQ(read.kind, ElementKind::Barcode);
+    EXPECT_EQ(read.kindLetter, QStringLiteral("t"));
+    EXPECT_EQ(read.extensions, extensions);
+    EXPECT_FALSE(read.malformedExtensions);
+    EXPECT_EQ(composeDescriptor(read.kind, read.fields, read.extensions), tag);
+
+    EXPECT_EQ(composeDescriptor(ElementKind::Barcode, QStringLiteral("1")), QStringLiteral("t\x05"
+                                                                                           "1"));
+}
+
+TEST(ElementDescriptor, ExtensionsThatCannotBeReadAreNotUnderstood) {
+    const struct {
+        const char* kindPart;
+        bool understood;
+    } cases[] = {
+        {"t", true},          {"t;sym=ean13", true}, {"w;turn=90", true},  {"t;turn=180;sym=upca", true},
+        {"t;", false},        {"t;sym", false},      {"t;sym=", false},    {"t;Sym=ean13", false},
+        {"t;sym=%zz", false}, {"t;sym=%e4", false},  {"w;sym=ean13", false}, {"t;sym=a;sym=b", false},
+        {"t;later=1", false}, {"q;turn=90", false},  {"q", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kindPart);
+        const ElementDescriptor descriptor =
+            parseDescriptor(QString::fromLatin1(c.kindPart) + KindEnd + QStringLiteral("x"));
+        EXPECT_EQ(descriptorUnderstood(descriptor), c.understood);
+    }
+}
