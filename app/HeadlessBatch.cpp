@@ -28,11 +28,49 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int signal) {
+    interrupted = 1;
+    // A second one ends the program at once, as it would have without the run.
+    std::signal(signal, SIG_DFL);
+}
+
+// While a run lasts, Ctrl+C (or a SIGTERM) ends it after the label under way instead of killing it:
+// the labels made so far are still printed as their job, or stay written, and are told.
+class InterruptEndsTheRun {
+public:
+    InterruptEndsTheRun() {
+        interrupted = 0;
+        struct sigaction action = {};
+        action.sa_handler = noteInterrupt;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: a read that waits on a pipe is woken, and the run looks at the note.
+        sigaction(SIGINT, &action, &savedInterrupt_);
+        sigaction(SIGTERM, &action, &savedTerminate_);
+    }
+    ~InterruptEndsTheRun() {
+        sigaction(SIGINT, &savedInterrupt_, nullptr);
+        sigaction(SIGTERM, &savedTerminate_, nullptr);
+    }
+    InterruptEndsTheRun(const InterruptEndsTheRun&) = delete;
+    InterruptEndsTheRun& operator=(const InterruptEndsTheRun&) = delete;
+
+    static bool happened() { return interrupted != 0; }
+
+private:
+    struct sigaction savedInterrupt_ = {};
+    struct sigaction savedTerminate_ = {};
+};
 
 // "第 i / n 张" on standard error while the run lasts, overwriting itself, but only for a person at a
 // terminal: a script reading standard error gets nothing but the failures.
@@ -41,9 +79,10 @@ public:
     ConsoleProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
     ~ConsoleProgress() override { endLine(); }
 
-    // A run whose results can no longer be told ends: a script could not know what it did.
+    // A run whose results can no longer be told ends: a script could not know what it did. So does
+    // an interrupted one.
     bool labelStarting(int label, int labels) override {
-        if (outputLost_)
+        if (outputLost_ || InterruptEndsTheRun::happened())
             return false;
         if (terminal_) {
             // A table coming through a pipe cannot be counted ahead.
@@ -78,6 +117,19 @@ public:
         printLine(stderr, QStringLiteral("pinvaro: ") + message);
     }
 
+    // The same about a line just read, told with what became of its label: rows are read ahead of
+    // the labels told, and standard error keeps the order of the table's lines.
+    void warnAtLine(int line, const QString& message) {
+        ++warnings_;
+        pending_.push_back({line, message});
+    }
+    void rowOutcomeFollows(int line) override {
+        madeLine_ = line;
+        tellPendingUpTo(line);
+    }
+    // Whatever waits is told at the end of the run, lines that gave no label among it.
+    void tellPending() { tellPendingUpTo(std::numeric_limits<int>::max()); }
+
     // A result line on standard output, or on standard error when that cannot be written.
     void tell(const QString& line) {
         endLine();
@@ -87,6 +139,8 @@ public:
 
     // The table line of the label under way; 0 before the first.
     int line() const { return line_; }
+    // The table line of the last label made and told; labels are started ahead of it.
+    int madeLine() const { return madeLine_; }
     int warnings() const { return warnings_; }
     bool outputLost() const { return outputLost_; }
 
@@ -100,10 +154,20 @@ public:
     }
 
 private:
+    void tellPendingUpTo(int line) {
+        while (!pending_.empty() && pending_.front().first <= line) {
+            endLine();
+            printLine(stderr, QStringLiteral("pinvaro: ") + pending_.front().second);
+            pending_.pop_front();
+        }
+    }
+
     bool terminal_;
+    std::deque<std::pair<int, QString>> pending_; // line and message, in the order read
     bool lineOpen_ = false;
     bool outputLost_ = false;
     int line_ = 0;
+    int madeLine_ = 0;
     int warnings_ = 0;
 };
 
@@ -124,20 +188,23 @@ public:
             return row;
         // A quantity that is no count prints nothing of the line rather than a guess.
         if (rows_.quantity() < 1)
-            progress_.warn(QStringLiteral("line %1: %2; the line is left out")
-                               .arg(rows_.line())
-                               .arg(badQuantityText(rows_.quantityText())));
+            progress_.warnAtLine(rows_.line(), QStringLiteral("line %1: %2; the line is left out")
+                                                   .arg(rows_.line())
+                                                   .arg(badQuantityText(rows_.quantityText())));
         const int fields = rows_.lastFieldCount();
         if (fields < columns_)
-            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
-                               .arg(rows_.line())
-                               .arg(fields)
-                               .arg(columns_));
+            progress_.warnAtLine(
+                rows_.line(), QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
+                                  .arg(rows_.line())
+                                  .arg(fields)
+                                  .arg(columns_));
         else if (fields > columns_)
-            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
-                               .arg(rows_.line())
-                               .arg(fields)
-                               .arg(columns_));
+            progress_.warnAtLine(
+                rows_.line(),
+                QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
+                    .arg(rows_.line())
+                    .arg(fields)
+                    .arg(columns_));
         return row;
     }
 
@@ -170,6 +237,9 @@ public:
     }
     SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
     std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
+    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
+        return std::nullopt;
+    }
 
 private:
     void report(const QString& text) {
@@ -434,10 +504,12 @@ int runHeadlessBatch(const CommandLine& command) {
             return failLine(printFailureLine({missingDefaultPrinter(), QString(), QString()}));
     }
 
+    const InterruptEndsTheRun interrupts;
     ConsoleDialogs dialogs(progress, command.output);
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.workers = command.jobs;
     const HeadlessControls controls;
     ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
     BatchOutcome outcome;
@@ -455,9 +527,14 @@ int runHeadlessBatch(const CommandLine& command) {
         device.finish();
         failure = device.failureLine();
     }
+    progress.tellPending();
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
+    if (!failure && InterruptEndsTheRun::happened() && outcome.cancelled)
+        failure = QStringLiteral("interrupted: %1 labels made, the last of them from line %2")
+                      .arg(outcome.labels)
+                      .arg(progress.madeLine());
     if (failure)
         return failLine(*failure);
     if (progress.outputLost())

@@ -16,8 +16,11 @@ std::optional<ResizedElementRenderer::Rendering> ElementType::renderResized(Elem
     return std::nullopt;
 }
 
-QImage ElementType::drawnInDots(QrGenerator&, const ElementDescriptor&, const std::optional<QString>&,
-                                const QImage&, QSize) const {
+QImage ElementType::redrawnAtPitch(QrGenerator&, const QString&, const QImage&, QSize, double) const {
+    return QImage();
+}
+
+QImage ElementType::drawnInDots(const ElementDescriptor&, const QImage&, QSize) const {
     return QImage();
 }
 

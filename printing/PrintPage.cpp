@@ -11,9 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 namespace {
+
+constexpr double MmPerInch = 25.4;
 
 // The dots two spans share.
 DotSpan overlap(const DotSpan& a, const DotSpan& b) {
@@ -63,18 +64,23 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
             const QSize dots(static_cast<int>(objectAcross.count), static_cast<int>(objectDown.count));
             const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
             const ElementType* type = elementType(descriptor.kind);
-            std::optional<QString> rowContent;
-            if (rowContents != nullptr) {
-                if (const auto content = rowContents->constFind(id); content != rowContents->constEnd())
-                    rowContent = *content;
-            }
             // A turned element is drawn upright in its upright dots and turned, whole dots moved whole.
             const int turn = quarterTurnOf(descriptor);
-            const QImage redrawn =
-                type ? turnedPicture(type->drawnInDots(generator, descriptor, rowContent,
-                                                       turnedPicture(picture, -turn), turnedSize(dots, turn)),
-                                     turn)
-                     : QImage();
+            const QImage upright = turnedPicture(picture, -turn);
+            const QSize uprightDots = turnedSize(dots, turn);
+            QImage redrawn;
+            if (type != nullptr && !picture.isNull()) {
+                QString content = type->designedContent(descriptor);
+                if (rowContents != nullptr) {
+                    if (const auto row = rowContents->constFind(id); row != rowContents->constEnd())
+                        content = *row;
+                }
+                redrawn =
+                    type->redrawnAtPitch(generator, content, upright, uprightDots, dotsPerInch / MmPerInch);
+                if (redrawn.isNull())
+                    redrawn = type->drawnInDots(descriptor, upright, uprightDots);
+                redrawn = turnedPicture(redrawn, turn);
+            }
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);
         }

@@ -3,15 +3,21 @@
 
 #include "elements/ElementPanel.h"
 #include "elements/qr/QrFields.h"
+#include "qr/QrPayloads.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class Dialogs;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
+class PrintDevice;
+class QPushButton;
 class QrGenerator;
 struct LabelSession;
 
@@ -31,7 +37,8 @@ public:
     // For a content whose modules would print smaller than a scanner reads: the smallest size.
     static QString sizeTooSmallText(std::int32_t smallestSidePixels);
 
-    QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, QWidget* parent);
+    QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, PrintDevice& printDevice,
+            QWidget* parent);
 
     // Toolbar "插入二维码": content and size emptied. A click on a QR element: both from its
     // descriptor, the counter refreshed, OK caption "修改".
@@ -42,9 +49,16 @@ public:
     QString content() const;
     void confirm();
 
+    // "生成内容": the form of a payload kind, asked again with the values kept until they build a
+    // text or the form is cancelled; the text built replaces the content (Ctrl+Z in the content box
+    // brings the old one back), and edits as any content.
+    void buildPayload(QrPayloadKind kind);
+
     QPlainTextEdit& contentBox() const { return *contentBox_; }
     QLineEdit& sizeBox() const { return *sizeBox_; }
     QLabel& lengthCounter() const { return *counter_; }
+    QPushButton& payloadButton() const { return *payloadButton_; }
+    QMenu& payloadMenu() const { return *payloadMenu_; }
 
 private:
     void refreshCounter();
@@ -52,7 +66,11 @@ private:
     LabelSession& session_;
     Dialogs& dialogs_;
     QrGenerator& generator_;
+    PrintDevice& printDevice_;
     QPlainTextEdit* contentBox_;
     QLabel* counter_;
     QLineEdit* sizeBox_;
+    QPushButton* payloadButton_;
+    QMenu* payloadMenu_;
+    QHash<int, QStringList> lastPayloadValues_; // by kind: what its form held when it last built a text
 };

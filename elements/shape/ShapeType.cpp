@@ -55,8 +55,7 @@ std::optional<ResizedElementRenderer::Rendering> ShapeType::renderResized(Elemen
     return ResizedElementRenderer::Rendering{drawShape(*layout.outline), fields->descriptor()};
 }
 
-QImage ShapeType::drawnInDots(QrGenerator&, const ElementDescriptor& descriptor,
-                              const std::optional<QString>&, const QImage& picture, QSize dots) const {
+QImage ShapeType::drawnInDots(const ElementDescriptor& descriptor, const QImage& picture, QSize dots) const {
     const std::optional<ShapeFields> fields = ShapeFields::of(descriptor);
     if (!fields)
         return QImage();

@@ -21,9 +21,7 @@ public:
                                                                    const ElementDescriptor& descriptor,
                                                                    QSize displayed, std::int32_t scaleX,
                                                                    std::int32_t scaleY) const override;
-    QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
-                       const std::optional<QString>& rowContent, const QImage& picture,
-                       QSize dots) const override;
+    QImage drawnInDots(const ElementDescriptor& descriptor, const QImage& picture, QSize dots) const override;
     bool paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
                      const std::optional<QString>& rowContent, const QImage& picture,
                      const QRectF& box) const override;
