@@ -113,7 +113,13 @@ bool BarcodeType::paintVector(ElementServices&, QPainter& painter, const Element
             painter.drawImage(
                 QRectF(box.left(), box.top() + barsEnd * scaleY, box.width(), textBand.height() * scaleY),
                 picture.copy(textBand));
-        paintDarkPixels(painter, picture, box, QRect(0, 0, picture.width(), barsEnd));
+        // The bars from the symbol's modules where they are the picture's; a guard bar reaching down
+        // beside the text is traced from the pixels.
+        const QRect bars(0, 0, picture.width(), barsEnd);
+        const ModuleGrid grid{QPoint(result.frame.left, result.frame.top), result.frame.modulePixels,
+                              result.frame.barHeight};
+        if (!paintCodeModules(painter, result.symbol, grid, picture, bars, box))
+            paintDarkPixels(painter, picture, box, bars);
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include "base/PictureBound.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
+#include "elements/CodeDrawing.h"
 #include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
 #include "elements/VectorPainting.h"
@@ -92,13 +93,16 @@ QImage QrType::redrawnAtPitch(QrGenerator& generator, const QString& content, co
 bool QrType::paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
                          const std::optional<QString>& rowContent, const QImage& picture,
                          const QRectF& box) const {
-    if (picture.isNull())
+    if (picture.isNull() || picture.width() != picture.height())
         return false;
-    // The modules of the very symbol the label shows, as the squares they are.
+    // The modules of the very symbol the label shows, each the square it is.
     const QString content = rowContent.value_or(QrFields::of(descriptor).content);
-    const QImage drawn = renderQrElement(services.generator, content, picture.width()).picture;
-    if (!samePixels(drawn, picture))
+    const CodeSymbol symbol = qrElementSymbol(services.generator, content);
+    const QrDrawing drawing = drawQrSymbol(symbol, picture.size(), QrMinimumModulePixels);
+    if (drawing.picture.isNull() || !samePixels(drawing.picture, picture))
         return false;
-    paintDarkPixels(painter, picture, box, picture.rect());
-    return true;
+    const ModuleGrid grid{QPoint(centredGridLeft(symbol, picture.width(), drawing.modulePixels),
+                                 centredGridTop(symbol, picture.height(), drawing.modulePixels)),
+                          drawing.modulePixels, drawing.modulePixels};
+    return paintCodeModules(painter, symbol, grid, picture, picture.rect(), box);
 }
