@@ -79,7 +79,7 @@ ShapeLayout designShapeOutline(const ShapeFields& fields) {
     }
     ShapeOutline outline;
     outline.form = fields.form;
-    outline.lineWidth = line.value_or(1) < 1 ? 1 : *line;
+    outline.lineWidth = std::max(1, line.value_or(1));
     if (outline.lineWidth > MaxPictureSide)
         return {std::nullopt, ShapeProblem::TooLarge};
     if (fields.form == ShapeForm::Line) {

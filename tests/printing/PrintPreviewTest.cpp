@@ -61,7 +61,9 @@ TEST_F(PrintPreviewTest, ThePreviewIsThePagePrinted) {
         ScriptedPrintDevice device;
         device.raster = raster;
         ASSERT_TRUE(printLabelPage(device, page, 0, false).done());
-        const ScriptedPrintDevice::Drawing& drawn = device.endedJobs().at(0).drawings.at(0);
+        const std::vector<ScriptedPrintDevice::Job> jobs = device.endedJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        const ScriptedPrintDevice::Drawing& drawn = jobs[0].drawings.at(0);
         const QImage printed =
             printerDots(drawn.picture, QRect(drawn.x, drawn.y, drawn.width, drawn.height), raster).image;
         EXPECT_EQ(preview, printed);
