@@ -107,12 +107,13 @@ void LabelPdf::addPage(LabelSession& session, QrGenerator& generator, const RowC
 
 QString LabelPdf::finish() {
     Writer& w = *writer_;
-    if (pages_ == 0 && w.file.error() == QFileDevice::NoError && !w.opened)
+    if (!w.opened)
         return QStringLiteral("the document has no page");
-    if (w.painter.isActive() && !w.painter.end())
-        return QStringLiteral("the PDF cannot be made");
-    if (pages_ == 0 || !w.file.isOpen())
+    // The file could not be opened, or the writer not begun on it: the system's words, or the writer's.
+    if (!w.file.isOpen())
         return w.file.errorString();
+    if (!w.painter.isActive() || !w.painter.end() || pages_ == 0)
+        return QStringLiteral("the PDF cannot be made");
     if (!w.file.commit())
         return w.file.errorString();
     return QString();
