@@ -243,14 +243,15 @@ BarcodeResult renderBarcode(const QString& content, double widthMm, double heigh
     return renderBarcodeInWindow(content, QSize(mmToPixels(widthMm), mmToPixels(heightMm)), enlarged);
 }
 
-BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
-                                     const PrintableModule& printable, std::int32_t* moduleDots) {
+BarcodeResult renderPrintableLinearCode(const CodeSymbol& symbol, QSize window, bool enlarged,
+                                        const PrintableModule& printable, std::int32_t* moduleDots) {
+    const auto designed = [&](QSize box) { return drawLinearCode(symbol, box, PixelsPerMm, enlarged); };
     // The barcode as the printer draws it in the dots the window covers.
     const auto printed = [&](QSize box) {
-        return drawBarcode(content, printable.dotsOf(box), printable.dotsPerMm(), enlarged);
+        return drawLinearCode(symbol, printable.dotsOf(box), printable.dotsPerMm(), enlarged);
     };
     const std::int32_t minimum = printable.minimumDots();
-    BarcodeResult design = renderBarcodeInWindow(content, window, enlarged);
+    BarcodeResult design = designed(window);
     if (design.ok()) {
         const BarcodeResult onPrinter = printed(window);
         if (onPrinter.ok() && onPrinter.frame.modulePixels >= minimum) {
@@ -264,7 +265,7 @@ BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool 
             for (std::int32_t mm = window.height() / PixelsPerMm + 1; mm <= MaxPictureSide / PixelsPerMm;
                  ++mm) {
                 const QSize taller(window.width(), mm * PixelsPerMm);
-                if (renderBarcodeInWindow(content, taller, enlarged).ok() && printed(taller).ok()) {
+                if (designed(taller).ok() && printed(taller).ok()) {
                     return failure(BarcodeFailure::TooLow, mm);
                 }
             }
@@ -274,13 +275,12 @@ BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool 
         return design;
     }
     // The narrowest whole millimetres that give the printable module, from the width its modules need.
-    const CodeSymbol symbol = encodeCode128(content).symbol;
     const double modulesMm =
         static_cast<double>(widthModules(symbol, enlarged)) * minimum / printable.dotsPerMm();
     for (auto mm = std::max<std::int32_t>(1, static_cast<std::int32_t>(modulesMm));
          mm <= MaxPictureSide / PixelsPerMm; ++mm) {
         const QSize wider(mm * PixelsPerMm, window.height());
-        const BarcodeResult drawn = renderBarcodeInWindow(content, wider, enlarged);
+        const BarcodeResult drawn = designed(wider);
         if (drawn.failure == BarcodeFailure::TooLow) {
             return drawn;
         }
@@ -290,4 +290,16 @@ BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool 
         }
     }
     return failure(BarcodeFailure::TooNarrow, MaxPictureSide / PixelsPerMm);
+}
+
+BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
+                                     const PrintableModule& printable, std::int32_t* moduleDots) {
+    if (!pictureSizeAllowed(window.width(), window.height())) {
+        return failure(BarcodeFailure::SizeRefused);
+    }
+    const Code128Symbol encoded = encodeCode128(content);
+    if (!encoded.ok()) {
+        return failure(fromEncodingFailure(encoded.failure));
+    }
+    return renderPrintableLinearCode(encoded.symbol, window, enlarged, printable, moduleDots);
 }

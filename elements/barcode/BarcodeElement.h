@@ -69,6 +69,9 @@ BarcodeResult renderBarcode(const QString& content, double widthMm, double heigh
 // the module's dots on that printer.
 BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
                                      const PrintableModule& printable, std::int32_t* moduleDots = nullptr);
+// The same for a linear symbol already encoded (any symbology, its minimum X-dimension in printable).
+BarcodeResult renderPrintableLinearCode(const CodeSymbol& symbol, QSize window, bool enlarged,
+                                        const PrintableModule& printable, std::int32_t* moduleDots = nullptr);
 
 // How start-up reaches the renderer, so that a test can put a broken one in its place.
 using BarcodeRenderer =
