@@ -4,7 +4,10 @@
 #include "app/ConsoleLines.h"
 #include "app/DocumentPrinting.h"
 #include "app/HeadlessBatch.h"
+#include "designer/LabelSession.h"
 #include "documents/PictureExport.h"
+#include "printing/LabelFields.h"
+#include "qr/QrGenerator.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -330,7 +333,11 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
             return fail(*printed.error);
         return told ? 0 : 1;
     }
-    if (const std::optional<QString> error = exportDocumentPicture(command.document, command.output))
+    if (const std::optional<QString> error =
+            exportDocumentPicture(command.document, command.output, [](LabelSession& session) {
+                QrGenerator generator;
+                return filledLabelPicture(session, generator);
+            }))
         return fail(*error);
     return printResultLines({command.output}) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include "base/FileOutput.h"
 #include "base/PictureDecoder.h"
+#include "designer/ContentFields.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
@@ -12,6 +13,7 @@
 #include "elements/ElementTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureEncoding.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPrinting.h"
 #include "qr/PictureCodec.h"
 
@@ -105,11 +107,13 @@ public:
         context_.failuresShown.clear();
         context_.rowContents.clear();
         context_.progress = progress;
+        context_.fieldsMoment = fieldMoment(context.session.fieldClock);
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
         context_.progress = nullptr;
+        context_.fieldsMoment.reset();
         context_.rowContents.clear();
         context_.session.surface.loadContent(SurfaceContent(design_),
                                              DesignSurface::ContentSource::SameLabel);
@@ -121,11 +125,18 @@ public:
     // Whether "自动打印" is off, so that the question between labels will be asked.
     bool asksBetweenLabels() const { return !controls_.autoPrint(); }
 
-    // The first label as designed.
+    // The first label as designed, its date and time fields filled for the run.
     bool startDesigned(BatchOutcome& outcome) {
         if (progress_ && !progress_->labelStarting(1, labels_)) {
             outcome.cancelled = true;
             return false;
+        }
+        const DesignSurface& surface = context_.session.surface;
+        for (const std::int32_t id : elementsWithFields(context_.session)) {
+            const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
+            BatchCell designed;
+            designed.text = elementType(descriptor.kind)->designedContent(descriptor);
+            substituteElement(context_, id, designed);
         }
         return true;
     }
@@ -355,10 +366,14 @@ QString substituteElement(BatchContext& context, std::int32_t id, const BatchCel
     if (type == nullptr)
         return QString();
     ElementServices services{context.session, context.generator};
-    const ElementSubstitution substituted = type->substitute(services, id, descriptor, content);
+    BatchCell filled = content;
+    if (!filled.isPicture && !type->takesPictureCells())
+        filled.text = fillContentFields(
+            filled.text, context.fieldsMoment.value_or(fieldMoment(context.session.fieldClock)));
+    const ElementSubstitution substituted = type->substitute(services, id, descriptor, filled);
     showFailureOnce(context, substituted.failureBox);
     // Printing draws the element anew in the printer's dots from the row's content.
-    context.rowContents.insert(id, content.text);
+    context.rowContents.insert(id, filled.text);
     return substituted.reason;
 }
 

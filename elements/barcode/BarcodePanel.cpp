@@ -70,7 +70,7 @@ void BarcodePanel::buildFields() {
 // The preview shows the element as OK would make it in the preview's own box; content that gives no
 // barcode there shows nothing.
 void BarcodePanel::showPreview(const QString& content) {
-    const BarcodeResult result = renderBarcodeInWindow(content, PreviewSize, false);
+    const BarcodeResult result = renderBarcodeInWindow(session_.filledNow(content), PreviewSize, false);
     if (!result.ok()) {
         preview_->clear();
         return;
@@ -119,8 +119,9 @@ void BarcodePanel::confirm() {
         dialogs_.error(ContentMissingText);
         return;
     }
-    const BarcodeResult result =
-        renderBarcodeInWindow(content, QSize(*width, *height), session_.options.barcodeEnlarged);
+    // The label shows the fields filled; the descriptor keeps them as typed.
+    const BarcodeResult result = renderBarcodeInWindow(session_.filledNow(content), QSize(*width, *height),
+                                                       session_.options.barcodeEnlarged);
     if (!result.ok()) {
         dialogs_.error(barcodeFailureText(result));
         return;

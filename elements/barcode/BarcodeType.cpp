@@ -49,7 +49,8 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
     // The window is found from the size shown, never from the old one scaled: a window holds more than
     // its picture (quiet zones, the leftover of whole modules), and scaling it would give back the old
     // module width, or one too narrow, and a window that no longer draws what the label shows.
-    const std::optional<QSize> window = nearestBarcodeWindow(fields.content, displayed, scaleX, enlarged);
+    const QString content = services.session.filledNow(fields.content);
+    const std::optional<QSize> window = nearestBarcodeWindow(content, displayed, scaleX, enlarged);
     if (!window) {
         return std::nullopt;
     }
@@ -59,7 +60,7 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
         return std::nullopt;
     }
     // The descriptor holds exactly this window, so the panel, a batch row and a print draw this picture.
-    BarcodeResult result = renderBarcodeInWindow(fields.content, *window, enlarged);
+    BarcodeResult result = renderBarcodeInWindow(content, *window, enlarged);
     if (!result.ok()) {
         return std::nullopt;
     }

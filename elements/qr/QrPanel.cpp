@@ -103,7 +103,8 @@ void QrPanel::confirm() {
     hide();
     QCoreApplication::processEvents();
 
-    const QrRendering rendering = renderQrElement(generator_, text, *pixels);
+    // The label shows the fields filled; the descriptor keeps them as typed.
+    const QrRendering rendering = renderQrElement(generator_, session_.filledNow(text), *pixels);
     if (rendering.smallestSide > 0) {
         // Shown again, so the size can be corrected at once.
         show();
