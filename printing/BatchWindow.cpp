@@ -13,6 +13,7 @@
 #include "platform/PictureEncoding.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
+#include "printing/SerialFillDialog.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
 
@@ -115,6 +116,7 @@ void BatchWindow::buildControls() {
     import_ = placed(new QPushButton(ImportText, this), QRect(640, 130, 128, 24));
     headerLine_ = placed(new QCheckBox(HeaderLineText, this), QRect(640, 158, 128, 24));
     export_ = placed(new QPushButton(ExportText, this), QRect(640, 196, 128, 24));
+    serial_ = placed(new QPushButton(SerialText, this), QRect(640, 228, 128, 24));
 
     placedLabel(QStringLiteral("空白间隙:"), QPoint(640, 264), this);
     blankGap_ = placed(new QLineEdit(this), QRect(640, 288, 96, 20));
@@ -128,7 +130,7 @@ void BatchWindow::buildControls() {
     pictures_ = placed(new QPushButton(PicturesText, this), QRect(640, 440, 128, 24));
 
     // A button of a dialog would otherwise take Enter typed into a cell or a box as its click.
-    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_}) {
+    for (QPushButton* button : {editCell_, import_, export_, serial_, print_, pictures_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -136,6 +138,7 @@ void BatchWindow::buildControls() {
     connect(editCell_, &QPushButton::clicked, this, &BatchWindow::writeCellEditor);
     connect(import_, &QPushButton::clicked, this, &BatchWindow::importTable);
     connect(export_, &QPushButton::clicked, this, &BatchWindow::exportTable);
+    connect(serial_, &QPushButton::clicked, this, &BatchWindow::fillSerialNumbers);
     connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
     connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
     connect(table_, &QTableWidget::currentCellChanged, this,
@@ -346,4 +349,31 @@ void BatchWindow::exportTable() {
     QString reason;
     if (!writeOutputFile(*path, writeCsv(records), &reason))
         services_.dialogs.error(ExportFailedText + QStringLiteral("\r\n") + reason);
+}
+
+void BatchWindow::fillSerialNumbers() {
+    const int column = table_->currentColumn();
+    const bool codeOrText = column >= 1 && column <= static_cast<int>(types_.size()) &&
+                            types_[static_cast<std::size_t>(column - 1)] != nullptr &&
+                            table_->columnKind(column) == BatchTable::ColumnKind::Text;
+    if (!codeOrText) {
+        services_.dialogs.error(SerialColumnText);
+        return;
+    }
+    // From the current label row down; from the first when a header row is current.
+    const int first = std::max(table_->currentRow(), static_cast<int>(BatchTable::FirstLabelRow));
+    // The rows there are down to the entry row, or one when there are none yet.
+    const int rows = std::max(1, table_->rowCount() - 1 - first);
+    auto* dialog = new SerialFillDialog(services_.dialogs, rows, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    serialDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, dialog, first, column] {
+        std::vector<QStringList> records;
+        for (const QString& text : dialog->texts())
+            records.push_back(QStringList{text});
+        table_->pasteRecords(first, column, records);
+        table_->keepEntryRow();
+        showCurrentCell(table_->currentRow(), table_->currentColumn());
+    });
+    dialog->open();
 }

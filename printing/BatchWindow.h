@@ -4,8 +4,10 @@
 #include "designer/ElementDescriptor.h"
 #include "elements/ElementType.h"
 #include "printing/BatchRun.h"
+#include "printing/SerialFillDialog.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -41,6 +43,9 @@ public:
     static inline const QString TableFilter = QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*");
     static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
     static inline const QString ExportFailedText = QStringLiteral("表格导出失败");
+    static inline const QString SerialText = QStringLiteral("填充序列");
+    static inline const QString SerialColumnText =
+        QStringLiteral("请先选中文本、二维码或条形码列中的一个单元格,序号从该行开始填充。");
 
     BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
                 QWidget* parent = nullptr);
@@ -60,6 +65,9 @@ public:
     QPushButton& picturesButton() const { return *pictures_; }
     QPushButton& importButton() const { return *import_; }
     QPushButton& exportButton() const { return *export_; }
+    QPushButton& serialButton() const { return *serial_; }
+    // The dialog of "填充序列" while it is open, else null.
+    SerialFillDialog* serialDialog() const { return serialDialog_; }
 
     // The ids of the elements that have a column, column k the k-th.
     const std::vector<std::int32_t>& elements() const { return elements_; }
@@ -81,6 +89,11 @@ public:
     void importTable();
     // "导出表格": the label rows as a CSV file, a picture cell as an empty field.
     void exportTable();
+
+    // "填充序列": numbers that count up, from the current row down, in the current column of a text or
+    // code element; the dialog opens without blocking and fills the rows when it is accepted, rows
+    // added below as needed.
+    void fillSerialNumbers();
 
     // "修改": the cell editor's text into the current label cell of a text column.
     void writeCellEditor();
@@ -113,6 +126,8 @@ private:
     QPushButton* import_;
     QCheckBox* headerLine_;
     QPushButton* export_;
+    QPushButton* serial_;
+    QPointer<SerialFillDialog> serialDialog_;
     QLineEdit* blankGap_;
     QLineEdit* printDelay_;
     QCheckBox* autoPrint_;

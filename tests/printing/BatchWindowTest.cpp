@@ -32,6 +32,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -42,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -850,8 +853,6 @@ TEST_F(BatchWindowTest, RunSettingsAreReadFromTheBoxes) {
     EXPECT_FALSE(w.controls().printFirst());
 }
 
-} // namespace
-
 // The table and picture dialogs start where tables and pictures were last chosen, in a later window
 // and a later run too: the folders are kept in the settings file.
 TEST_F(BatchWindowTest, TableAndPictureDialogsStartInTheirLastFolders) {
@@ -888,3 +889,101 @@ TEST_F(BatchWindowTest, TableAndPictureDialogsStartInTheirLastFolders) {
         EXPECT_FALSE(w.table().cell(2, 3).picture.isEmpty()) << run;
     }
 }
+
+// Types the text into the box as a user would, over what it held.
+void retype(QWidget& box, const QString& text) {
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClicks(&box, text);
+}
+
+// "填充序列" numbers the rows of a code column from the current row down, rows added as needed, and the
+// labels printed from them carry those numbers in codes that scan.
+TEST_F(BatchWindowTest, SerialNumbersFillACodeColumnAndPrintAsCodesThatScan) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    EXPECT_EQ(w.serialButton().text(), QStringLiteral("填充序列"));
+    table.setCellText(2, 1, QStringLiteral("一"));
+    table.setCellText(3, 1, QStringLiteral("二"));
+    ASSERT_EQ(table.rowCount(), 5);
+    table.setCurrentCell(2, 2);
+    QTest::mouseClick(&w.serialButton(), Qt::LeftButton);
+
+    SerialFillDialog* dialog = w.serialDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    // The rows down to the entry row are offered.
+    EXPECT_EQ(dialog->rowsBox().value(), 2);
+    retype(dialog->prefixBox(), QStringLiteral("LOT-"));
+    retype(dialog->startBox(), QStringLiteral("98"));
+    retype(dialog->stepBox(), QStringLiteral("2"));
+    retype(dialog->digitsBox(), QStringLiteral("4"));
+    retype(dialog->suffixBox(), QStringLiteral("/A"));
+    retype(dialog->rowsBox(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->preview().text(), QStringLiteral("LOT-0098/A … LOT-0104/A"));
+    QTest::mouseClick(dialog->buttons().button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.serialDialog(), nullptr);
+
+    const QStringList numbers{QStringLiteral("LOT-0098/A"), QStringLiteral("LOT-0100/A"),
+                              QStringLiteral("LOT-0102/A"), QStringLiteral("LOT-0104/A")};
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(table.cellText(i + 2, 2), numbers[i]) << i;
+    // The other column keeps its cells; the rows added are numbered, with an empty entry row below.
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("一"));
+    EXPECT_EQ(table.rowCount(), 7);
+    EXPECT_EQ(table.cellText(5, 0), QStringLiteral("4"));
+    EXPECT_TRUE(table.isRowEmpty(6));
+
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+    const auto jobs = services.printDevice.endedJobs();
+    ASSERT_EQ(jobs.size(), 4u);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2)),
+                  (std::vector<ReadCode>{{QStringLiteral("Code128"), numbers[static_cast<int>(i)].toUtf8()}}))
+            << i;
+}
+
+TEST_F(BatchWindowTest, SerialNumbersAreRefusedWhereTheyCannotBe) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+
+    // A picture column takes no numbers, and neither does the label-number column.
+    for (const int column : {2, 0}) {
+        services.dialogs.shown.clear();
+        table.setCurrentCell(2, column);
+        w.serialButton().click();
+        EXPECT_EQ(w.serialDialog(), nullptr) << column;
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{BatchWindow::SerialColumnText}) << column;
+    }
+
+    // Numbers that are none, or whose last one passes the bounds, keep the dialog open and the table
+    // as it was; cancelling fills nothing.
+    table.setCurrentCell(2, 1);
+    w.serialButton().click();
+    SerialFillDialog* dialog = w.serialDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const auto& [start, step] :
+         {std::pair{"abc", "1"}, std::pair{"1", "1.5"}, std::pair{"999999999999999", "1"}}) {
+        services.dialogs.shown.clear();
+        retype(dialog->startBox(), QString::fromLatin1(start));
+        retype(dialog->stepBox(), QString::fromLatin1(step));
+        retype(dialog->rowsBox(), QStringLiteral("2"));
+        EXPECT_EQ(dialog->preview().text(), QStringLiteral("序号无效")) << start;
+        QTest::mouseClick(dialog->buttons().button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{SerialFillDialog::NumbersRefusedText})
+            << start;
+        EXPECT_TRUE(dialog->isVisible()) << start;
+    }
+    QTest::mouseClick(dialog->buttons().button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_TRUE(table.isRowEmpty(2));
+    EXPECT_EQ(table.rowCount(), 3);
+}
+
+} // namespace
