@@ -44,6 +44,11 @@ public:
     static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
     static inline const QString ExportFailedText = QStringLiteral("表格导出失败");
     static inline const QString SerialText = QStringLiteral("填充序列");
+    static inline const QString RangeText = QStringLiteral("打印范围:");
+    static inline const QString RangeRefusedText =
+        QStringLiteral("打印范围无效:请填写从第几张到第几张(从 1 "
+                       "起的整数,前一个不大于后一个),留空表示从第一张或到最后一张。");
+    static inline const QString RangeEmptyText = QStringLiteral("打印范围内没有标签");
     static inline const QString SerialColumnText =
         QStringLiteral("请先选中文本、二维码或条形码列中的一个单元格,序号从该行开始填充。");
 
@@ -66,14 +71,18 @@ public:
     QPushButton& importButton() const { return *import_; }
     QPushButton& exportButton() const { return *export_; }
     QPushButton& serialButton() const { return *serial_; }
+    QLineEdit& rangeFromBox() const { return *rangeFrom_; }
+    QLineEdit& rangeToBox() const { return *rangeTo_; }
     // The dialog of "填充序列" while it is open, else null.
     SerialFillDialog* serialDialog() const { return serialDialog_; }
 
     // The ids of the elements that have a column, column k the k-th.
     const std::vector<std::int32_t>& elements() const { return elements_; }
 
-    // "开始打印" and "生成图片": one label per filled row of the table, the designed one first when
-    // "打印首张" says so. A run that fails tells why in an error box; the table keeps its rows.
+    // "开始打印" and "生成图片": one label per filled row of the table within "打印范围" (label numbers
+    // from and to, both counted; an empty box is the first or the last), the designed one first when
+    // "打印首张" says so. A range that is no range is refused with a box and nothing is run. A run that fails
+    // tells why in an error box; the table keeps its rows.
     void startPrinting();
     void startPictures();
     // How long a run lasts before its progress shows, in milliseconds.
@@ -107,6 +116,9 @@ private:
 
     void buildControls();
     BatchContext runContext();
+    // The table rows of "打印范围", first and one past the last; std::nullopt (with the box shown) when
+    // the range is refused or holds no label.
+    std::optional<std::pair<int, int>> rangeRows();
     void tellOutcome(BatchOutcome outcome);
     void hideNonElements();
     void showHiddenObjects();
@@ -127,6 +139,8 @@ private:
     QCheckBox* headerLine_;
     QPushButton* export_;
     QPushButton* serial_;
+    QLineEdit* rangeFrom_;
+    QLineEdit* rangeTo_;
     QPointer<SerialFillDialog> serialDialog_;
     QLineEdit* blankGap_;
     QLineEdit* printDelay_;

@@ -986,4 +986,76 @@ TEST_F(BatchWindowTest, SerialNumbersAreRefusedWhereTheyCannotBe) {
     EXPECT_EQ(table.rowCount(), 3);
 }
 
+// "打印范围" picks label numbers from and to, both counted; an empty box is the first or the last.
+TEST_F(BatchWindowTest, ThePrintRangeTakesOnlyItsRowsIntoTheRuns) {
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    for (int label = 1; label <= 5; ++label)
+        table.setCellText(label + 1, 1, QStringLiteral("ROW-%1").arg(label));
+    ASSERT_EQ(table.labelRowCount(), 5);
+    w.autoPrintBox().setChecked(true);
+    EXPECT_LT(w.rangeToBox().geometry().bottom(), w.height());
+
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<int> labels;
+    };
+    const Case cases[] = {{"2", "4", {2, 3, 4}}, {"4", "", {4, 5}}, {"", "2", {1, 2}},
+                          {"3", "3", {3}},       {"5", "99", {5}},  {"", "", {1, 2, 3, 4, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        services.printDevice.jobs.clear();
+        retype(w.rangeFromBox(), QString::fromLatin1(c.from));
+        retype(w.rangeToBox(), QString::fromLatin1(c.to));
+        w.printButton().click();
+        const auto jobs = services.printDevice.endedJobs();
+        ASSERT_EQ(jobs.size(), c.labels.size());
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2)),
+                      (std::vector<ReadCode>{
+                          {QStringLiteral("Code128"), QStringLiteral("ROW-%1").arg(c.labels[i]).toUtf8()}}))
+                << i;
+    }
+
+    // The picture run keeps to the range as well.
+    retype(w.rangeFromBox(), QStringLiteral("2"));
+    retype(w.rangeToBox(), QStringLiteral("3"));
+    services.dialogs.folderAnswers = {folder.path()};
+    w.picturesButton().click();
+    EXPECT_EQ(w.lastOutcome().labels, 2);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 2);
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+}
+
+TEST_F(BatchWindowTest, APrintRangeThatIsNoneRunsNothing) {
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    for (int label = 1; label <= 3; ++label)
+        w.table().setCellText(label + 1, 1, QStringLiteral("ROW-%1").arg(label));
+    w.autoPrintBox().setChecked(true);
+    w.printFirstBox().setChecked(true);
+    struct Case {
+        const char* from;
+        const char* to;
+        QString box;
+    };
+    const Case cases[] = {
+        {"0", "", BatchWindow::RangeRefusedText},  {"x", "2", BatchWindow::RangeRefusedText},
+        {"3", "2", BatchWindow::RangeRefusedText}, {"1.5", "", BatchWindow::RangeRefusedText},
+        {"4", "", BatchWindow::RangeEmptyText},    {"9", "12", BatchWindow::RangeEmptyText}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        services.dialogs.shown.clear();
+        retype(w.rangeFromBox(), QString::fromLatin1(c.from));
+        retype(w.rangeToBox(), QString::fromLatin1(c.to));
+        w.printButton().click();
+        w.picturesButton().click();
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList({c.box, c.box}));
+        EXPECT_TRUE(services.printDevice.jobs.empty());
+        EXPECT_TRUE(services.dialogs.textsOf("folder").isEmpty());
+    }
+}
+
 } // namespace
