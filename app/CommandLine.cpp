@@ -76,10 +76,11 @@ struct Options {
     QCommandLineOption columns{QStringLiteral("columns"), QString()};
     QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
     QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
+    QCommandLineOption serial{QStringLiteral("serial"), QString(), QStringLiteral("COLUMN=PATTERN")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,   &version,  &exportPicture, &print,   &batch, &data,
-                &header, &pictures, &columns,       &printer, &copies};
+        return {&help,   &version,  &exportPicture, &print,   &batch,  &data,
+                &header, &pictures, &columns,       &printer, &copies, &serial};
     }
 };
 
@@ -106,6 +107,9 @@ QString typedSpelling(const QStringList& arguments, const QString& name) {
 QString repeatedOption(const QCommandLineParser& parser, const Options& options) {
     const QStringList given = parser.optionNames();
     for (const QCommandLineOption* option : options.all()) {
+        // One --serial for each column that counts.
+        if (option == &options.serial)
+            continue;
         qsizetype count = 0;
         for (const QString& name : option->names())
             count += given.count(name);
@@ -153,8 +157,8 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
     return command;
 }
 
-constexpr auto BatchUsage =
-    "--batch DOCUMENT --data TABLE [--header] (--pictures DIR | --print [--printer NAME] | --columns)";
+constexpr auto BatchUsage = "--batch DOCUMENT --data TABLE [--header] [--serial COLUMN=PATTERN]... "
+                            "(--pictures DIR | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
@@ -162,7 +166,7 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
     const QString usage = QString::fromLatin1(BatchUsage);
     const QStringList allowed{QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
                               QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
-                              QStringLiteral("printer")};
+                              QStringLiteral("printer"),  QStringLiteral("serial")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
@@ -199,6 +203,18 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
         return invalid(QStringLiteral("--batch needs a table: ") + usage);
+    for (const QString& value : parser.values(options.serial)) {
+        const std::optional<ColumnSerial> serial = parseColumnSerial(value);
+        if (!serial)
+            return invalid(
+                QStringLiteral("--serial needs COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX, a column "
+                               "from 1 and whole numbers of at most 15 digits: %1")
+                    .arg(value));
+        for (const ColumnSerial& earlier : command.serials)
+            if (earlier.column == serial->column)
+                return invalid(QStringLiteral("--serial is given twice for column %1").arg(serial->column));
+        command.serials.push_back(*serial);
+    }
     return command;
 }
 
@@ -278,7 +294,7 @@ QString commandLineHelp() {
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"
         "                                      further ones at the spacing of the settings file\n"
-        "       pinvaro --batch DOCUMENT --data TABLE [--header]\n"
+        "       pinvaro --batch DOCUMENT --data TABLE [--header] [--serial COLUMN=PATTERN]...\n"
         "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030), its fields in the\n"
@@ -286,7 +302,10 @@ QString commandLineHelp() {
         "                                      --pictures writes one PNG per line into DIR and\n"
         "                                      lists the files; --print prints one job per line on\n"
         "                                      the printer NAME or the default printer; --columns\n"
-        "                                      lists the columns' kinds and designed contents\n"
+        "                                      lists the columns' kinds and designed contents.\n"
+        "               --serial COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX  numbers that count\n"
+        "                                      up label by label in that column, from START in\n"
+        "                                      steps of STEP (1), zero-padded to DIGITS digits\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"

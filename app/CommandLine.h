@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "printing/SerialRows.h"
+
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +22,7 @@ struct CommandLine {
     QString table;       // --batch --data TABLE
     bool header = false; // --batch --header: the table's first line names the columns
     BatchOutput batchOutput = BatchOutput::Columns;
+    std::vector<ColumnSerial> serials; // --batch --serial COLUMN=PATTERN, each column once
     QString error; // Invalid: what is wrong, one line
 };
 

@@ -17,6 +17,7 @@
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/SerialRows.h"
 #include "printing/TableRows.h"
 #include "qr/QrGenerator.h"
 
@@ -298,9 +299,16 @@ int runHeadlessBatch(const CommandLine& command) {
         return printColumns(session, elements) ? 0 : 1;
     }
 
+    const std::vector<TableColumnKind> kinds = batchColumnKinds(session, elements);
+    for (const ColumnSerial& serial : command.serials)
+        if (serial.column > static_cast<int>(kinds.size()) ||
+            kinds[static_cast<std::size_t>(serial.column - 1)] != TableColumnKind::Text)
+            return failLine(QStringLiteral("--serial: column %1 is no text, QR code or barcode column of the "
+                                           "label (pinvaro --batch DOCUMENT --columns lists them)")
+                                .arg(serial.column));
     QString tableError;
     const std::unique_ptr<TableFileRows> rows =
-        TableFileRows::open(command.table, batchColumnKinds(session, elements), command.header, &tableError);
+        TableFileRows::open(command.table, kinds, command.header, &tableError);
     if (!rows)
         return failLine(tableError);
 
@@ -323,14 +331,15 @@ int runHeadlessBatch(const CommandLine& command) {
     context.failureBoxes = false;
     const HeadlessControls controls;
     ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
+    SerialRows numbered(reported, command.serials);
     BatchOutcome outcome;
     std::optional<QString> failure;
     if (pictures) {
-        outcome = runBatchPictures(context, controls, reported, command.output, &progress);
+        outcome = runBatchPictures(context, controls, numbered, command.output, &progress);
         progress.endLine();
     } else {
         NamedPrinterDevice device(printer, progress, SettingsFile(ProgramDirectory::settingsFilePath()));
-        outcome = runBatchPrint(context, device, controls, reported, &progress);
+        outcome = runBatchPrint(context, device, controls, numbered, &progress);
         if (device.failure())
             failure = printFailureLine(*device.failure());
     }
