@@ -6,6 +6,7 @@
 #include "app/HeadlessBatch.h"
 #include "designer/LabelSession.h"
 #include "documents/PictureExport.h"
+#include "platform/CupsServer.h"
 #include "printing/LabelFields.h"
 #include "qr/QrGenerator.h"
 
@@ -43,6 +44,15 @@ std::optional<int> copyCount(const QString& text) {
     return count >= 1 ? std::optional(count) : std::nullopt;
 }
 
+// A printer's name, or a queue of another server written as CUPS writes its address; empty when it
+// is one, else what is wrong.
+QString printerProblem(const QString& printer) {
+    if (looksLikeQueueAddress(printer) && !parseQueueAddress(printer))
+        return QStringLiteral("--printer needs a queue's name or ipp://HOST:PORT/printers/QUEUE: %1")
+            .arg(printer);
+    return QString();
+}
+
 // Qt's own options, taken by the application object when the designer starts (-platform, -style, ...).
 // Accepted in every mode; the headless modes always run without a display, whatever is asked here.
 const char* const QtValueOptions[] = {"platform",
@@ -76,11 +86,14 @@ struct Options {
     QCommandLineOption columns{QStringLiteral("columns"), QString()};
     QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
     QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
+    QCommandLineOption rows{QStringLiteral("rows"), QString(), QStringLiteral("FROM-TO")};
+    QCommandLineOption quantityColumn{QStringLiteral("quantity-column"), QString(), QStringLiteral("COLUMN")};
+    QCommandLineOption map{QStringLiteral("map"), QString(), QStringLiteral("ELEMENT=HEADER")};
     QCommandLineOption serial{QStringLiteral("serial"), QString(), QStringLiteral("COLUMN=PATTERN")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,   &version,  &exportPicture, &print,   &batch,  &data,
-                &header, &pictures, &columns,       &printer, &copies, &serial};
+        return {&help,    &version, &exportPicture, &print, &batch,          &data, &header, &pictures,
+                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &serial};
     }
 };
 
@@ -107,8 +120,8 @@ QString typedSpelling(const QStringList& arguments, const QString& name) {
 QString repeatedOption(const QCommandLineParser& parser, const Options& options) {
     const QStringList given = parser.optionNames();
     for (const QCommandLineOption* option : options.all()) {
-        // One --serial for each column that counts.
-        if (option == &options.serial)
+        // Each --map names a column of its own, and so does each --serial.
+        if (option == &options.map || option == &options.serial)
             continue;
         qsizetype count = 0;
         for (const QString& name : option->names())
@@ -146,6 +159,8 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
         command.printer = parser.value(options.printer);
         if (command.printer.isEmpty())
             return invalid(QStringLiteral("--printer needs a printer's name"));
+        if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
+            return invalid(problem);
     }
     if (parser.isSet(options.copies)) {
         const QString value = parser.value(options.copies);
@@ -157,23 +172,28 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
     return command;
 }
 
-constexpr auto BatchUsage = "--batch DOCUMENT --data TABLE [--header] [--serial COLUMN=PATTERN]... "
-                            "(--pictures DIR | --print [--printer NAME] | --columns)";
+constexpr auto BatchUsage =
+    "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
+    "[--map ELEMENT=HEADER ...] [--serial COLUMN=PATTERN ...] "
+    "(--pictures DIR | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
 CommandLine checkBatch(const QCommandLineParser& parser, const Options& options, const QStringList& given) {
     const QString usage = QString::fromLatin1(BatchUsage);
-    const QStringList allowed{QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
-                              QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
-                              QStringLiteral("printer"),  QStringLiteral("serial")};
+    const QStringList allowed{
+        QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
+        QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
+        QStringLiteral("printer"),  QStringLiteral("rows"),  QStringLiteral("quantity-column"),
+        QStringLiteral("map"),      QStringLiteral("serial")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
     const QStringList documents = parser.positionalArguments();
     if (documents.size() != 1)
         return invalid(QStringLiteral("--batch needs a document: ") + usage);
-    for (const QCommandLineOption* option : {&options.data, &options.pictures, &options.printer})
+    for (const QCommandLineOption* option :
+         {&options.data, &options.pictures, &options.printer, &options.rows, &options.quantityColumn})
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return invalid(
                 QStringLiteral("%1 needs a value: %2").arg(spelled(option->names().constLast()), usage));
@@ -201,8 +221,35 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
+        return invalid(problem);
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
         return invalid(QStringLiteral("--batch needs a table: ") + usage);
+    if (command.batchOutput == CommandLine::BatchOutput::Columns) {
+        for (const QCommandLineOption* option :
+             {&options.rows, &options.quantityColumn, &options.map, &options.serial})
+            if (parser.isSet(*option))
+                return invalid(QStringLiteral("%1 goes with a table: %2")
+                                   .arg(spelled(option->names().constLast()), usage));
+    }
+    if (parser.isSet(options.rows)) {
+        const QString value = parser.value(options.rows);
+        const std::optional<RowRange> range = parseRowRange(value);
+        if (!range)
+            return invalid(QStringLiteral("--rows needs label rows from 1 as FROM-TO, FROM-, -TO or ROW: %1")
+                               .arg(value));
+        command.rows = *range;
+        command.rowsGiven = true;
+    }
+    command.quantityColumn = parser.value(options.quantityColumn);
+    for (const QString& value : parser.values(options.map)) {
+        const qsizetype equals = value.indexOf(u'=');
+        if (equals <= 0 || equals == value.size() - 1)
+            return invalid(QStringLiteral("--map needs ELEMENT=HEADER: %1").arg(value));
+        if (!command.header)
+            return invalid(QStringLiteral("--map goes with --header: the header line names the columns"));
+        command.mappings.push_back({value.first(equals), value.mid(equals + 1)});
+    }
     for (const QString& value : parser.values(options.serial)) {
         const std::optional<ColumnSerial> serial = parseColumnSerial(value);
         if (!serial)
@@ -294,18 +341,27 @@ QString commandLineHelp() {
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"
         "                                      further ones at the spacing of the settings file\n"
-        "       pinvaro --batch DOCUMENT --data TABLE [--header] [--serial COLUMN=PATTERN]...\n"
+        "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
+        "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
+        "               [--serial COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX ...]\n"
         "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
-        "                                      tab-separated, UTF-8 or GB18030), its fields in the\n"
-        "                                      label's columns; --header skips the first line.\n"
-        "                                      --pictures writes one PNG per line into DIR and\n"
-        "                                      lists the files; --print prints one job per line on\n"
-        "                                      the printer NAME or the default printer; --columns\n"
-        "                                      lists the columns' kinds and designed contents.\n"
-        "               --serial COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX  numbers that count\n"
-        "                                      up label by label in that column, from START in\n"
-        "                                      steps of STEP (1), zero-padded to DIGITS digits\n"
+        "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
+        "                                      input), its fields in the label's columns; --header\n"
+        "                                      skips the first line. --rows prints only those\n"
+        "                                      label rows (5-120, 5-, -120, 7); --quantity-column\n"
+        "                                      prints each line as many times as that column\n"
+        "                                      (a header's name or a number) says; --map lets\n"
+        "                                      the element (its number or name in --columns) take\n"
+        "                                      the column of that header; --serial numbers the\n"
+        "                                      labels in that column (from 1 as in --columns),\n"
+        "                                      from START in steps of STEP (1), zero-padded to\n"
+        "                                      DIGITS digits. --pictures writes one\n"
+        "                                      PNG per label into DIR and lists the files; --print\n"
+        "                                      prints the run as one job of a page per label on\n"
+        "                                      the printer NAME (a queue, or ipp://HOST:PORT/\n"
+        "                                      printers/QUEUE) or the default printer; --columns\n"
+        "                                      lists the columns' kinds and designed contents\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"
@@ -337,16 +393,23 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
     case CommandLine::Mode::Batch:
         break;
     }
+    // A queue of another server: that server answers every question of the run, as CUPS_SERVER
+    // would make it, and the job goes to its queue.
+    CommandLine run = command;
+    if (const std::optional<RemoteQueue> remote = parseQueueAddress(command.printer)) {
+        useCupsServerOf(*remote);
+        run.printer = remote->queue;
+    }
     // No window is ever shown: the offscreen platform draws without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardQtMessage);
     // Only the program's name reaches Qt, so a -platform on the line cannot ask for a display.
     int qtArgc = std::min(argc, 1);
     QGuiApplication application(qtArgc, argv);
-    if (command.mode == CommandLine::Mode::Batch)
-        return runHeadlessBatch(command);
-    if (command.mode == CommandLine::Mode::Print) {
-        const DocumentPrinted printed = printDocument(command.document, command.printer, command.copies);
+    if (run.mode == CommandLine::Mode::Batch)
+        return runHeadlessBatch(run);
+    if (run.mode == CommandLine::Mode::Print) {
+        const DocumentPrinted printed = printDocument(run.document, run.printer, run.copies);
         const bool told = printResultLines(printed.jobs);
         if (printed.error)
             return fail(*printed.error);

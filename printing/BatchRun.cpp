@@ -152,7 +152,9 @@ public:
             }
             ++position_;
             // A row with nothing in it gives no label and no question; a picture alone is something.
-            if (!isEmptyRow(*row)) {
+            // A row of no valid quantity gives none either: its rows have said why.
+            copiesLeft_ = rows_.quantity();
+            if (!isEmptyRow(*row) && copiesLeft_ >= 1) {
                 row_ = std::move(*row);
                 const int line = rows_.line();
                 rowLine_ = line > 0 ? line : position_;
@@ -170,21 +172,39 @@ public:
         if (progress_)
             progress_->rowStarting(rowLine_);
         letWindowPaint();
-        fillRow(context_, design_, elements_, row_, [&](int column, const QString& reason) {
-            if (outcome.skipped++ == 0) {
-                outcome.firstSkippedLine = rowLine_;
-                outcome.firstSkippedColumn = column;
-                outcome.firstSkippedReason = reason;
+        BatchRow numbered;
+        if (!context_.serials.empty()) {
+            numbered = row_;
+            if (QString error = putSerialNumbers(numbered, context_.serials, serialsGiven_++);
+                !error.isEmpty()) {
+                outcome.error = std::move(error);
+                return false;
             }
-            if (progress_)
-                progress_->elementSkipped(rowLine_, column, reason);
-        });
+        }
+        fillRow(context_, design_, elements_, context_.serials.empty() ? row_ : numbered,
+                [&](int column, const QString& reason) {
+                    if (outcome.skipped++ == 0) {
+                        outcome.firstSkippedLine = rowLine_;
+                        outcome.firstSkippedColumn = column;
+                        outcome.firstSkippedReason = reason;
+                    }
+                    if (progress_)
+                        progress_->elementSkipped(rowLine_, column, reason);
+                });
         return true;
     }
 
     // After a label: the next row, and unless "自动打印" the question whether to go on to it. False
     // when the run ends here.
     bool goOn(BatchOutcome& outcome) {
+        // A row of a quantity prints that many labels, each one asked for like any other.
+        if (--copiesLeft_ > 0) {
+            if (!controls_.autoPrint() && !askToGoOn()) {
+                outcome.cancelled = true;
+                return false;
+            }
+            return true;
+        }
         if (!nextRow(outcome))
             return false;
         if (!controls_.autoPrint() && !askToGoOn()) {
@@ -208,8 +228,10 @@ private:
     const std::vector<std::int32_t> elements_;
     const bool firstLabel_;
     const int labels_;
-    int position_ = 0; // rows read so far, empty ones included
-    int rowLine_ = 0;  // the table line of row_
+    int position_ = 0;              // rows read so far, empty ones included
+    int rowLine_ = 0;               // the table line of row_
+    std::int64_t serialsGiven_ = 0; // labels numbered by the context's serials
+    int copiesLeft_ = 0;            // labels of row_ still to make, the one under way included
     BatchRow row_;
 };
 

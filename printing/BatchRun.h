@@ -4,6 +4,7 @@
 #include "designer/ElementDescriptor.h"
 #include "elements/ElementType.h"
 #include "platform/PrintDevice.h"
+#include "printing/ColumnSerial.h"
 #include "printing/LabelPrinting.h"
 
 #include <QByteArray>
@@ -62,6 +63,8 @@ public:
     // The line of the table the row last given came from, as a spreadsheet numbers it (from 1, a
     // header line counted); 0 when the rows have no numbering of their own (then they count from 1).
     virtual int line() const { return 0; }
+    // How many labels the row last given prints ("份数"); below 1, none (the rows have told why).
+    virtual int quantity() const { return 1; }
 };
 
 // Told before every label; answering false ends the run after the label before (the design is put
@@ -134,6 +137,9 @@ struct BatchContext {
     BatchProgress* progress = nullptr;
     // Whether a calibration that cuts the label may print, asked once a run that shows boxes.
     CalibrationCutCheck calibrationCut = {};
+    // Columns whose cells are numbers that count up label by label (--serial): every label of the run
+    // takes the next number, each copy of a row's quantity one of its own.
+    std::vector<ColumnSerial> serials = {};
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/BatchTable.h"
 
+#include "printing/LabelQuantity.h"
+
 #include "base/FileInput.h"
 #include "elements/picture/PicturePanel.h"
 #include "platform/Dialogs.h"
@@ -81,10 +83,13 @@ const QString BatchTable::PicturesFullText =
         .arg(MaxTablePictureBytes >> 20);
 
 BatchTable::BatchTable(Dialogs& dialogs, QWidget* parent)
-    : QTableWidget(parent), dialogs_(dialogs), rowMenu_(new QMenu(RowMenuTitle, this)) {
+    : QTableWidget(parent), dialogs_(dialogs), rowMenu_(new QMenu(RowMenuTitle, this)),
+      cellMenu_(new QMenu(CellMenuTitle, this)) {
     setObjectName(QStringLiteral("batchTable"));
     rowMenu_->setObjectName(QStringLiteral("rowMenu"));
     rowMenu_->addAction(DeleteRowText, this, &BatchTable::deleteRememberedRow);
+    cellMenu_->setObjectName(QStringLiteral("cellMenu"));
+    cellMenu_->addAction(SerialFillText, this, &BatchTable::serialFillAsked);
     // Column 0 and rows 0 and 1 are the table's headers; Qt's own headers would only repeat them.
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -103,6 +108,7 @@ BatchTable::BatchTable(Dialogs& dialogs, QWidget* parent)
 
 void BatchTable::setUpColumns(int elementColumns) {
     filling_ = true;
+    quantityColumn_ = false;
     clear();
     setRowCount(0);
     setColumnCount(elementColumns + 1);
@@ -201,9 +207,35 @@ QString BatchTable::cellText(int row, int column) const {
     return cellItem != nullptr ? cellItem->text() : QString();
 }
 
+void BatchTable::setQuantityColumn(bool shown) {
+    if (shown == quantityColumn_)
+        return;
+    filling_ = true;
+    if (shown) {
+        const int column = columnCount();
+        insertColumn(column);
+        kinds_.push_back(ColumnKind::Text);
+        setItemDelegateForColumn(column, nullptr);
+        for (int row = 0; row < rowCount(); ++row)
+            itemAt(row, column);
+        itemAt(KindRow, column).setText(QuantityColumnName);
+        itemAt(ContentRow, column).setText(QStringLiteral("1"));
+    } else {
+        removeColumn(columnCount() - 1);
+        kinds_.pop_back();
+    }
+    quantityColumn_ = shown;
+    filling_ = false;
+}
+
+QString BatchTable::quantityText(int row) const {
+    return quantityColumn_ ? cellText(row, columnCount() - 1) : QString();
+}
+
 BatchRow BatchTable::labelRow(int row) const {
     BatchRow cells;
-    for (int column = 1; column < columnCount(); ++column)
+    const int end = quantityColumn_ ? columnCount() - 1 : columnCount();
+    for (int column = 1; column < end; ++column)
         cells.push_back(cell(row, column));
     return cells;
 }
@@ -294,6 +326,14 @@ bool BatchTable::openRowMenu(int row, const QPoint& globalPosition) {
     return true;
 }
 
+bool BatchTable::openCellMenu(int row, int column, const QPoint& globalPosition) {
+    if (!isLabelCell(row, column) || columnKind(column) != ColumnKind::Text)
+        return false;
+    setCurrentCell(row, column);
+    cellMenu_->popup(globalPosition);
+    return true;
+}
+
 void BatchTable::deleteRememberedRow() {
     deleteLabelRow(rememberedRow_);
     rememberedRow_ = -1;
@@ -303,6 +343,10 @@ void BatchTable::contextMenuEvent(QContextMenuEvent* event) {
     const QModelIndex index = indexAt(event->pos());
     if (index.isValid() && index.column() == 0) {
         openRowMenu(index.row(), event->globalPos());
+        event->accept();
+        return;
+    }
+    if (index.isValid() && openCellMenu(index.row(), index.column(), event->globalPos())) {
         event->accept();
         return;
     }

@@ -29,6 +29,8 @@ public:
     static inline const QString ContentHeader = QStringLiteral("原始数据");
     static inline const QString RowMenuTitle = QStringLiteral("表头右键");
     static inline const QString DeleteRowText = QStringLiteral("删除行");
+    static inline const QString CellMenuTitle = QStringLiteral("单元格右键");
+    static inline const QString SerialFillText = QStringLiteral("填充序列");
     // A paste stops at the picture that would make the table's pictures pass their bound.
     static const QString PicturesFullText;
 
@@ -54,8 +56,17 @@ public:
     BatchCell cell(int row, int column) const;
     QString cellText(int row, int column) const;
 
+    // The column "份数" after the elements' columns, which says how many labels each row prints; a row
+    // whose cell is empty prints one. Off by default: every column is then an element's.
+    void setQuantityColumn(bool shown);
+    // Its index, or -1 while it is not shown.
+    int quantityColumn() const { return quantityColumn_ ? columnCount() - 1 : -1; }
+    // The quantity cell of the row, as typed; empty without the column.
+    QString quantityText(int row) const;
+
     // The label rows a run visits: every row between the header rows and the entry row.
     int labelRowCount() const { return std::max(0, rowCount() - FirstLabelRow - 1); }
+    // The cells of the elements' columns.
     BatchRow labelRow(int row) const;
     // Whether every cell of columns 1 ... n of the row is empty.
     bool isRowEmpty(int row) const;
@@ -78,6 +89,10 @@ public:
     // A right-click on the header of row r: rows 0 and 1 have no menu. True when the menu opened.
     bool openRowMenu(int row, const QPoint& globalPosition);
     QMenu& rowMenu() const { return *rowMenu_; }
+    // A right-click on a label cell of a text column: the cell becomes the current one and its menu
+    // (填充序列) opens. True when the menu opened.
+    bool openCellMenu(int row, int column, const QPoint& globalPosition);
+    QMenu& cellMenu() const { return *cellMenu_; }
     int rememberedRow() const { return rememberedRow_; }
     void deleteRememberedRow();
 
@@ -94,6 +109,10 @@ public:
 
     // Whether the cell can be edited by the user: label rows, columns 1 ... n.
     bool isLabelCell(int row, int column) const;
+
+signals:
+    // 填充序列 was chosen for the current cell.
+    void serialFillAsked();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -115,6 +134,8 @@ private:
     std::optional<RecentFolders> folders_;
     std::vector<ColumnKind> kinds_;
     QMenu* rowMenu_;
+    QMenu* cellMenu_;
     int rememberedRow_ = -1;
+    bool quantityColumn_ = false;
     bool filling_ = false; // rows are being filled by the program: no growth until the end
 };

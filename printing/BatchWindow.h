@@ -39,6 +39,7 @@ public:
     static inline const QString PicturesText = QStringLiteral("生成图片");
     static inline const QString AutoPrintText = QStringLiteral("自动打印");
     static inline const QString PrintFirstText = QStringLiteral("打印首张");
+    static inline const QString QuantityText = QStringLiteral("份数列");
     static inline const QString FolderTitle = QStringLiteral("请选择保持目录");
     static inline const QString TableFilter = QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*");
     static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
@@ -66,11 +67,12 @@ public:
     QCheckBox& autoPrintBox() const { return *autoPrint_; }
     QCheckBox& printFirstBox() const { return *printFirst_; }
     QCheckBox& headerLineBox() const { return *headerLine_; }
+    // "份数列": the table's column "份数", how many labels each row prints.
+    QCheckBox& quantityBox() const { return *quantity_; }
     QPushButton& printButton() const { return *print_; }
     QPushButton& picturesButton() const { return *pictures_; }
     QPushButton& importButton() const { return *import_; }
     QPushButton& exportButton() const { return *export_; }
-    QPushButton& serialButton() const { return *serial_; }
     QLineEdit& rangeFromBox() const { return *rangeFrom_; }
     QLineEdit& rangeToBox() const { return *rangeTo_; }
     // The dialog of "填充序列" while it is open, else null.
@@ -99,9 +101,9 @@ public:
     // "导出表格": the label rows as a CSV file, a picture cell as an empty field.
     void exportTable();
 
-    // "填充序列": numbers that count up, from the current row down, in the current column of a text or
-    // code element; the dialog opens without blocking and fills the rows when it is accepted, rows
-    // added below as needed.
+    // "填充序列" (a label cell's right-click menu): numbers that count up, from the current row down, in
+    // the current column of a text or code element; the dialog opens without blocking and fills the
+    // rows when it is accepted, rows added below as needed.
     void fillSerialNumbers();
 
     // "修改": the cell editor's text into the current label cell of a text column.
@@ -124,6 +126,9 @@ private:
     void showHiddenObjects();
     void fillHeaderRows();
     bool isTextElementColumn(int column) const;
+    // Every filled row's quantity is a count; false, after an error box naming the first row that has
+    // none, when one is not.
+    bool quantitiesAreCounts();
 
     LabelSession& session_;
     const ProgramServices& services_;
@@ -137,8 +142,8 @@ private:
     QPushButton* editCell_;
     QPushButton* import_;
     QCheckBox* headerLine_;
+    QCheckBox* quantity_;
     QPushButton* export_;
-    QPushButton* serial_;
     QLineEdit* rangeFrom_;
     QLineEdit* rangeTo_;
     QPointer<SerialFillDialog> serialDialog_;

@@ -22,6 +22,7 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "printing/PictureFileCache.h"
+#include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/EnterTyper.h"
 #include "support/FileSizeLimit.h"
@@ -898,6 +899,22 @@ void retype(QWidget& box, const QString& text) {
     QTest::keyClicks(&box, text);
 }
 
+// A right-click on the cell; when its menu opens, 填充序列 is chosen from it.
+bool chooseSerialFill(BatchTable& table, int row, int column) {
+    const QPoint place = table.visualRect(table.model()->index(row, column)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, place, table.viewport()->mapToGlobal(place));
+    QApplication::sendEvent(table.viewport(), &click);
+    QMenu& menu = table.cellMenu();
+    if (!menu.isVisible())
+        return false;
+    const QList<QAction*> actions = menu.actions();
+    EXPECT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.value(0)->text(), QStringLiteral("填充序列"));
+    menu.hide();
+    actions.value(0)->trigger();
+    return true;
+}
+
 // "填充序列" numbers the rows of a code column from the current row down, rows added as needed, and the
 // labels printed from them carry those numbers in codes that scan.
 TEST_F(BatchWindowTest, SerialNumbersFillACodeColumnAndPrintAsCodesThatScan) {
@@ -905,12 +922,12 @@ TEST_F(BatchWindowTest, SerialNumbersFillACodeColumnAndPrintAsCodesThatScan) {
     addBarcode(QStringLiteral("DESIGN"), 10, 120);
     BatchWindow& w = open();
     BatchTable& table = w.table();
-    EXPECT_EQ(w.serialButton().text(), QStringLiteral("填充序列"));
     table.setCellText(2, 1, QStringLiteral("一"));
     table.setCellText(3, 1, QStringLiteral("二"));
     ASSERT_EQ(table.rowCount(), 5);
-    table.setCurrentCell(2, 2);
-    QTest::mouseClick(&w.serialButton(), Qt::LeftButton);
+    ASSERT_TRUE(chooseSerialFill(table, 2, 2));
+    EXPECT_EQ(table.currentRow(), 2);
+    EXPECT_EQ(table.currentColumn(), 2);
 
     SerialFillDialog* dialog = w.serialDialog();
     ASSERT_NE(dialog, nullptr);
@@ -954,19 +971,23 @@ TEST_F(BatchWindowTest, SerialNumbersAreRefusedWhereTheyCannotBe) {
     BatchWindow& w = open();
     BatchTable& table = w.table();
 
-    // A picture column takes no numbers, and neither does the label-number column.
-    for (const int column : {2, 0}) {
+    // A picture column takes no numbers, and neither does the label-number column nor a header row:
+    // their cells offer no 填充序列, and asked for all the same it is refused with a box.
+    for (const auto& [row, column] : {std::pair{2, 2}, std::pair{2, 0}, std::pair{1, 1}}) {
         services.dialogs.shown.clear();
-        table.setCurrentCell(2, column);
-        w.serialButton().click();
+        EXPECT_FALSE(chooseSerialFill(table, row, column)) << row << column;
+        table.rowMenu().hide();
+        if (column != 2)
+            continue;
+        table.setCurrentCell(row, column);
+        w.fillSerialNumbers();
         EXPECT_EQ(w.serialDialog(), nullptr) << column;
         EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{BatchWindow::SerialColumnText}) << column;
     }
 
     // Numbers that are none, or whose last one passes the bounds, keep the dialog open and the table
     // as it was; cancelling fills nothing.
-    table.setCurrentCell(2, 1);
-    w.serialButton().click();
+    ASSERT_TRUE(chooseSerialFill(table, 2, 1));
     SerialFillDialog* dialog = w.serialDialog();
     ASSERT_NE(dialog, nullptr);
     for (const auto& [start, step] :
@@ -1056,6 +1077,59 @@ TEST_F(BatchWindowTest, APrintRangeThatIsNoneRunsNothing) {
         EXPECT_TRUE(services.printDevice.jobs.empty());
         EXPECT_TRUE(services.dialogs.textsOf("folder").isEmpty());
     }
+}
+
+// "份数列" adds the column 份数: a row prints that many labels, an empty cell one; a cell that is no
+// count stops the run before its first label, naming the row. The column goes out and comes back
+// with the table.
+TEST_F(BatchWindowTest, TheQuantityColumnPrintsEachRowThatManyTimes) {
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    w.quantityBox().setChecked(true);
+    ASSERT_EQ(table.columnCount(), 3);
+    EXPECT_EQ(table.cellText(BatchTable::KindRow, 2), QStringLiteral("份数"));
+    const QStringList quantities{QStringLiteral("2"), QString(), QStringLiteral(" 3")};
+    for (int i = 0; i < quantities.size(); ++i) {
+        table.setCellText(i + 2, 1, QStringLiteral("A%1").arg(i + 1));
+        table.setCellText(i + 2, 2, quantities[i]);
+    }
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+    QStringList printed;
+    for (const auto& job : services.printDevice.endedJobs()) {
+        ASSERT_EQ(job.drawings.size(), 1u);
+        printed << decodeCode128(onWhiteLabel(job.drawings[0].picture, 20)).value_or(QStringLiteral("?"));
+    }
+    EXPECT_EQ(printed, QStringList({"A1", "A1", "A2", "A3", "A3", "A3"}));
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+
+    const QString path = folder.filePath(QStringLiteral("stock.csv"));
+    services.dialogs.fileAnswers = {path};
+    w.exportButton().click();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+              QStringLiteral("\uFEFF条形码,份数\r\nA1,2\r\nA2,\r\nA3,\" 3\"\r\n").toUtf8());
+    table.replaceLabelRows({});
+    services.dialogs.fileAnswers = {path};
+    w.importButton().click();
+    EXPECT_EQ(table.quantityText(2), QStringLiteral("2"));
+    EXPECT_EQ(table.quantityText(4), QStringLiteral(" 3"));
+    EXPECT_TRUE(w.headerLineBox().isChecked());
+
+    for (const QString& bad : {QStringLiteral("0"), QStringLiteral("两"), QStringLiteral("1.5")}) {
+        table.setCellText(3, 2, bad);
+        const std::size_t jobsBefore = services.printDevice.endedJobs().size();
+        w.printButton().click();
+        EXPECT_EQ(services.printDevice.endedJobs().size(), jobsBefore) << bad.toStdString();
+        EXPECT_EQ(services.dialogs.textsOf("error").constLast(),
+                  QStringLiteral("第 2 行的份数“%1”不是 1 到 100000 之间的整数,请改正后再打印").arg(bad));
+    }
+    // Without the column every row is one label again.
+    w.quantityBox().setChecked(false);
+    EXPECT_EQ(table.columnCount(), 2);
+    EXPECT_EQ(table.labelRow(2).size(), 1u);
 }
 
 } // namespace
