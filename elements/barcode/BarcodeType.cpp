@@ -9,7 +9,6 @@
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
-#include "elements/barcode/BarcodeResizing.h"
 
 QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const {
     return BarcodeFields::of(descriptor).content;
@@ -43,45 +42,47 @@ ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServi
 
 std::optional<ResizedElementRenderer::Rendering>
 BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize displayed,
-                           std::int32_t scaleX, std::int32_t) const {
+                           std::int32_t, std::int32_t) const {
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const bool enlarged = services.session.options.barcodeEnlarged;
-    // The window is found from the size shown, never from the old one scaled: a window holds more than
-    // its picture (quiet zones, the leftover of whole modules), and scaling it would give back the old
-    // module width, or one too narrow, and a window that no longer draws what the label shows.
+    // The picture is the box: the box is the size shown, in whole design pixels, and a side too small
+    // for the content grows to the smallest that holds it.
+    QSize box = displayed;
     const QString content = services.session.filledNow(fields.content);
-    const std::optional<QSize> window = nearestBarcodeWindow(content, displayed, scaleX, enlarged);
-    if (!window) {
-        return std::nullopt;
+    BarcodeResult result = renderBarcodeInWindow(content, box, enlarged);
+    for (int attempt = 0; attempt < 2 && !result.ok(); ++attempt) {
+        if (result.failure == BarcodeFailure::TooNarrow) {
+            box.setWidth(result.neededMm * PixelsPerMm);
+        } else if (result.failure == BarcodeFailure::TooLow) {
+            box.setHeight(result.neededMm * PixelsPerMm);
+        } else {
+            return std::nullopt;
+        }
+        result = renderBarcodeInWindow(content, box, enlarged);
     }
-    const QString widthText = millimetreText(window->width());
-    const QString heightText = millimetreText(window->height());
-    if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
-        return std::nullopt;
-    }
-    // The descriptor holds exactly this window, so the panel, a batch row and a print draw this picture.
-    BarcodeResult result = renderBarcodeInWindow(content, *window, enlarged);
     if (!result.ok()) {
         return std::nullopt;
     }
+    const QString widthText = millimetreText(box.width());
+    const QString heightText = millimetreText(box.height());
+    if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
+        return std::nullopt;
+    }
+    // The descriptor holds exactly this box, so the panel, a batch row and a print draw this picture.
     return ResizedElementRenderer::Rendering{std::move(result.picture),
                                              composeBarcodeDescriptor(fields.content, heightText, widthText)};
 }
 
-QImage BarcodeType::drawnInDots(QrGenerator&, const ElementDescriptor& descriptor,
-                                const std::optional<QString>& rowContent, const QImage& picture,
-                                QSize dots) const {
-    if (picture.isNull()) {
+QImage BarcodeType::redrawnAtPitch(QrGenerator&, const QString& content, const QImage& shown, QSize box,
+                                   double pixelsPerMm) const {
+    if (shown.isNull()) {
         return QImage();
     }
-    const BarcodeFields fields = BarcodeFields::of(descriptor);
-    const QString content = rowContent.value_or(fields.content);
     // "条形码放大" is an option of the run, not of the element: the picture tells which way it was drawn.
     for (const bool enlarged : {false, true}) {
-        const BarcodeResult result =
-            renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(), enlarged);
-        if (result.ok() && samePixels(result.picture, picture)) {
-            return barcodeBarsInDots(result, dots);
+        const BarcodeResult design = renderBarcodeInWindow(content, shown.size(), enlarged);
+        if (design.ok() && samePixels(design.picture, shown)) {
+            return drawBarcode(content, box, pixelsPerMm, enlarged).picture;
         }
     }
     return QImage();
