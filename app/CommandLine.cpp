@@ -89,11 +89,12 @@ struct Options {
     QCommandLineOption rows{QStringLiteral("rows"), QString(), QStringLiteral("FROM-TO")};
     QCommandLineOption quantityColumn{QStringLiteral("quantity-column"), QString(), QStringLiteral("COLUMN")};
     QCommandLineOption map{QStringLiteral("map"), QString(), QStringLiteral("ELEMENT=HEADER")};
+    QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
     QCommandLineOption serial{QStringLiteral("serial"), QString(), QStringLiteral("COLUMN=PATTERN")};
 
     std::vector<const QCommandLineOption*> all() const {
         return {&help,    &version, &exportPicture, &print, &batch,          &data, &header, &pictures,
-                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &serial};
+                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &jobs,   &serial};
     }
 };
 
@@ -175,7 +176,7 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
 constexpr auto BatchUsage =
     "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
     "[--map ELEMENT=HEADER ...] [--serial COLUMN=PATTERN ...] "
-    "(--pictures DIR | --print [--printer NAME] | --columns)";
+    "(--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
@@ -185,7 +186,7 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
         QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
         QStringLiteral("printer"),  QStringLiteral("rows"),  QStringLiteral("quantity-column"),
-        QStringLiteral("map"),      QStringLiteral("serial")};
+        QStringLiteral("map"),      QStringLiteral("jobs"),  QStringLiteral("serial")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
@@ -221,6 +222,15 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (parser.isSet(options.jobs)) {
+        if (command.batchOutput != CommandLine::BatchOutput::Pictures)
+            return invalid(QStringLiteral("--jobs goes with --pictures: ") + usage);
+        const QString value = parser.value(options.jobs);
+        const std::optional<int> count = copyCount(value);
+        if (!count)
+            return invalid(QStringLiteral("--jobs needs a whole number from 1: %1").arg(value));
+        command.jobs = *count;
+    }
     if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
         return invalid(problem);
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
@@ -344,7 +354,7 @@ QString commandLineHelp() {
         "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
         "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
         "               [--serial COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX ...]\n"
-        "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
+        "               (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
         "                                      input), its fields in the label's columns; --header\n"
@@ -357,11 +367,13 @@ QString commandLineHelp() {
         "                                      labels in that column (from 1 as in --columns),\n"
         "                                      from START in steps of STEP (1), zero-padded to\n"
         "                                      DIGITS digits. --pictures writes one\n"
-        "                                      PNG per label into DIR and lists the files; --print\n"
-        "                                      prints the run as one job of a page per label on\n"
-        "                                      the printer NAME (a queue, or ipp://HOST:PORT/\n"
-        "                                      printers/QUEUE) or the default printer; --columns\n"
-        "                                      lists the columns' kinds and designed contents\n"
+        "                                      PNG per label into DIR and lists the files, made by\n"
+        "                                      N threads side by side (--jobs; one per core by\n"
+        "                                      default, at most 64); --print prints the run as one\n"
+        "                                      job of a page per label on the printer NAME (a\n"
+        "                                      queue, or ipp://HOST:PORT/printers/QUEUE) or the\n"
+        "                                      default printer; --columns lists the columns' kinds\n"
+        "                                      and designed contents\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"

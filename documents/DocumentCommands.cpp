@@ -206,7 +206,7 @@ void DocumentCommands::exportPicture() {
     const QImage picture = exportedPicture_
                                ? exportedPicture_()
                                : session_.surface.captureRegion(0, 0, size.width(), size.height());
-    const QByteArray bytes = encodePicture(picture, *format);
+    const QByteArray bytes = encodeLabelPicture(picture, *format);
     if (bytes.isEmpty()) {
         dialogs_.error(PictureFormatFailedText);
         return;

@@ -35,7 +35,7 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
     surface.setSize(size);
     surface.loadContent(std::move(checked->surface));
     hideSelectionMarker(surface);
-    const QByteArray bytes = encodePicture(
+    const QByteArray bytes = encodeLabelPicture(
         picture ? picture(session) : surface.captureRegion(0, 0, size.width(), size.height()), *format);
     if (bytes.isEmpty())
         return QStringLiteral("%1: the picture cannot be made").arg(picturePath);

@@ -163,6 +163,26 @@ TEST_F(LabelFieldsTest, BatchCellsAndTheDesignedFirstLabelAreFilledForTheRun) {
     EXPECT_EQ(session.surface.saveState(), design);
 }
 
+// The picture run's workers fill the fields as the print run does: the designed label's and the cells'.
+TEST_F(LabelFieldsTest, PicturesOfARunCarryTheFilledFieldsToo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    BatchContext context{session, dialogs, generator};
+    context.workers = 2;
+    Controls controls;
+    controls.first = true;
+    Rows rows({{text(QStringLiteral("A")), text(QStringLiteral("{日期:yyyy}-{{q}}")),
+                text(QStringLiteral("B{时间:HHmm}"))}});
+    const BatchOutcome outcome = runBatchPictures(context, controls, rows, folder.path());
+    ASSERT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.written.size(), 2);
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(QImage(outcome.written.at(0)), 2)),
+              codes(QStringLiteral("https://pinvaro.example/lot/20240229?t=2358"), QStringLiteral("EXP240330")));
+    EXPECT_EQ(readEveryCode(asSeenByAScanner(QImage(outcome.written.at(1)), 2)),
+              codes(QStringLiteral("2024-{q}"), QStringLiteral("B2358")));
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
 TEST_F(LabelFieldsTest, ALabelWithoutFieldsIsLeftAlone) {
     for (const std::int32_t id : {textId, qrId, barcodeId})
         session.surface.destroyObject(id);
