@@ -10,14 +10,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class Dialogs;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 struct LabelSession;
 
-// "插入条形码": inserts and edits CODE-128 barcode elements. The preview at the top shows the content's
-// barcode as it is typed; OK draws it in the box the two sizes give and puts it on the label.
+// "插入条形码": inserts and edits barcode elements. The preview at the top shows the content's barcode
+// as it is typed; 码制 chooses the symbology (CODE-128 first and the default); OK draws it in the box
+// the two sizes give (a 2-D code's one side) and puts it on the label.
 class BarcodePanel : public ElementPanel {
     Q_OBJECT
 
@@ -26,7 +29,9 @@ public:
     static inline const QString SizeMissingText = QStringLiteral("请输入条形码尺寸");
     static inline const QString ContentMissingText =
         QStringLiteral("请输入条形码内容,建议不要超过20个字节,不含英文");
-    static constexpr QSize PreviewSize{198, 80};
+    static inline const QString SideCaption = QStringLiteral("边长:");
+    static inline const QString WidthCaption = QStringLiteral("宽度:");
+    static constexpr QSize PreviewSize{198, 59};
 
     BarcodePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent);
 
@@ -44,11 +49,16 @@ public:
     QLineEdit& contentBox() const { return *contentBox_; }
     QLineEdit& widthBox() const { return *widthBox_; }
     QLineEdit& heightBox() const { return *heightBox_; }
+    QComboBox& symbologyBox() const { return *symbologyBox_; }
+    Symbology symbology() const;
+    void setSymbology(Symbology symbology);
     QLabel& preview() const { return *preview_; }
 
 private:
     void buildFields();
     void showPreview(const QString& content);
+    // A 2-D code is sized by one side, as a QR code: the height row steps aside.
+    void showSizeFieldsOfSymbology();
 
     LabelSession& session_;
     Dialogs& dialogs_;
@@ -56,6 +66,9 @@ private:
     QLineEdit* contentBox_ = nullptr;
     QLineEdit* widthBox_ = nullptr;
     QLineEdit* heightBox_ = nullptr;
+    QComboBox* symbologyBox_ = nullptr;
+    QLabel* widthCaption_ = nullptr;
+    std::vector<QWidget*> heightRow_;
 };
 
 // A barcode size box's text in design pixels: a number of at least 1 mm (after truncation to whole

@@ -10,6 +10,33 @@
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
 #include "elements/barcode/BarcodeResizing.h"
+#include "elements/barcode/SymbologyBarcode.h"
+
+namespace {
+
+// A barcode of another symbology fills the width it is given with whole modules, so the size shown is
+// the window; a 2-D code's side is its width.
+std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeFields& fields,
+                                                                  QSize displayed) {
+    const bool matrix = symbologyInfo(fields.symbology).twoDimensional;
+    const QString widthText = millimetreText(displayed.width());
+    const QString heightText = matrix ? widthText : millimetreText(displayed.height());
+    const std::optional<std::int32_t> width = barcodeSizePixels(widthText);
+    const std::optional<std::int32_t> height = barcodeSizePixels(heightText);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    SymbologyBarcode result =
+        renderSymbologyBarcode(fields.symbology, fields.content, QSize(*width, *height), false);
+    if (!result.ok()) {
+        return std::nullopt;
+    }
+    return ResizedElementRenderer::Rendering{
+        std::move(result.drawing.picture),
+        composeBarcodeDescriptor(fields.content, heightText, widthText, fields.symbology)};
+}
+
+} // namespace
 
 QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const {
     return BarcodeFields::of(descriptor).content;
@@ -24,16 +51,17 @@ ElementSubstitution BarcodeType::substitute(ElementServices& services, std::int3
         return {};
     }
     const BarcodeFields fields = BarcodeFields::of(descriptor);
-    const BarcodeResult result =
-        renderBarcode(content.text, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
-                      services.session.options.barcodeEnlarged);
+    // The row's content is checked against the symbology's rules as the panel checks it.
+    const SymbologyBarcode result =
+        renderSymbologyBarcode(fields.symbology, content.text, fields.widthMm.toDouble(),
+                               fields.heightMm.toDouble(), services.session.options.barcodeEnlarged);
     // Even a failed rendering replaces the designed barcode: a label must never carry the code of
     // another row.
-    services.session.surface.setPicture(id, result.picture);
+    services.session.surface.setPicture(id, result.drawing.picture);
     if (result.ok()) {
         return {};
     }
-    return {barcodeFailureText(result), barcodeSkipReason(result)};
+    return {result.failureText(), result.skipReason()};
 }
 
 ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServices& services,
@@ -46,6 +74,8 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
                            std::int32_t scaleX, std::int32_t) const {
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const bool enlarged = services.session.options.barcodeEnlarged;
+    if (fields.symbology != Symbology::Code128)
+        return resizedSymbology(fields, displayed);
     // The window is found from the size shown, never from the old one scaled: a window holds more than
     // its picture (quiet zones, the leftover of whole modules), and scaling it would give back the old
     // module width, or one too narrow, and a window that no longer draws what the label shows.
@@ -74,6 +104,9 @@ QImage BarcodeType::drawnInDots(QrGenerator&, const ElementDescriptor& descripto
         return QImage();
     }
     const BarcodeFields fields = BarcodeFields::of(descriptor);
+    if (fields.symbology != Symbology::Code128) {
+        return QImage();
+    }
     const QString content = rowContent.value_or(fields.content);
     // "条形码放大" is an option of the run, not of the element: the picture tells which way it was drawn.
     for (const bool enlarged : {false, true}) {
