@@ -38,6 +38,10 @@ std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeF
 
 } // namespace
 
+QString BarcodeType::machineKindName(const ElementDescriptor& descriptor) const {
+    return symbologyName(BarcodeFields::of(descriptor).symbology);
+}
+
 QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const {
     return BarcodeFields::of(descriptor).content;
 }
