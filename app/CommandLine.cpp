@@ -5,6 +5,7 @@
 #include "app/DocumentPrinting.h"
 #include "app/HeadlessBatch.h"
 #include "documents/PictureExport.h"
+#include "platform/CupsServer.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -40,6 +41,15 @@ std::optional<int> copyCount(const QString& text) {
     return count >= 1 ? std::optional(count) : std::nullopt;
 }
 
+// A printer's name, or a queue of another server written as CUPS writes its address; empty when it
+// is one, else what is wrong.
+QString printerProblem(const QString& printer) {
+    if (looksLikeQueueAddress(printer) && !parseQueueAddress(printer))
+        return QStringLiteral("--printer needs a queue's name or ipp://HOST:PORT/printers/QUEUE: %1")
+            .arg(printer);
+    return QString();
+}
+
 // Qt's own options, taken by the application object when the designer starts (-platform, -style, ...).
 // Accepted in every mode; the headless modes always run without a display, whatever is asked here.
 const char* const QtValueOptions[] = {"platform",
@@ -73,10 +83,13 @@ struct Options {
     QCommandLineOption columns{QStringLiteral("columns"), QString()};
     QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
     QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
+    QCommandLineOption rows{QStringLiteral("rows"), QString(), QStringLiteral("FROM-TO")};
+    QCommandLineOption quantityColumn{QStringLiteral("quantity-column"), QString(), QStringLiteral("COLUMN")};
+    QCommandLineOption map{QStringLiteral("map"), QString(), QStringLiteral("ELEMENT=HEADER")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,   &version,  &exportPicture, &print,   &batch, &data,
-                &header, &pictures, &columns,       &printer, &copies};
+        return {&help,     &version, &exportPicture, &print,  &batch, &data,           &header,
+                &pictures, &columns, &printer,       &copies, &rows,  &quantityColumn, &map};
     }
 };
 
@@ -103,6 +116,9 @@ QString typedSpelling(const QStringList& arguments, const QString& name) {
 QString repeatedOption(const QCommandLineParser& parser, const Options& options) {
     const QStringList given = parser.optionNames();
     for (const QCommandLineOption* option : options.all()) {
+        // Each --map names a column of its own.
+        if (option == &options.map)
+            continue;
         qsizetype count = 0;
         for (const QString& name : option->names())
             count += given.count(name);
@@ -139,6 +155,8 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
         command.printer = parser.value(options.printer);
         if (command.printer.isEmpty())
             return invalid(QStringLiteral("--printer needs a printer's name"));
+        if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
+            return invalid(problem);
     }
     if (parser.isSet(options.copies)) {
         const QString value = parser.value(options.copies);
@@ -151,22 +169,26 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
 }
 
 constexpr auto BatchUsage =
-    "--batch DOCUMENT --data TABLE [--header] (--pictures DIR | --print [--printer NAME] | --columns)";
+    "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
+    "[--map ELEMENT=HEADER ...] (--pictures DIR | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
 CommandLine checkBatch(const QCommandLineParser& parser, const Options& options, const QStringList& given) {
     const QString usage = QString::fromLatin1(BatchUsage);
-    const QStringList allowed{QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
-                              QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
-                              QStringLiteral("printer")};
+    const QStringList allowed{QStringLiteral("batch"),           QStringLiteral("data"),
+                              QStringLiteral("header"),          QStringLiteral("pictures"),
+                              QStringLiteral("print"),           QStringLiteral("columns"),
+                              QStringLiteral("printer"),         QStringLiteral("rows"),
+                              QStringLiteral("quantity-column"), QStringLiteral("map")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
     const QStringList documents = parser.positionalArguments();
     if (documents.size() != 1)
         return invalid(QStringLiteral("--batch needs a document: ") + usage);
-    for (const QCommandLineOption* option : {&options.data, &options.pictures, &options.printer})
+    for (const QCommandLineOption* option :
+         {&options.data, &options.pictures, &options.printer, &options.rows, &options.quantityColumn})
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return invalid(
                 QStringLiteral("%1 needs a value: %2").arg(spelled(option->names().constLast()), usage));
@@ -194,8 +216,34 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
+        return invalid(problem);
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
         return invalid(QStringLiteral("--batch needs a table: ") + usage);
+    if (command.batchOutput == CommandLine::BatchOutput::Columns) {
+        for (const QCommandLineOption* option : {&options.rows, &options.quantityColumn, &options.map})
+            if (parser.isSet(*option))
+                return invalid(QStringLiteral("%1 goes with a table: %2")
+                                   .arg(spelled(option->names().constLast()), usage));
+    }
+    if (parser.isSet(options.rows)) {
+        const QString value = parser.value(options.rows);
+        const std::optional<RowRange> range = parseRowRange(value);
+        if (!range)
+            return invalid(QStringLiteral("--rows needs label rows from 1 as FROM-TO, FROM-, -TO or ROW: %1")
+                               .arg(value));
+        command.rows = *range;
+        command.rowsGiven = true;
+    }
+    command.quantityColumn = parser.value(options.quantityColumn);
+    for (const QString& value : parser.values(options.map)) {
+        const qsizetype equals = value.indexOf(u'=');
+        if (equals <= 0 || equals == value.size() - 1)
+            return invalid(QStringLiteral("--map needs ELEMENT=HEADER: %1").arg(value));
+        if (!command.header)
+            return invalid(QStringLiteral("--map goes with --header: the header line names the columns"));
+        command.mappings.push_back({value.first(equals), value.mid(equals + 1)});
+    }
     return command;
 }
 
@@ -275,14 +323,22 @@ QString commandLineHelp() {
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"
         "                                      further ones at the spacing of the settings file\n"
-        "       pinvaro --batch DOCUMENT --data TABLE [--header]\n"
+        "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
+        "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
         "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
-        "                                      tab-separated, UTF-8 or GB18030), its fields in the\n"
-        "                                      label's columns; --header skips the first line.\n"
-        "                                      --pictures writes one PNG per line into DIR and\n"
-        "                                      lists the files; --print prints one job per line on\n"
-        "                                      the printer NAME or the default printer; --columns\n"
+        "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
+        "                                      input), its fields in the label's columns; --header\n"
+        "                                      skips the first line. --rows prints only those\n"
+        "                                      label rows (5-120, 5-, -120, 7); --quantity-column\n"
+        "                                      prints each line as many times as that column\n"
+        "                                      (a header's name or a number) says; --map lets\n"
+        "                                      the element (its number or name in --columns) take\n"
+        "                                      the column of that header. --pictures writes one\n"
+        "                                      PNG per label into DIR and lists the files; --print\n"
+        "                                      prints the run as one job of a page per label on\n"
+        "                                      the printer NAME (a queue, or ipp://HOST:PORT/\n"
+        "                                      printers/QUEUE) or the default printer; --columns\n"
         "                                      lists the columns' kinds, designed contents and\n"
         "                                      machine kind names\n"
         "       pinvaro -h | --help            show this text\n"
@@ -316,16 +372,23 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
     case CommandLine::Mode::Batch:
         break;
     }
+    // A queue of another server: that server answers every question of the run, as CUPS_SERVER
+    // would make it, and the job goes to its queue.
+    CommandLine run = command;
+    if (const std::optional<RemoteQueue> remote = parseQueueAddress(command.printer)) {
+        useCupsServerOf(*remote);
+        run.printer = remote->queue;
+    }
     // No window is ever shown: the offscreen platform draws without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardQtMessage);
     // Only the program's name reaches Qt, so a -platform on the line cannot ask for a display.
     int qtArgc = std::min(argc, 1);
     QGuiApplication application(qtArgc, argv);
-    if (command.mode == CommandLine::Mode::Batch)
-        return runHeadlessBatch(command);
-    if (command.mode == CommandLine::Mode::Print) {
-        const DocumentPrinted printed = printDocument(command.document, command.printer, command.copies);
+    if (run.mode == CommandLine::Mode::Batch)
+        return runHeadlessBatch(run);
+    if (run.mode == CommandLine::Mode::Print) {
+        const DocumentPrinted printed = printDocument(run.document, run.printer, run.copies);
         const bool told = printResultLines(printed.jobs);
         if (printed.error)
             return fail(*printed.error);

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "printing/RowRange.h"
+#include "printing/TableColumnLayout.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <vector>
 
 // What the program was asked to do on its command line: with no arguments it starts the designer;
 // the headless modes show no window and need no display.
@@ -17,6 +23,11 @@ struct CommandLine {
     int copies = 1;
     QString table;       // --batch --data TABLE
     bool header = false; // --batch --header: the table's first line names the columns
+    // --batch --rows: the label rows printed; whole when not given.
+    RowRange rows;
+    bool rowsGiven = false;
+    QString quantityColumn;              // --quantity-column: a header's name or a field's number
+    std::vector<ColumnMapping> mappings; // --map ELEMENT=HEADER, in the order given
     BatchOutput batchOutput = BatchOutput::Columns;
     QString error; // Invalid: what is wrong, one line
 };

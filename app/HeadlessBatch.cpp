@@ -17,6 +17,8 @@
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/LabelQuantity.h"
+#include "printing/TableColumnLayout.h"
 #include "printing/TableRows.h"
 #include "qr/QrGenerator.h"
 
@@ -43,7 +45,11 @@ public:
         if (outputLost_)
             return false;
         if (terminal_) {
-            std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
+            // A table coming through a pipe cannot be counted ahead.
+            if (labels > 0)
+                std::fprintf(stderr, "\r第 %d / %d 张", label, labels);
+            else
+                std::fprintf(stderr, "\r第 %d 张", label);
             std::fflush(stderr);
             lineOpen_ = true;
         }
@@ -110,10 +116,16 @@ public:
     int count() const override { return rows_.count(); }
     QString error() const override { return rows_.error(); }
     int line() const override { return rows_.line(); }
+    int quantity() const override { return rows_.quantity(); }
     std::optional<BatchRow> next() override {
         std::optional<BatchRow> row = rows_.next();
         if (!row)
             return row;
+        // A quantity that is no count prints nothing of the line rather than a guess.
+        if (rows_.quantity() < 1)
+            progress_.warn(QStringLiteral("line %1: %2; the line is left out")
+                               .arg(rows_.line())
+                               .arg(badQuantityText(rows_.quantityText())));
         const int fields = rows_.lastFieldCount();
         if (fields < columns_)
             progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
@@ -182,13 +194,17 @@ public:
     double blankGapMm() const override { return 0; }
 };
 
-// Every job of the run goes to the one printer decided before the first, without a print dialog; each
-// accepted job is told on standard output as it happens, and the first failure is kept to be said.
+// The whole run goes to the one printer decided before the first label, without a print dialog, as
+// one job of a page per label: the printer takes the run at its own speed instead of waiting for the
+// print system to start a job for each label. Each label is told on standard output once CUPS has
+// accepted the job, and the first failure is kept to be said.
 class NamedPrinterDevice : public PrintDevice {
 public:
-    NamedPrinterDevice(QString printer, ConsoleProgress& progress, const SettingsFile& settings)
+    NamedPrinterDevice(QString printer, ConsoleProgress& progress, const SettingsFile& settings,
+                       const QString& jobTitle)
         : printer_(std::move(printer)), progress_(progress) {
         device_.setCalibrations(calibrationsIn(settings));
+        device_.startPageRun(jobTitle);
     }
 
     PrintResult beginPrintJob(bool, std::int32_t pageWidth, std::int32_t pageHeight, const QString&,
@@ -206,15 +222,36 @@ public:
                           std::int32_t height) override {
         device_.drawPrintPicture(picture, x, y, width, height);
     }
+    // The page is in the job; it is printed once the job is.
     PrintResult endPrintJob() override {
         const PrintResult result = keep(device_.endPrintJob());
-        if (result.done()) {
-            progress_.tell(QStringLiteral("line %1 printed on %2").arg(progress_.line()).arg(printer_));
-        }
+        if (result.done())
+            lines_.push_back(progress_.line());
         return result;
     }
 
-    const std::optional<PrintResult>& failure() const { return failure_; }
+    // Hands the job to CUPS, the labels made so far in it, and tells each label; false with failure()
+    // set when CUPS did not take it.
+    bool finish() {
+        if (failure_)
+            return false;
+        const PrintResult sent = keep(device_.finishPageRun());
+        if (!sent.done())
+            return false;
+        for (const int line : lines_)
+            progress_.tell(QStringLiteral("line %1 printed on %2").arg(line).arg(printer_));
+        return true;
+    }
+
+    // The first failure, said with what became of the labels of the run: none of them is printed.
+    std::optional<QString> failureLine() const {
+        if (!failure_)
+            return std::nullopt;
+        const QString why = printFailureLine(*failure_);
+        if (failure_->status != PrintResult::Status::Refused || lines_.empty())
+            return why;
+        return why + QStringLiteral(" (the job of %1 labels; none of them is printed)").arg(lines_.size());
+    }
 
 private:
     PrintResult keep(const PrintResult& result) {
@@ -227,7 +264,17 @@ private:
     QString printer_;
     ConsoleProgress& progress_;
     std::optional<PrintResult> failure_;
+    std::vector<int> lines_; // the table line of each label in the job, in order
 };
+
+// The job's title in the printer's queue: the document and the label rows it prints.
+QString printJobTitle(const CommandLine& command, const TableFileRows& rows) {
+    RowRange printed = command.rows;
+    const int count = rows.count();
+    if (printed.last == RowRange().last && count > 0)
+        printed.last = printed.first + count - 1;
+    return QStringLiteral("%1, rows %2").arg(QFileInfo(command.document).fileName(), printed.text());
+}
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
 // designed text cannot be taken for the line's separators, then the columns' kinds by their machine
@@ -247,6 +294,47 @@ bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         machineKinds += '\t' + (type ? type->machineKindName(descriptor).toStdString() : std::string());
     }
     return printSpelledResultLines({kinds, contents, machineKinds});
+}
+
+// The label's columns by the names --columns lists, for --map.
+std::vector<LabelColumnName> labelColumnNames(const LabelSession& session,
+                                              const std::vector<std::int32_t>& elements) {
+    std::vector<LabelColumnName> names;
+    for (const std::int32_t id : elements) {
+        const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
+        const ElementType* type = elementType(descriptor.kind);
+        names.push_back({type ? type->batchColumnName() : QString(),
+                         type ? type->designedContent(descriptor) : QString()});
+    }
+    return names;
+}
+
+// The table of the command: a file, or standard input for "-", its columns laid out as the options
+// say and only the rows asked for. Null with *error (one line) when it cannot be read or the options
+// name columns it lacks.
+std::unique_ptr<TableFileRows> openCommandTable(const CommandLine& command, const LabelSession& session,
+                                                const std::vector<std::int32_t>& elements, QString* error) {
+    std::vector<TableColumnKind> kinds = batchColumnKinds(session, elements);
+    std::unique_ptr<TableFileRows> rows =
+        command.table == QLatin1String("-")
+            ? TableFileRows::openStandardInput(std::move(kinds), command.header, error)
+            : TableFileRows::open(command.table, std::move(kinds), command.header, error);
+    if (!rows)
+        return nullptr;
+    if (!command.mappings.empty() || !command.quantityColumn.isEmpty()) {
+        const std::optional<QStringList> header = command.header ? rows->header() : std::nullopt;
+        if (command.header && !header && !rows->error().isEmpty()) {
+            *error = rows->error();
+            return nullptr;
+        }
+        const std::optional<TableColumnLayout> layout = resolveTableColumns(
+            labelColumnNames(session, elements), header, command.mappings, command.quantityColumn, error);
+        if (!layout)
+            return nullptr;
+        rows->setLayout(*layout);
+    }
+    rows->setRowRange(command.rows);
+    return rows;
 }
 
 // The folder must be there and take files before the first label is made.
@@ -302,8 +390,7 @@ int runHeadlessBatch(const CommandLine& command) {
     }
 
     QString tableError;
-    const std::unique_ptr<TableFileRows> rows =
-        TableFileRows::open(command.table, batchColumnKinds(session, elements), command.header, &tableError);
+    const std::unique_ptr<TableFileRows> rows = openCommandTable(command, session, elements, &tableError);
     if (!rows)
         return failLine(tableError);
 
@@ -332,10 +419,14 @@ int runHeadlessBatch(const CommandLine& command) {
         outcome = runBatchPictures(context, controls, reported, command.output, &progress);
         progress.endLine();
     } else {
-        NamedPrinterDevice device(printer, progress, SettingsFile(ProgramDirectory::settingsFilePath()));
+        NamedPrinterDevice device(printer, progress, SettingsFile(ProgramDirectory::settingsFilePath()),
+                                  printJobTitle(command, *rows));
         outcome = runBatchPrint(context, device, controls, reported, &progress);
-        if (device.failure())
-            failure = printFailureLine(*device.failure());
+        progress.endLine();
+        // The labels made go out as one job even when the run ended early (rows that could not be
+        // read, a cancel): what was made is printed, as a run of single jobs would have printed it.
+        device.finish();
+        failure = device.failureLine();
     }
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())

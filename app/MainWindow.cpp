@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
+#include "app/ArrangeIcons.h"
 #include "app/ToolbarIcons.h"
 #include "app/WorkArea.h"
 #include "app/WorkAreaLayout.h"
 #include "designer/CanvasEditor.h"
+#include "designer/ClipboardCommands.h"
 #include "designer/DesignSurfaceView.h"
+#include "designer/ElementGeometryBox.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -23,6 +26,7 @@
 #include "platform/RecentDocuments.h"
 #include "platform/RecentFolders.h"
 #include "platform/SettingsFile.h"
+#include "platform/SystemClipboard.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebAddresses.h"
 #include "printing/BatchProgressDialog.h"
@@ -30,11 +34,13 @@
 #include "printing/CalibrationDialog.h"
 #include "printing/LabelPrinting.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -44,6 +50,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -51,8 +58,14 @@ const QString WindowTitle = QStringLiteral("Veltrane - Pinvaro");
 const QString UntitledName = QStringLiteral("未命名");
 constexpr QSize WindowSize(984, 723);
 constexpr QRect ToolBarPlace(0, 0, 738, 60);
+// The alignment buttons, two rows of five, in the free room right of the toolbar.
+constexpr QRect ArrangePadPlace(744, 4, 149, 49);
+constexpr int ArrangeButtonSide = 24;
 
 const QString MultiCopyKey = QStringLiteral("多份打印模式");
+const QString GridKey = QStringLiteral("Grid");
+const QString SnapKey = QStringLiteral("SnapToGrid");
+constexpr int GridChoices[] = {1, 2, 5}; // millimetres
 
 struct ToolbarEntry {
     const char* caption; // nullptr for a separator
@@ -124,6 +137,12 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     editor_->popupMenu().addSeparator();
     editor_->popupMenu().addAction(&undo_->undoAction());
     editor_->popupMenu().addAction(&undo_->redoAction());
+    buildArrangeMenu();
+    buildArrangePad();
+    buildEditMenu();
+    for (QAction* menu : menuBar()->actions())
+        if (menu->text() == QStringLiteral("选项") && menu->menu() != nullptr)
+            buildGridItems(*menu->menu());
 
     connectSurfaceView();
 
@@ -224,6 +243,177 @@ void MainWindow::buildMenus() {
     aboutMenu->addAction(QStringLiteral("帮助"), this, [this] { openAddress(addresses_.help); });
     aboutMenu->addSeparator();
     aboutMenu->addAction(QStringLiteral("版本"), this, &MainWindow::showVersion);
+}
+
+// The items act on the selected elements. Delete is the surface's key, so that it still deletes text
+// in a panel's boxes; the other shortcuts work wherever the focus is in the window, and text boxes
+// keep their own Ctrl+X, C, V and A while they have the focus.
+void MainWindow::buildEditMenu() {
+    systemClipboard_ = std::make_unique<SystemClipboard>();
+    clipboardCommands_ = new ClipboardCommands(session_, *editor_, *systemClipboard_, dialogs_, this);
+    editMenu_ = new QMenu(QStringLiteral("编辑"), this);
+    menuBar()->insertMenu(arrangeMenu_->menuAction(), editMenu_);
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { editor_->finishResizing(); });
+    const auto addItem = [this](const QString& caption, QList<QKeySequence> keys, auto slot) {
+        QAction* action = editMenu_->addAction(caption, this, slot);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    addItem(QStringLiteral("剪切"), {QKeySequence(Qt::CTRL | Qt::Key_X)},
+            [this] { clipboardCommands_->cut(); });
+    addItem(QStringLiteral("复制"), {QKeySequence(Qt::CTRL | Qt::Key_C)},
+            [this] { clipboardCommands_->copy(); });
+    addItem(QStringLiteral("粘贴"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+            [this] { clipboardCommands_->paste(); });
+    addItem(QStringLiteral("创建副本"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+            [this] { clipboardCommands_->duplicate(); });
+    editMenu_->addSeparator();
+    QAction* remove =
+        editMenu_->addAction(QStringLiteral("删除"), this, [this] { editor_->deleteCurrent(); });
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    surfaceView().addAction(remove);
+    addItem(QStringLiteral("全选"), {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { editor_->selectAll(); });
+    editMenu_->addSeparator();
+    QAction* geometry =
+        addItem(ElementGeometryBox::Title, {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Return)},
+                [this] { editor_->editGeometry(); });
+    // The element's own menu reaches the box too.
+    editor_->popupMenu().insertAction(editor_->popupMenu().actions().value(4), geometry);
+}
+
+void MainWindow::setClipboard(Clipboard& clipboard) {
+    clipboardCommands_->setClipboard(clipboard);
+}
+
+void MainWindow::buildGridItems(QMenu& menu) {
+    menu.addSeparator();
+    QMenu* grid = menu.addMenu(QStringLiteral("网格"));
+    gridGroup_ = new QActionGroup(this);
+    QAction* none = grid->addAction(QStringLiteral("无"));
+    none->setData(0);
+    none->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0));
+    gridGroup_->addAction(none);
+    for (const int millimetres : GridChoices) {
+        QAction* choice = grid->addAction(QStringLiteral("%1 mm").arg(millimetres));
+        choice->setData(millimetres);
+        choice->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (Qt::Key_0 + millimetres)));
+        gridGroup_->addAction(choice);
+    }
+    for (QAction* choice : gridGroup_->actions()) {
+        choice->setCheckable(true);
+        choice->setShortcutContext(Qt::WindowShortcut);
+        addAction(choice);
+    }
+    none->setChecked(true);
+    snapAction_ = menu.addAction(QStringLiteral("对齐网格"));
+    snapAction_->setCheckable(true);
+    snapAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    snapAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(snapAction_);
+    // Each choice is written at once, like 多份打印模式.
+    connect(gridGroup_, &QActionGroup::triggered, this, [this] {
+        settings_.writeSetting(GridKey, QString::number(gridMillimetres()));
+        applyGrid();
+    });
+    connect(snapAction_, &QAction::triggered, this, [this] {
+        settings_.writeSetting(SnapKey, snapAction_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        applyGrid();
+    });
+}
+
+int MainWindow::gridMillimetres() const {
+    const QAction* checked = gridGroup_->checkedAction();
+    return checked == nullptr ? 0 : checked->data().toInt();
+}
+
+bool MainWindow::snapsToGrid() const {
+    return snapAction_->isChecked() && gridMillimetres() > 0;
+}
+
+// Snapping needs a grid to snap to: without one it is greyed and nothing snaps.
+void MainWindow::applyGrid() {
+    const int pitch = gridMillimetres() * PixelsPerMm;
+    surfaceView().setGridPitch(pitch);
+    snapAction_->setEnabled(pitch > 0);
+    editor_->setSnapPitch(snapsToGrid() ? pitch : 0);
+}
+
+// Each item acts on the selected elements as one undo step. The shortcuts work wherever the focus is
+// in the window, as the menu's are.
+void MainWindow::buildArrangeMenu() {
+    arrangeMenu_ = new QMenu(QStringLiteral("排列"), this);
+    menuBar()->insertMenu(menuBar()->actions().value(1), arrangeMenu_);
+    connect(arrangeMenu_, &QMenu::aboutToShow, this, [this] { editor_->finishResizing(); });
+    struct Item {
+        const char* caption;
+        Alignment alignment;
+        QKeySequence keys;
+    };
+    const Item alignments[] = {
+        {"左对齐", Alignment::Left, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+        {"水平居中对齐", Alignment::Centre, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+        {"右对齐", Alignment::Right, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {"顶端对齐", Alignment::Top, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+        {"垂直居中对齐", Alignment::Middle, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        {"底端对齐", Alignment::Bottom, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+        {"在标签上水平居中", Alignment::LabelCentreHorizontal,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
+        {"在标签上垂直居中", Alignment::LabelCentreVertical, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)},
+    };
+    for (const Item& item : alignments) {
+        if (item.alignment == Alignment::Top || item.alignment == Alignment::LabelCentreHorizontal)
+            arrangeMenu_->addSeparator();
+        QAction* action =
+            arrangeMenu_->addAction(arrangeIcon(item.alignment), QString::fromUtf8(item.caption));
+        action->setShortcut(item.keys);
+        const Alignment alignment = item.alignment;
+        connect(action, &QAction::triggered, this, [this, alignment] { editor_->align(alignment); });
+    }
+    arrangeMenu_->addSeparator();
+    QAction* spreadAcross =
+        arrangeMenu_->addAction(arrangeIcon(Distribution::Horizontal), QStringLiteral("水平等距分布"));
+    spreadAcross->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    connect(spreadAcross, &QAction::triggered, this,
+            [this] { editor_->distribute(Distribution::Horizontal); });
+    QAction* spreadDown =
+        arrangeMenu_->addAction(arrangeIcon(Distribution::Vertical), QStringLiteral("垂直等距分布"));
+    spreadDown->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+    connect(spreadDown, &QAction::triggered, this, [this] { editor_->distribute(Distribution::Vertical); });
+    for (QAction* action : arrangeMenu_->actions()) {
+        if (!action->isSeparator()) {
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setToolTip(action->text() + QStringLiteral(" (") +
+                               action->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(")"));
+            addAction(action);
+        }
+    }
+}
+
+// The menu's items as small buttons: the alignments of the selection in the first row, those on the
+// label and the distributions in the second.
+void MainWindow::buildArrangePad() {
+    arrangePad_ = new QWidget(clientArea_);
+    arrangePad_->setObjectName(QStringLiteral("arrangePad"));
+    auto* grid = new QGridLayout(arrangePad_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    int index = 0;
+    for (QAction* action : arrangeMenu_->actions()) {
+        if (action->isSeparator())
+            continue;
+        auto* button = new QToolButton(arrangePad_);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(20, 20));
+        button->setFixedSize(ArrangeButtonSide, ArrangeButtonSide);
+        button->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(button, index < 6 ? 0 : 1, index < 6 ? index : index - 6);
+        ++index;
+    }
+    arrangePad_->setGeometry(ArrangePadPlace);
 }
 
 void MainWindow::buildStatusBar() {
@@ -401,6 +591,13 @@ void MainWindow::startBackgroundWork() {
 
 void MainWindow::readStartupSettings() {
     multiCopyAction_->setChecked(settings_.readSetting(MultiCopyKey) == QStringLiteral("1"));
+    // Any other value than the choices offered is no grid.
+    const QString grid = settings_.readSetting(GridKey);
+    for (QAction* choice : gridGroup_->actions())
+        if (choice->data().toString() == grid)
+            choice->setChecked(true);
+    snapAction_->setChecked(settings_.readSetting(SnapKey) == QStringLiteral("1"));
+    applyGrid();
     session_.geometry.paperSpacing = paperSpacingSetting(settings_);
 }
 

@@ -14,6 +14,9 @@
 #include <optional>
 
 class CanvasEditor;
+class Clipboard;
+class ClipboardCommands;
+class QActionGroup;
 class DesignSurfaceView;
 class Dialogs;
 class ElementPanels;
@@ -102,6 +105,19 @@ public:
     ElementPanels& elementPanels() const { return *panels_; }
     CanvasEditor& canvasEditor() const { return *editor_; }
     UndoActions& undoActions() const { return *undo_; }
+    // "排列": the alignments and distributions of the selected elements, also on the buttons beside
+    // the toolbar.
+    QMenu& arrangeMenu() const { return *arrangeMenu_; }
+    QWidget& arrangePad() const { return *arrangePad_; }
+    // "编辑": cut, copy, paste, duplicate, delete, select all and the position and size box.
+    QMenu& editMenu() const { return *editMenu_; }
+    ClipboardCommands& clipboardCommands() const { return *clipboardCommands_; }
+    // The clipboard that cut, copy and paste use, the desktop's unless a test sets one of its own.
+    void setClipboard(Clipboard& clipboard);
+    // "网格" in 选项: a grid every 1, 2 or 5 mm over the label (0: none), and "对齐网格", which makes
+    // moves and resizes snap to it; both kept in boot.ini.
+    int gridMillimetres() const;
+    bool snapsToGrid() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +132,11 @@ private:
     void buildMenus();
     void buildStatusBar();
     void buildZoomItems(QMenu& menu);
+    void buildArrangeMenu();
+    void buildArrangePad();
+    void buildEditMenu();
+    void buildGridItems(QMenu& menu);
+    void applyGrid();
     void showZoom(int percent);
     void connectSurfaceView();
     void layOutClientArea();
@@ -153,6 +174,13 @@ private:
     QAction* barcodeEnlargedAction_ = nullptr;
     QAction* multiCopyAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* arrangeMenu_ = nullptr;
+    QWidget* arrangePad_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    std::unique_ptr<Clipboard> systemClipboard_;
+    ClipboardCommands* clipboardCommands_ = nullptr;
+    QActionGroup* gridGroup_ = nullptr;
+    QAction* snapAction_ = nullptr;
 
     std::optional<OnlineRun> onlineRun_; // made from the settings when the work starts, unless set
     bool backgroundWorkEnabled_ = true;

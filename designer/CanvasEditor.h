@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "designer/Arrangement.h"
 #include "designer/DesignSurface.h"
 #include "designer/EditHistory.h"
 
@@ -10,8 +11,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class DesignSurfaceView;
+class ElementGeometryBox;
 class Dialogs;
 class ElementPanelOpener;
 class QAction;
@@ -25,7 +29,10 @@ struct LabelSession;
 
 // Editing on the label: pressing, dragging and clicking elements, the right-click menu "动画框右键"
 // (delete, resize, default size, layer), the resize slider, the wheel and the keyboard. Everything acts
-// on the session's current element, shown by the selection marker at its top-left corner.
+// on the session's current element, shown by the selection marker at its top-left corner. Several
+// elements can be chosen at once (Shift or Ctrl and a click, a rubber band dragged over empty label,
+// select all): a drag, the arrow keys, delete, the layer and the alignments then act on all of them as
+// one step, the view marks each of them, and the current one keeps the marker itself.
 class CanvasEditor : public QObject {
     Q_OBJECT
 
@@ -53,6 +60,32 @@ public:
     void objectRightReleased(int id);
     void wheelTurned(int steps);
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void surfaceLeftReleased(int x, int y);
+
+    // The elements editing acts on: the selection when it holds the current element, else the current
+    // element alone; empty when there is none.
+    std::vector<std::int32_t> selectedElements() const;
+    // Chooses these elements (unknown ids and helpers left out); current becomes the current element
+    // when it is among them, else the last one.
+    void select(const std::vector<std::int32_t>& ids, std::int32_t current = 0);
+    // Every visible element of the label.
+    void selectAll();
+    // Moves the selected elements as one step; a single element centres on the label, the edge
+    // alignments need two and distributing three.
+    void align(Alignment alignment);
+    void distribute(Distribution distribution);
+    // "位置和大小" for the current element: the box opens over the window with its left, top, width and
+    // height; what it holds when confirmed is applied as one step.
+    void editGeometry();
+    ElementGeometryBox& geometryBox() const { return *geometryBox_; }
+    // Puts the element at that place and, where the size differs from what it shows, draws it anew at
+    // that size through its kind (codes in whole modules, texts at the font size that gives the width
+    // or height changed); pictures are scaled to it. One undo step; false for no element.
+    bool setElementGeometry(std::int32_t id, const QRect& wanted);
+
+    // A pitch of design pixels that drags, arrow keys and resizes snap to; 0 snaps to nothing.
+    void setSnapPitch(int pitch);
+    int snapPitch() const { return snapPitch_; }
 
     // Where resized texts and codes are drawn anew when a resize ends; without one they keep their
     // scale.
@@ -90,6 +123,12 @@ private:
     void sliderMoved(int position);
     QPoint shownNear(std::int32_t id, QSize extent) const;
     void moveCurrentBy(int dx, int dy);
+    void moveSelectedTo(const std::vector<std::int32_t>& ids, const std::vector<QPoint>& positions);
+    void toggleSelected(std::int32_t id);
+    void endRubberBand(int x, int y);
+    bool isSelectable(std::int32_t id) const;
+    std::int32_t snapped(std::int32_t position) const;
+    std::int32_t snappedScale(std::int32_t id, std::int32_t scale) const;
     void openMenuAtCurrent();
     void renderCurrentAtItsSize(EditRun run);
     static std::int32_t smallestScale(const QImage& picture);
@@ -110,4 +149,17 @@ private:
     bool keyPressedOnSlider_ = false; // since the slider was last shown
     // The grab offsets belong to the element pressed last; undo during a drag forgets them.
     bool dragLive_ = false;
+    // The elements a press took hold of, with where each one was, so a drag moves them together.
+    struct Held {
+        std::int32_t id;
+        std::int32_t left;
+        std::int32_t top;
+    };
+    std::vector<Held> held_;
+    bool heldMoved_ = false;
+    bool pressToggled_ = false; // the press added or removed an element: no drag, no panel
+    std::optional<QPoint> bandStart_;
+    int snapPitch_ = 0;
+    ElementGeometryBox* geometryBox_;
+    std::int32_t geometryElement_ = 0; // the element the box was opened for
 };

@@ -3,6 +3,7 @@
 
 #include "designer/DesignSurface.h"
 #include "designer/LabelGeometry.h"
+#include "designer/SelectionMarker.h"
 #include "designer/ViewZoom.h"
 
 #include <QKeyEvent>
@@ -94,6 +95,7 @@ void DesignSurfaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (zoom_ == ActualSizeZoom) {
         surface_.paint(painter, event->rect());
+        paintOverlay(painter, event->rect());
         return;
     }
     // The design pixels behind the damaged widget pixels, one more on every side so that partly covered
@@ -104,9 +106,63 @@ void DesignSurfaceView::paintEvent(QPaintEvent* event) {
         designPointAt(QPointF(damaged.right() + 1, damaged.bottom() + 1)) + QPoint(1, 1);
     painter.scale(zoom_ / 100.0, zoom_ / 100.0);
     surface_.paint(painter, QRect(topLeft, bottomRight));
+    paintOverlay(painter, QRect(topLeft, bottomRight));
+}
+
+void DesignSurfaceView::setExtraMarks(std::function<std::vector<std::int32_t>()> marked) {
+    extraMarks_ = std::move(marked);
+    update();
+}
+
+void DesignSurfaceView::setRubberBand(const QRect& band) {
+    if (band != rubberBand_) {
+        rubberBand_ = band;
+        update();
+    }
+}
+
+void DesignSurfaceView::setGridPitch(int pitch) {
+    pitch = std::max(0, pitch);
+    if (pitch != gridPitch_) {
+        gridPitch_ = pitch;
+        update();
+    }
+}
+
+// Drawn in design pixels, over the objects. The grid is faint so that it never hides the label; the
+// extra marks show only while the selection marker shows (saving hides it until the next press).
+void DesignSurfaceView::paintOverlay(QPainter& painter, const QRect& region) const {
+    const QRect label(QPoint(0, 0), surface_.size());
+    if (gridPitch_ > 0) {
+        const QRect area = region & label;
+        painter.setPen(QPen(QColor(0x60, 0x90, 0xD0, 0x60), 0));
+        for (int x = (area.left() / gridPitch_) * gridPitch_; x <= area.right(); x += gridPitch_) {
+            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom() + 1));
+        }
+        for (int y = (area.top() / gridPitch_) * gridPitch_; y <= area.bottom(); y += gridPitch_) {
+            painter.drawLine(QPointF(area.left(), y), QPointF(area.right() + 1, y));
+        }
+    }
+    if (extraMarks_ && surface_.isVisible(SelectionMarkerId)) {
+        static const QImage mark = selectionMarkerPicture();
+        for (const std::int32_t id : extraMarks_()) {
+            if (id != SelectionMarkerId && surface_.contains(id)) {
+                painter.drawImage(
+                    QPoint(clampedSum(surface_.objectLeft(id), -1), clampedSum(surface_.objectTop(id), -1)),
+                    mark);
+            }
+        }
+    }
+    if (!rubberBand_.isEmpty()) {
+        painter.setPen(QPen(QColor(0x20, 0x60, 0xC0), 0, Qt::DashLine));
+        painter.setBrush(QColor(0x20, 0x60, 0xC0, 0x20));
+        painter.drawRect(rubberBand_);
+        painter.setBrush(Qt::NoBrush);
+    }
 }
 
 void DesignSurfaceView::mousePressEvent(QMouseEvent* event) {
+    pressModifiers_ = event->modifiers();
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
@@ -133,6 +189,8 @@ void DesignSurfaceView::mouseReleaseEvent(QMouseEvent* event) {
         if (released != 0) {
             emit objectLeftReleased(released);
         }
+        const QPoint at = designPointAt(event->position());
+        emit surfaceLeftReleased(at.x(), at.y());
     } else if (event->button() == Qt::RightButton) {
         const QPoint at = designPointAt(event->position());
         if (const std::int32_t id = surface_.objectAtPoint(at.x(), at.y())) {

@@ -25,7 +25,7 @@ PrintResult result(PrintResult::Status status, const QString& printer, const QSt
 // The page exactly as asked, in tenths of a millimetre, with no margin: the drawing starts at the
 // page's corner, and the printer's unprintable border is the label's own business.
 void setUpPage(QPrinter& printer, std::int32_t pageWidth, std::int32_t pageHeight, int dotsPerInch,
-               int copies) {
+               int copies, const QString& title) {
     printer.setFullPage(true);
     const QPageSize size(QSizeF(pageWidth / 10.0, pageHeight / 10.0), QPageSize::Millimeter);
     printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
@@ -34,7 +34,7 @@ void setUpPage(QPrinter& printer, std::int32_t pageWidth, std::int32_t pageHeigh
     printer.setResolution(dotsPerInch);
     // CUPS prints the copies of one job: the page is drawn once.
     printer.setCopyCount(copies);
-    printer.setDocName(JobTitle);
+    printer.setDocName(title);
 }
 
 // The system print dialog for one label job. Where the job prints one copy, the dialog's count is
@@ -152,8 +152,35 @@ PrintResult QtPrintDevice::choosePrinter(bool showDialog, const QString& printer
     return result(PrintResult::Status::Done, printer);
 }
 
+void QtPrintDevice::startPageRun(const QString& title) {
+    discardJob();
+    runTitle_ = title;
+    runPages_ = 0;
+    runPageFresh_ = false;
+}
+
+PrintResult QtPrintDevice::finishPageRun() {
+    const QString printer = jobPrinter_;
+    runTitle_.reset();
+    runPages_ = 0;
+    runPageFresh_ = false;
+    if (!painter_.isActive()) {
+        jobOpen_ = false;
+        return result(PrintResult::Status::Done, printer);
+    }
+    jobOpen_ = true;
+    return endPrintJob();
+}
+
 PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
                                          const QString& printerName, JobCopies copies) {
+    // A further page of a run goes into the job of the first, on its printer.
+    if (runTitle_ && !showDialog && painter_.isActive()) {
+        jobOpen_ = true;
+        runPageFresh_ = true;
+        calibration_ = calibrations_ ? calibrations_(jobPrinter_) : PrinterCalibration();
+        return result(PrintResult::Status::Done, jobPrinter_);
+    }
     discardJob();
     if (showDialog || !printerReusable_ || !printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -165,16 +192,32 @@ PrintResult QtPrintDevice::beginPrintJob(bool showDialog, std::int32_t pageWidth
     }
     const bool dialogCount = showDialog && copies == JobCopies::DialogChoice;
     setUpPage(*printer_, pageWidth, pageHeight, raster_.dotsPerInch,
-              dialogCount ? std::max(1, printer_->copyCount()) : 1);
+              dialogCount ? std::max(1, printer_->copyCount()) : 1, runTitle_.value_or(JobTitle));
     jobPrinter_ = chosen.printer;
     jobOpen_ = true;
     calibration_ = calibrations_ ? calibrations_(chosen.printer) : PrinterCalibration();
     return chosen;
 }
 
+void QtPrintDevice::abandonPrintJob() {
+    if (runTitle_ && painter_.isActive()) {
+        jobOpen_ = false;
+        runPageFresh_ = false;
+        calibration_ = {};
+        return;
+    }
+    discardJob();
+}
+
 bool QtPrintDevice::startPainting() {
-    if (painter_.isActive())
+    if (painter_.isActive()) {
+        if (runPageFresh_) {
+            runPageFresh_ = false;
+            if (!printer_->newPage())
+                return false;
+        }
         return true;
+    }
     if (!jobOpen_ || !printer_ || !painter_.begin(printer_.get()))
         return false;
     // Pictures go into the job as they are: the PDF writer would otherwise make JPEGs of them, whose
@@ -224,6 +267,13 @@ PrintResult QtPrintDevice::endPrintJob() {
         discardJob();
         printer_.reset();
         return result(PrintResult::Status::Refused, printer, QStringLiteral("the job cannot be started"));
+    }
+    // A page of a run stays in its job, which finishPageRun hands over.
+    if (runTitle_) {
+        ++runPages_;
+        jobOpen_ = false;
+        calibration_ = {};
+        return result(PrintResult::Status::Done, printer);
     }
     const bool ended = painter_.end();
     jobPrinter_.clear();

@@ -39,13 +39,25 @@ public:
     using CalibrationLookup = std::function<PrinterCalibration(const QString& printer)>;
     void setCalibrations(CalibrationLookup lookup) { calibrations_ = std::move(lookup); }
 
+    // One job of many pages: until finishPageRun, every job begun without a print dialog is the next
+    // page of one job titled title, on the printer of its first page, and ending it keeps the page in
+    // that job. The printer gets the whole run at once and prints it at its own speed, instead of
+    // waiting for the print system to start each label's job anew.
+    void startPageRun(const QString& title);
+    // Hands the pages so far to CUPS as one job and ends the run of pages: Done once CUPS accepted
+    // it; Done with nothing sent when no page was drawn.
+    PrintResult finishPageRun();
+    // The pages of the run so far.
+    int pageRunPages() const { return runPages_; }
+
     PrintResult beginPrintJob(bool showDialog, std::int32_t pageWidth, std::int32_t pageHeight,
                               const QString& printerName, JobCopies copies) override;
     QString jobPrinterName() const override;
     PrinterRaster jobRaster() const override;
     PrinterCalibration jobCalibration() const override { return calibration_; }
     void setJobCalibration(const PrinterCalibration& calibration) override;
-    void abandonPrintJob() override { discardJob(); }
+    // In a run of pages only the page under way is dropped, before anything of it is drawn.
+    void abandonPrintJob() override;
     void drawPrintPicture(const QImage& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                           std::int32_t height) override;
     PrintResult endPrintJob() override;
@@ -76,4 +88,9 @@ private:
     bool printerReusable_ = false;
     std::optional<QString> defaultPrinter_;
     std::map<QString, PrinterRaster> rasters_;
+    // The run of pages under way (see startPageRun): its title, the pages ended in it, and whether
+    // the page under way still waits for its start in the job.
+    std::optional<QString> runTitle_;
+    int runPages_ = 0;
+    bool runPageFresh_ = false;
 };

@@ -141,7 +141,9 @@ public:
             }
             ++position_;
             // A row with nothing in it gives no label and no question; a picture alone is something.
-            if (!isEmptyRow(*row)) {
+            // A row of no valid quantity gives none either: its rows have said why.
+            copiesLeft_ = rows_.quantity();
+            if (!isEmptyRow(*row) && copiesLeft_ >= 1) {
                 row_ = std::move(*row);
                 const int line = rows_.line();
                 rowLine_ = line > 0 ? line : position_;
@@ -174,6 +176,14 @@ public:
     // After a label: the next row, and unless "自动打印" the question whether to go on to it. False
     // when the run ends here.
     bool goOn(BatchOutcome& outcome) {
+        // A row of a quantity prints that many labels, each one asked for like any other.
+        if (--copiesLeft_ > 0) {
+            if (!controls_.autoPrint() && !askToGoOn()) {
+                outcome.cancelled = true;
+                return false;
+            }
+            return true;
+        }
         if (!nextRow(outcome))
             return false;
         if (!controls_.autoPrint() && !askToGoOn()) {
@@ -197,8 +207,9 @@ private:
     const std::vector<std::int32_t> elements_;
     const bool firstLabel_;
     const int labels_;
-    int position_ = 0; // rows read so far, empty ones included
-    int rowLine_ = 0;  // the table line of row_
+    int position_ = 0;   // rows read so far, empty ones included
+    int rowLine_ = 0;    // the table line of row_
+    int copiesLeft_ = 0; // labels of row_ still to make, the one under way included
     BatchRow row_;
 };
 

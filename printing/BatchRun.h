@@ -62,6 +62,8 @@ public:
     // The line of the table the row last given came from, as a spreadsheet numbers it (from 1, a
     // header line counted); 0 when the rows have no numbering of their own (then they count from 1).
     virtual int line() const { return 0; }
+    // How many labels the row last given prints ("份数"); below 1, none (the rows have told why).
+    virtual int quantity() const { return 1; }
 };
 
 // Told before every label; answering false ends the run after the label before (the design is put

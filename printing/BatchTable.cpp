@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/BatchTable.h"
 
+#include "printing/LabelQuantity.h"
+
 #include "base/FileInput.h"
 #include "elements/picture/PicturePanel.h"
 #include "platform/Dialogs.h"
@@ -103,6 +105,7 @@ BatchTable::BatchTable(Dialogs& dialogs, QWidget* parent)
 
 void BatchTable::setUpColumns(int elementColumns) {
     filling_ = true;
+    quantityColumn_ = false;
     clear();
     setRowCount(0);
     setColumnCount(elementColumns + 1);
@@ -201,9 +204,35 @@ QString BatchTable::cellText(int row, int column) const {
     return cellItem != nullptr ? cellItem->text() : QString();
 }
 
+void BatchTable::setQuantityColumn(bool shown) {
+    if (shown == quantityColumn_)
+        return;
+    filling_ = true;
+    if (shown) {
+        const int column = columnCount();
+        insertColumn(column);
+        kinds_.push_back(ColumnKind::Text);
+        setItemDelegateForColumn(column, nullptr);
+        for (int row = 0; row < rowCount(); ++row)
+            itemAt(row, column);
+        itemAt(KindRow, column).setText(QuantityColumnName);
+        itemAt(ContentRow, column).setText(QStringLiteral("1"));
+    } else {
+        removeColumn(columnCount() - 1);
+        kinds_.pop_back();
+    }
+    quantityColumn_ = shown;
+    filling_ = false;
+}
+
+QString BatchTable::quantityText(int row) const {
+    return quantityColumn_ ? cellText(row, columnCount() - 1) : QString();
+}
+
 BatchRow BatchTable::labelRow(int row) const {
     BatchRow cells;
-    for (int column = 1; column < columnCount(); ++column)
+    const int end = quantityColumn_ ? columnCount() - 1 : columnCount();
+    for (int column = 1; column < end; ++column)
         cells.push_back(cell(row, column));
     return cells;
 }

@@ -54,8 +54,17 @@ public:
     BatchCell cell(int row, int column) const;
     QString cellText(int row, int column) const;
 
+    // The column "份数" after the elements' columns, which says how many labels each row prints; a row
+    // whose cell is empty prints one. Off by default: every column is then an element's.
+    void setQuantityColumn(bool shown);
+    // Its index, or -1 while it is not shown.
+    int quantityColumn() const { return quantityColumn_ ? columnCount() - 1 : -1; }
+    // The quantity cell of the row, as typed; empty without the column.
+    QString quantityText(int row) const;
+
     // The label rows a run visits: every row between the header rows and the entry row.
     int labelRowCount() const { return std::max(0, rowCount() - FirstLabelRow - 1); }
+    // The cells of the elements' columns.
     BatchRow labelRow(int row) const;
     // Whether every cell of columns 1 ... n of the row is empty.
     bool isRowEmpty(int row) const;
@@ -116,5 +125,6 @@ private:
     std::vector<ColumnKind> kinds_;
     QMenu* rowMenu_;
     int rememberedRow_ = -1;
+    bool quantityColumn_ = false;
     bool filling_ = false; // rows are being filled by the program: no growth until the end
 };

@@ -13,6 +13,7 @@
 #include "platform/PictureEncoding.h"
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
+#include "printing/LabelQuantity.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
 
@@ -52,6 +53,8 @@ public:
     }
     // The label number the table shows beside the row.
     int line() const override { return row_ - BatchTable::FirstLabelRow; }
+    // The window checks every quantity before a run starts.
+    int quantity() const override { return labelQuantity(table_.quantityText(row_ - 1)).value_or(0); }
 
 private:
     const BatchTable& table_;
@@ -115,6 +118,7 @@ void BatchWindow::buildControls() {
     import_ = placed(new QPushButton(ImportText, this), QRect(640, 130, 128, 24));
     headerLine_ = placed(new QCheckBox(HeaderLineText, this), QRect(640, 158, 128, 24));
     export_ = placed(new QPushButton(ExportText, this), QRect(640, 196, 128, 24));
+    quantity_ = placed(new QCheckBox(QuantityText, this), QRect(640, 226, 128, 24));
 
     placedLabel(QStringLiteral("空白间隙:"), QPoint(640, 264), this);
     blankGap_ = placed(new QLineEdit(this), QRect(640, 288, 96, 20));
@@ -136,6 +140,7 @@ void BatchWindow::buildControls() {
     connect(editCell_, &QPushButton::clicked, this, &BatchWindow::writeCellEditor);
     connect(import_, &QPushButton::clicked, this, &BatchWindow::importTable);
     connect(export_, &QPushButton::clicked, this, &BatchWindow::exportTable);
+    connect(quantity_, &QCheckBox::toggled, table_, &BatchTable::setQuantityColumn);
     connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
     connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
     connect(table_, &QTableWidget::currentCellChanged, this,
@@ -244,7 +249,23 @@ BatchContext BatchWindow::runContext() {
     return BatchContext{session_, services_.dialogs, services_.qrGenerator, panels_};
 }
 
+bool BatchWindow::quantitiesAreCounts() {
+    for (int row = BatchTable::FirstLabelRow; row < table_->rowCount() - 1; ++row) {
+        if (table_->isRowEmpty(row) || labelQuantity(table_->quantityText(row)))
+            continue;
+        services_.dialogs.error(QStringLiteral("第 %1 行的份数“%2”不是 1 到 %3 之间的整数,请改正后再打印")
+                                    .arg(row - BatchTable::FirstLabelRow + 1)
+                                    .arg(table_->quantityText(row))
+                                    .arg(MaxLabelQuantity));
+        return false;
+    }
+    return true;
+}
+
 void BatchWindow::startPrinting() {
+    // Half a run is worse than none: a wrong count is put right before any label prints.
+    if (!quantitiesAreCounts())
+        return;
     BatchContext context = runContext();
     TableRows rows(*table_);
     BatchProgressDialog progress(this, progressDelayMs_);
@@ -254,6 +275,8 @@ void BatchWindow::startPrinting() {
 }
 
 void BatchWindow::startPictures() {
+    if (!quantitiesAreCounts())
+        return;
     const std::optional<QString> folder = services_.dialogs.folderName(FolderTitle);
     // Without a folder there is nowhere to write to: nothing is written.
     if (!folder)
@@ -333,6 +356,8 @@ void BatchWindow::exportTable() {
     QStringList kinds;
     for (const ElementType* type : types_)
         kinds << (type ? type->batchColumnName() : QString());
+    if (table_->quantityColumn() >= 0)
+        kinds << QuantityColumnName;
     std::vector<QStringList> records;
     if (!kinds.isEmpty())
         records.push_back(kinds);
@@ -341,6 +366,8 @@ void BatchWindow::exportTable() {
         // A picture has no text form a spreadsheet could keep.
         for (const BatchCell& cell : table_->labelRow(row))
             fields << (cell.isPicture ? QString() : cell.text);
+        if (table_->quantityColumn() >= 0)
+            fields << table_->quantityText(row);
         records.push_back(fields);
     }
     QString reason;

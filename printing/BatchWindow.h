@@ -37,6 +37,7 @@ public:
     static inline const QString PicturesText = QStringLiteral("生成图片");
     static inline const QString AutoPrintText = QStringLiteral("自动打印");
     static inline const QString PrintFirstText = QStringLiteral("打印首张");
+    static inline const QString QuantityText = QStringLiteral("份数列");
     static inline const QString FolderTitle = QStringLiteral("请选择保持目录");
     static inline const QString TableFilter = QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*");
     static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
@@ -56,6 +57,8 @@ public:
     QCheckBox& autoPrintBox() const { return *autoPrint_; }
     QCheckBox& printFirstBox() const { return *printFirst_; }
     QCheckBox& headerLineBox() const { return *headerLine_; }
+    // "份数列": the table's column "份数", how many labels each row prints.
+    QCheckBox& quantityBox() const { return *quantity_; }
     QPushButton& printButton() const { return *print_; }
     QPushButton& picturesButton() const { return *pictures_; }
     QPushButton& importButton() const { return *import_; }
@@ -99,6 +102,9 @@ private:
     void showHiddenObjects();
     void fillHeaderRows();
     bool isTextElementColumn(int column) const;
+    // Every filled row's quantity is a count; false, after an error box naming the first row that has
+    // none, when one is not.
+    bool quantitiesAreCounts();
 
     LabelSession& session_;
     const ProgramServices& services_;
@@ -112,6 +118,7 @@ private:
     QPushButton* editCell_;
     QPushButton* import_;
     QCheckBox* headerLine_;
+    QCheckBox* quantity_;
     QPushButton* export_;
     QLineEdit* blankGap_;
     QLineEdit* printDelay_;

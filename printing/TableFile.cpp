@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <unistd.h>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -63,6 +67,40 @@ public:
 private:
     QByteArray bytes_;
     bool given_ = false;
+};
+
+// A descriptor read as its bytes come (a pipe gives what it has), after the bytes already taken from it.
+class StreamSource : public ByteSource {
+public:
+    StreamSource(int descriptor, QByteArray head) : descriptor_(descriptor), head_(std::move(head)) {}
+    bool fill(QByteArray& buffer) override {
+        if (!head_.isEmpty()) {
+            buffer = std::move(head_);
+            head_.clear();
+            return true;
+        }
+        if (ended_)
+            return false;
+        buffer.resize(ChunkBytes);
+        ssize_t got = 0;
+        do {
+            got = ::read(descriptor_, buffer.data(), ChunkBytes);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            failed_ = true;
+        if (got <= 0)
+            ended_ = true;
+        buffer.resize(got > 0 ? got : 0);
+        return got > 0;
+    }
+    bool failed() const override { return failed_; }
+
+private:
+    static constexpr qsizetype ChunkBytes = 64 * 1024;
+    int descriptor_;
+    QByteArray head_;
+    bool ended_ = false;
+    bool failed_ = false;
 };
 
 // Byte by byte over a source, with one byte of look-ahead.
@@ -405,18 +443,23 @@ private:
 
 // Decodes the fields of one record. GB18030 goes through a converter of its own for each field, so a
 // character cut short at a field's end becomes a replacement character in that field instead of
-// swallowing the start of the next.
+// swallowing the start of the next. A stream's encoding may be left open until its first field that
+// is not ASCII (which reads the same in both): that field settles it, and a later field that is not
+// UTF-8 once UTF-8 was settled makes the record refused (see refused()).
 class FieldDecoder {
 public:
-    explicit FieldDecoder(TableEncoding encoding) : encoding_(encoding) {}
+    explicit FieldDecoder(std::optional<TableEncoding> encoding) : encoding_(encoding) {}
 
     static bool gb18030Available() { return QStringDecoder("GB18030").isValid(); }
 
     QStringList decode(const std::vector<QByteArray>& fields) {
         QStringList record;
         record.reserve(static_cast<qsizetype>(fields.size()));
-        for (const QByteArray& field : fields)
+        for (const QByteArray& field : fields) {
+            if (checked_)
+                check(field);
             record.push_back(decodeField(field));
+        }
         if (first_ && encoding_ == TableEncoding::Gb18030 && !record.isEmpty() &&
             record.front().startsWith(QChar(0xFEFF)))
             record.front().remove(0, 1); // GB18030's own byte-order mark
@@ -424,9 +467,33 @@ public:
         return record;
     }
 
+    // Fields are checked as they are decoded: their encoding settled where it was open, and NUL bytes
+    // and fields that are not UTF-8 after UTF-8 was settled by the bytes noticed.
+    void checkFields() { checked_ = true; }
+    // Why the record last decoded cannot be taken; None when it can.
+    TableFault::Kind refused() const { return refused_; }
+
 private:
+    void check(const QByteArray& field) {
+        if (field.contains('\0')) {
+            refused_ = TableFault::Kind::NulBytes;
+            return;
+        }
+        const bool ascii = std::all_of(field.begin(), field.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii)
+            return;
+        Utf8Check utf8;
+        for (const char c : field)
+            utf8.take(static_cast<unsigned char>(c));
+        if (!encoding_)
+            encoding_ = utf8.valid() ? TableEncoding::Utf8 : TableEncoding::Gb18030;
+        else if (*encoding_ == TableEncoding::Utf8 && !utf8.valid())
+            refused_ = TableFault::Kind::MixedEncoding;
+    }
+
     QString decodeField(const QByteArray& bytes) const {
-        if (encoding_ == TableEncoding::Utf8) {
+        if (encoding_.value_or(TableEncoding::Utf8) == TableEncoding::Utf8) {
             // The file's byte-order mark is gone already; one at the start of a field is its text
             // (QString::fromUtf8 would drop it).
             QStringDecoder decoder(QStringDecoder::Utf8,
@@ -441,8 +508,10 @@ private:
         return text;
     }
 
-    TableEncoding encoding_;
+    std::optional<TableEncoding> encoding_;
     bool first_ = true;
+    bool checked_ = false;
+    TableFault::Kind refused_ = TableFault::Kind::None;
 };
 
 class FileTableReader : public TableFileReader {
@@ -510,6 +579,62 @@ private:
     TableFault fault_;
 };
 
+// A table read from a stream as it comes: the bytes taken to settle the separator go first, the rest
+// follows from the descriptor. Nothing is read twice, so there is no count of records.
+class StreamTableReader : public TableFileReader {
+public:
+    StreamTableReader(int descriptor, QByteArray head, const QString& name,
+                      std::optional<TableEncoding> encoding, TableSeparator separator)
+        : name_(name), encoding_(encoding), separator_(separator), source_(descriptor, std::move(head)),
+          scanner_(source_, separator == TableSeparator::Tab ? Tab : Comma), decoder_(encoding) {
+        decoder_.checkFields();
+    }
+
+    // Until the first bytes that are not ASCII the stream is read as UTF-8, which they share.
+    TableEncoding encoding() const override { return encoding_.value_or(TableEncoding::Utf8); }
+    TableSeparator separator() const override { return separator_; }
+
+    std::optional<QStringList> nextRecord() override {
+        if (!error_.isEmpty())
+            return std::nullopt;
+        std::vector<QByteArray> fields;
+        switch (scanner_.next(&fields)) {
+        case RecordScanner::Step::Record: {
+            QStringList record = decoder_.decode(fields);
+            if (decoder_.refused() != TableFault::Kind::None)
+                return refuse(TableFault{decoder_.refused(), scanner_.recordLine()});
+            return record;
+        }
+        case RecordScanner::Step::End:
+            return std::nullopt;
+        case RecordScanner::Step::Fault:
+            return refuse(scanner_.faultFound());
+        }
+        return std::nullopt;
+    }
+
+    QString error() const override { return error_; }
+    TableFault fault() const override { return fault_; }
+    qint64 recordLine() const override { return scanner_.recordLine(); }
+    int recordCount() override { return 0; }
+
+private:
+    std::nullopt_t refuse(const TableFault& fault) {
+        fault_ = fault;
+        error_ = QStringLiteral("%1: %2").arg(name_, tableFaultLine(fault));
+        return std::nullopt;
+    }
+
+    QString name_;
+    std::optional<TableEncoding> encoding_;
+    TableSeparator separator_;
+    StreamSource source_;
+    RecordScanner scanner_;
+    FieldDecoder decoder_;
+    QString error_;
+    TableFault fault_;
+};
+
 const QString SaveAsText = QStringLiteral("save the table as CSV or tab-separated text in UTF-8 or GB18030");
 const QString SaveAsChinese = QStringLiteral("请将表格另存为 UTF-8 或 GB18030 编码的 CSV 或制表符分隔文本");
 
@@ -553,6 +678,8 @@ QString tableFaultLine(const TableFault& fault) {
         return at + QStringLiteral("a record is longer than %1 MiB").arg(MaxTableRecordBytes >> 20);
     case TableFault::Kind::TooManyFields:
         return at + QStringLiteral("a record has more than %1 fields").arg(MaxTableRecordFields);
+    case TableFault::Kind::MixedEncoding:
+        return at + QStringLiteral("not UTF-8 like the lines before it; ") + SaveAsText;
     }
     return QString();
 }
@@ -583,6 +710,8 @@ QString tableFaultText(const TableFault& fault, const QString& fileName) {
         return at + QStringLiteral("记录超过 %1 MiB").arg(MaxTableRecordBytes >> 20);
     case TableFault::Kind::TooManyFields:
         return at + QStringLiteral("记录的字段超过 %1 个").arg(MaxTableRecordFields);
+    case TableFault::Kind::MixedEncoding:
+        return at + QStringLiteral("编码与前面各行不同(不是 UTF-8),") + SaveAsChinese;
     }
     return QString();
 }
@@ -616,6 +745,48 @@ std::unique_ptr<TableFileReader> TableFileReader::open(const QString& path, QStr
         *fault = TableFault{};
     return std::make_unique<FileTableReader>(std::move(file), path, encoding, separatorOf(found),
                                              found.utf8Bom ? Utf8Bom.size() : 0);
+}
+
+std::unique_ptr<TableFileReader> TableFileReader::openStream(int descriptor, const QString& name,
+                                                             QString* error, TableFault* fault) {
+    const auto refuse = [&](TableFault::Kind kind) -> std::unique_ptr<TableFileReader> {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(name, tableFaultLine(TableFault{kind, 0}));
+        if (fault)
+            *fault = TableFault{kind, 0};
+        return nullptr;
+    };
+    // Enough of the stream to settle its separator and what its first bytes say: up to its first line
+    // end, or the longest record, or its end, whichever comes first.
+    StreamSource input(descriptor, QByteArray());
+    QByteArray head;
+    QByteArray piece;
+    while (!head.contains(Lf) && head.size() <= MaxTableRecordBytes && input.fill(piece))
+        head += piece;
+    if (input.failed())
+        return refuse(TableFault::Kind::ReadFailed);
+    // The survey judges whole characters: up to the last line end, which is no part of one.
+    const qsizetype lastLineEnd = head.lastIndexOf(Lf);
+    const QByteArray whole = lastLineEnd < 0 ? head : head.first(lastLineEnd + 1);
+    BytesSource surveyed(whole);
+    const Survey found = survey(surveyed);
+    if (found.refused != TableFault::Kind::None)
+        return refuse(found.refused);
+    const bool ascii =
+        std::all_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::optional<TableEncoding> encoding;
+    if (found.utf8Bom || !ascii)
+        encoding = encodingOf(found);
+    if (encoding == TableEncoding::Gb18030 && !FieldDecoder::gb18030Available())
+        return refuse(TableFault::Kind::NoGb18030);
+    if (found.utf8Bom)
+        head.remove(0, Utf8Bom.size());
+    if (error)
+        error->clear();
+    if (fault)
+        *fault = TableFault{};
+    return std::make_unique<StreamTableReader>(descriptor, std::move(head), name, encoding,
+                                               separatorOf(found));
 }
 
 std::vector<QStringList> parseTable(const QByteArray& bytes, QString* error) {

@@ -37,6 +37,7 @@ struct TableFault {
         FieldTooLong,   // at line
         RecordTooLong,  // at line
         TooManyFields,  // at line
+        MixedEncoding,  // at line: a stream settled on UTF-8, and this record is not
     };
     Kind kind = Kind::None;
     qint64 line = 0; // the record's line, for the faults of a record and a read that stopped there
@@ -57,6 +58,12 @@ public:
     // *error set to one line naming the file (and *fault to why), when it cannot be read.
     static std::unique_ptr<TableFileReader> open(const QString& path, QString* error,
                                                  TableFault* fault = nullptr);
+    // The table coming through the file descriptor (standard input, a pipe), read as it comes and never
+    // held whole, with the bounds of a file. Its encoding is settled by the first bytes that are not
+    // ASCII; a later record in another one is refused at its line, as are NUL bytes. name stands for
+    // the file in error lines. The reader reads descriptor until its end but does not close it.
+    static std::unique_ptr<TableFileReader> openStream(int descriptor, const QString& name, QString* error,
+                                                       TableFault* fault = nullptr);
     virtual ~TableFileReader() = default;
 
     virtual TableEncoding encoding() const = 0;
@@ -69,7 +76,8 @@ public:
     // The line the record last given begins on (see TableFault).
     virtual qint64 recordLine() const = 0;
     // Records in the file, counted without holding them (for the progress of a run), up to a record
-    // that cannot be read; the place of nextRecord stays where it was.
+    // that cannot be read; the place of nextRecord stays where it was. 0 for a stream, which cannot be
+    // read twice.
     virtual int recordCount() = 0;
 };
 

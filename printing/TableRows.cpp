@@ -2,6 +2,7 @@
 #include "printing/TableRows.h"
 
 #include "elements/ElementTypes.h"
+#include "printing/LabelQuantity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,7 @@ bool isKindHeaderLine(const QStringList& record) {
         QStringList names;
         for (const ElementType* type : elementTypes())
             names << type->batchColumnName();
+        names << QuantityColumnName;
         return names;
     }();
     bool named = false;
@@ -144,13 +146,40 @@ std::unique_ptr<TableFileRows> TableFileRows::open(const QString& path, std::vec
     return rows;
 }
 
+std::unique_ptr<TableFileRows> TableFileRows::openStandardInput(std::vector<TableColumnKind> kinds,
+                                                                bool firstLineIsHeader, QString* error) {
+    const QString name = QStringLiteral("standard input");
+    std::unique_ptr<TableFileReader> reader = TableFileReader::openStream(0, name, error);
+    if (!reader)
+        return nullptr;
+    auto rows = std::make_unique<TableFileRows>(std::move(reader), std::move(kinds), firstLineIsHeader,
+                                                QDir::currentPath());
+    rows->path_ = name;
+    return rows;
+}
+
+std::optional<QStringList> TableFileRows::header() {
+    if (headerPending_ && hasHeader_) {
+        headerPending_ = false;
+        header_ = reader_->nextRecord();
+        if (header_)
+            headerLeftOut_ = true;
+    }
+    return header_;
+}
+
 int TableFileRows::count() const {
     // Counted once, when first asked: a pass over the whole file that a run without progress skips.
     if (!count_) {
         const int records = reader_->recordCount();
-        count_ = hasHeader_ && records > 0 ? records - 1 : records;
+        const int rows = hasHeader_ && records > 0 ? records - 1 : records;
+        count_ = std::max(0, std::min(rows, range_.last) - range_.first + 1);
     }
     return *count_;
+}
+
+int TableFileRows::quantity() const {
+    return labelQuantity(quantityText_).value_or(0);
 }
 
 QString TableFileRows::error() const {
@@ -171,14 +200,28 @@ std::optional<BatchRow> TableFileRows::next() {
             record = reader_->nextRecord();
         }
     }
-    if (!record)
+    // Rows before the range are passed over unread; after its last nothing more is read.
+    while (record && labelRow_ + 1 < range_.first) {
+        ++labelRow_;
+        record = reader_->nextRecord();
+    }
+    if (!record || labelRow_ >= range_.last)
         return std::nullopt;
+    ++labelRow_;
     line_ = static_cast<int>(std::min<qint64>(reader_->recordLine(), std::numeric_limits<int>::max()));
-    lastFields_ = static_cast<int>(record->size());
+    quantityText_ = layout_.quantity(*record);
+    const int columns = static_cast<int>(kinds_.size());
+    // The fields come arranged as the columns take them, missing ones empty; what did not fit is
+    // counted by the fields the record had for the columns.
+    const QStringList fields = layout_.arrange(*record, columns, &lastFields_);
+    if (lastFields_ < columns)
+        countAt(counts_.missingFields, counts_.firstMissingLine, line_);
+    else if (lastFields_ > columns)
+        countAt(counts_.extraFields, counts_.firstExtraLine, line_);
     if (pictures_.heldBytes() > bounds_.table)
         pictures_.clear();
     std::optional<BatchRow> row =
-        tableRecordToRow(*record, kinds_, folder_, counts_, pictures_, line_, bounds_.row);
+        tableRecordToRow(fields, kinds_, folder_, counts_, pictures_, line_, bounds_.row);
     if (!row)
         pictureFault_ = {TablePictureFault::Kind::RowTooLarge, line_, bounds_.row};
     return row;

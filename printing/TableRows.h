@@ -3,6 +3,8 @@
 
 #include "printing/BatchRun.h"
 #include "printing/PictureFileCache.h"
+#include "printing/RowRange.h"
+#include "printing/TableColumnLayout.h"
 #include "printing/TableFile.h"
 
 #include <QString>
@@ -61,7 +63,20 @@ public:
     static std::unique_ptr<TableFileRows> open(const QString& path, std::vector<TableColumnKind> kinds,
                                                bool firstLineIsHeader, QString* error,
                                                TableFault* fault = nullptr, PictureByteBounds bounds = {});
+    // The table on standard input, read as it comes; pictures relative to the working folder.
+    static std::unique_ptr<TableFileRows> openStandardInput(std::vector<TableColumnKind> kinds,
+                                                            bool firstLineIsHeader, QString* error);
 
+    // Which fields fill which columns, and which holds the quantity; set before the first row.
+    void setLayout(TableColumnLayout layout) { layout_ = std::move(layout); }
+    // Only the label rows of range are given; the records before it are read past without their
+    // pictures, and reading stops after its last.
+    void setRowRange(RowRange range) { range_ = range; }
+    // The header line's fields, read now when the table has one and no row was given yet; std::nullopt
+    // without a header, or when the table holds no line at all.
+    std::optional<QStringList> header();
+
+    // The label rows in the range; 0 where the table is a stream, which cannot be counted ahead.
     int count() const override;
     std::optional<BatchRow> next() override;
     // A row whose pictures pass the bound of a row ends the rows.
@@ -74,8 +89,15 @@ public:
     void leaveOutKindHeader();
     // Whether the first record was left out, as a header or as the kinds.
     bool headerLeftOut() const { return headerLeftOut_; }
-    // The fields of the record last given, before they were fitted to the columns.
+    // The fields of the record last given, before they were fitted to the columns (a quantity field
+    // not counted).
     int lastFieldCount() const { return lastFields_; }
+    // The quantity field of the record last given, as written; empty without a quantity column.
+    QString quantityText() const { return quantityText_; }
+    // That field as a quantity; 0 when it is no valid one.
+    int quantity() const override;
+    // The label row (from 1, as the window numbers rows) of the record last given.
+    int labelRow() const { return labelRow_; }
 
     // Of the rows given so far.
     const TableRowCounts& counts() const { return counts_; }
@@ -96,6 +118,11 @@ private:
     int line_ = 0;
     int lastFields_ = 0;
     bool headerLeftOut_ = false;
+    std::optional<QStringList> header_;
+    TableColumnLayout layout_;
+    RowRange range_;
+    int labelRow_ = 0;
+    QString quantityText_;
     TablePictureFault pictureFault_;
 };
 

@@ -7,6 +7,8 @@
 #include "qr/PictureScaling.h"
 #include "qr/PngWriting.h"
 #include "qr/QrGenerator.h"
+#include "qr/QrPayloads.h"
+#include "qr/VectorSymbol.h"
 
 #include <QByteArray>
 #include <QCommandLineOption>
@@ -16,6 +18,7 @@
 #include <QStringDecoder>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +39,11 @@ static_assert(qint64(MaxSize) * MaxSize <= MaxPicturePixels && MaxSize <= MaxPic
 constexpr int MaxMargin = (MaxSize - 177) / 2;
 constexpr int MaxInputBytes = 7089; // more than any symbol holds
 
-enum class OutputFormat { Png, Bmp, Jpeg, Gif, Tiff, Text };
+enum class OutputFormat { Png, Bmp, Jpeg, Gif, Tiff, Text, Svg, Eps };
+
+bool isVector(OutputFormat format) {
+    return format == OutputFormat::Svg || format == OutputFormat::Eps;
+}
 
 struct Options {
     int version = 0; // automatic
@@ -93,6 +100,10 @@ std::optional<OutputFormat> formatFromName(const QByteArray& name) {
         return OutputFormat::Tiff;
     if (name == "txt")
         return OutputFormat::Text;
+    if (name == "svg")
+        return OutputFormat::Svg;
+    if (name == "eps")
+        return OutputFormat::Eps;
     return std::nullopt;
 }
 
@@ -103,14 +114,18 @@ const char* const HelpText =
     "  -v VERSION        symbol version 1-40; 0 (the default) chooses the smallest that fits\n"
     "  -l L|M|Q|H        error-correction level (default L)\n"
     "  -m MASK           mask pattern 0-7; -1 (the default) is pattern 0\n"
-    "  -s SIZE           width and height of the picture in pixels, 1-8000\n"
-    "                    (default one pixel per module)\n"
-    "  -f FORMAT         png (default), bmp, jpg, gif, tiff, or txt (one line per module row,\n"
-    "                    # dark and . light)\n"
+    "  -s SIZE           width and height of the picture in pixels, 1-8000 (svg: pixels of the\n"
+    "                    drawing, eps: points); default one pixel (point) per module\n"
+    "  -f FORMAT         png (default), bmp, jpg, gif, tiff, txt (one line per module row,\n"
+    "                    # dark and . light), or svg or eps (vectors, one path of the dark modules)\n"
     "  --margin N        light margin in modules, 0-3911 (default 1)\n"
     "  --raw             encode the bytes exactly as given\n"
     "  --kanji           with --raw: the bytes are Shift JIS and Kanji segments may be used\n"
     "  -o FILE           write FILE (replaced atomically) instead of standard output\n"
+    "  --payload TYPE    encode the text phones act on that TYPE's --field values make: wifi,\n"
+    "                    vcard, mecard, tel, sms, email, matmsg, geo or url (the manual page\n"
+    "                    lists their fields)\n"
+    "  --field KEY=VALUE a field of the --payload, such as --field ssid=Office (repeated for each)\n"
     "  --batch           one symbol per line of standard input; no TEXT, and -o is a PATTERN\n"
     "                    with one %d, or %0Nd for at least N digits, as in -o 'qr-%04d.png'\n"
     "  -h, --help        show this text\n"
@@ -153,7 +168,7 @@ std::optional<Failure> checkValue(Options& options, const QString& name, const Q
     } else if (name == QLatin1String("f")) {
         const std::optional<OutputFormat> format = formatFromName(value);
         if (!format)
-            return Failure{"-f takes one of png, bmp, jpg, gif, tiff, txt"};
+            return Failure{"-f takes one of png, bmp, jpg, gif, tiff, txt, svg, eps"};
         options.format = *format;
     } else if (name == QLatin1String("margin")) {
         const std::optional<int> margin = wholeNumber(value.constData(), 0, MaxMargin);
@@ -179,14 +194,59 @@ std::string typedSpelling(const QStringList& arguments, const QString& name) {
     return ((name.size() == 1 ? "-" : "--") + bytesOf(name)).toStdString();
 }
 
+std::string payloadTypeNames() {
+    std::string names;
+    for (const QrPayloadType& type : qrPayloadTypes())
+        names += (names.empty() ? "" : ", ") + type.name.toStdString();
+    return names;
+}
+
+std::string fieldNames(const QrPayloadType& type) {
+    std::string names;
+    for (const QrPayloadField& field : type.fields)
+        names += (names.empty() ? "" : ", ") + field.key.toStdString();
+    return names;
+}
+
+// --payload TYPE with its --field KEY=VALUE values (UTF-8; a field given twice counts with its last
+// value) becomes the TEXT the symbol holds, as the QR panel's forms build it.
+std::variant<Request, Failure> payloadText(Options& options, const QByteArray& typeName,
+                                           const QStringList& fields) {
+    const QrPayloadType* type = qrPayloadTypeNamed(QString::fromUtf8(typeName));
+    if (!type)
+        return Failure{"--payload takes one of " + payloadTypeNames()};
+    if (options.text || options.batch || options.raw)
+        return Failure{
+            "--payload builds the text from its --field values: no TEXT, --batch or --raw is given"};
+    QrPayloadValues values;
+    for (const QString& field : fields) {
+        const QString typed = QString::fromUtf8(bytesOf(field));
+        const qsizetype equals = typed.indexOf(u'=');
+        if (equals <= 0)
+            return Failure{"--field takes KEY=VALUE, as in --field ssid=Office"};
+        const QString key = typed.left(equals);
+        if (std::none_of(type->fields.begin(), type->fields.end(),
+                         [&](const QrPayloadField& known) { return known.key == key; }))
+            return Failure{"--payload " + type->name.toStdString() + " takes the fields " +
+                           fieldNames(*type) + ", not " + key.toStdString()};
+        values.insert(key, typed.mid(equals + 1));
+    }
+    const QrPayload payload = buildQrPayload(type->kind, values);
+    if (payload.error)
+        return Failure{"--field " + payload.error->english.toStdString()};
+    options.text = payload.text.toUtf8();
+    return Request::Symbol;
+}
+
 std::variant<Request, Failure> parseArguments(Options& options, int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLatin1(argv[i]);
 
-    const QStringList valueOptions{QStringLiteral("v"),     QStringLiteral("l"), QStringLiteral("m"),
-                                   QStringLiteral("s"),     QStringLiteral("f"), QStringLiteral("o"),
-                                   QStringLiteral("margin")};
+    const QStringList valueOptions{
+        QStringLiteral("v"),      QStringLiteral("l"),       QStringLiteral("m"),
+        QStringLiteral("s"),      QStringLiteral("f"),       QStringLiteral("o"),
+        QStringLiteral("margin"), QStringLiteral("payload"), QStringLiteral("field")};
     QCommandLineParser parser;
     for (const QString& name : valueOptions)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
@@ -221,7 +281,7 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
     }
     // An option given twice counts with its last value, as in most tools.
     for (const QString& name : valueOptions)
-        if (parser.isSet(name))
+        if (parser.isSet(name) && name != QLatin1String("payload") && name != QLatin1String("field"))
             if (std::optional<Failure> failure = checkValue(options, name, bytesOf(parser.value(name))))
                 return *failure;
     options.raw = parser.isSet(raw);
@@ -237,6 +297,11 @@ std::variant<Request, Failure> parseArguments(Options& options, int argc, char**
         return Failure{"--kanji needs --raw: it declares the bytes given to be Shift JIS"};
     if (options.batch && options.text)
         return Failure{"--batch reads its contents from standard input, one per line: no TEXT is given"};
+    if (parser.isSet(QStringLiteral("payload")))
+        return payloadText(options, bytesOf(parser.value(QStringLiteral("payload"))),
+                           parser.values(QStringLiteral("field")));
+    if (parser.isSet(QStringLiteral("field")))
+        return Failure{"--field gives a field of a --payload, and no --payload is given"};
     return Request::Symbol;
 }
 
@@ -333,6 +398,31 @@ bool encode(QrGenerator& generator, const Options& options, const QByteArray& in
                                 margin, margin);
 }
 
+// The bytes the symbol holds: the input itself with --raw, otherwise its text's UTF-8 form, as the
+// generator makes it of the text.
+QByteArray symbolData(const Options& options, const QByteArray& input) {
+    if (options.raw)
+        return input;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(utf8.decode(input)).toUtf8();
+}
+
+// SVG or EPS of the symbol, straight from the encoder's modules: no picture is made on the way.
+// std::nullopt when the data do not fit.
+std::optional<QByteArray> vectorSymbol(QrEncoder& encoder, const Options& options, const QByteArray& input) {
+    const QByteArray data = symbolData(options, input);
+    const std::optional<SymbolBitmap> symbol = encoder.encodeSymbol(
+        reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<int>(data.size()),
+        options.version, options.level, options.mask, 0, 0xFFFFFF, 0, 0, 0, 0,
+        options.raw && options.kanji ? KanjiSegments::Allowed : KanjiSegments::Excluded);
+    if (!symbol)
+        return std::nullopt;
+    const VectorLayout layout{options.margin, options.size};
+    const std::string file = options.format == OutputFormat::Svg ? symbolAsSvg(encoder.lastSymbol(), layout)
+                                                                 : symbolAsEps(encoder.lastSymbol(), layout);
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
 // One line per module row, margins included: '#' dark, '.' light.
 QByteArray symbolAsText(const QrGenerator& generator) {
     const QImage& symbol = generator.keptSymbol();
@@ -374,10 +464,22 @@ QByteArray render(const QrGenerator& generator, const Options& options) {
         break;
     case OutputFormat::Png:
     case OutputFormat::Text:
+    case OutputFormat::Svg:
+    case OutputFormat::Eps:
         break;
     }
     return generator.renderPicture(options.size, static_cast<std::int16_t>(format));
 }
+
+// The engines a run uses: the generator for pictures and text, the bare encoder for vectors.
+struct Engines {
+    QrGenerator generator;
+    QrEncoder encoder;
+};
+
+// The output file of one symbol, or the failure's message.
+std::variant<QByteArray, Failure> symbolFile(Engines& engines, const Options& options,
+                                             const QByteArray& input);
 
 std::string doesNotFitMessage(const Options& options) {
     const char letter = "LMQH"[options.level - 1];
@@ -405,6 +507,26 @@ std::optional<Failure> write(const QByteArray& bytes, const std::optional<QByteA
     return std::nullopt;
 }
 
+std::variant<QByteArray, Failure> symbolFile(Engines& engines, const Options& options,
+                                             const QByteArray& input) {
+    if (input.size() > MaxInputBytes)
+        return Failure{doesNotFitMessage(options)};
+    if (isVector(options.format)) {
+        std::optional<QByteArray> file = vectorSymbol(engines.encoder, options, input);
+        if (!file)
+            return Failure{doesNotFitMessage(options)};
+        if (file->isEmpty())
+            return Failure{"cannot make the drawing"};
+        return *std::move(file);
+    }
+    if (!encode(engines.generator, options, input))
+        return Failure{doesNotFitMessage(options)};
+    QByteArray output = render(engines.generator, options);
+    if (output.isEmpty())
+        return Failure{"cannot make the picture"};
+    return output;
+}
+
 } // namespace
 
 // Every line of standard input one symbol, written to the pattern's file numbered by the line (from
@@ -417,7 +539,7 @@ int runBatch(const Options& options) {
     const std::optional<NamePattern> pattern = namePattern(*options.outputFile);
     if (!pattern)
         return fail("-o with --batch takes a pattern with one %d or %0Nd (N from 1 to 9), and %% for %");
-    QrGenerator generator;
+    Engines engines;
     char* line = nullptr;
     std::size_t capacity = 0;
     int number = 0;
@@ -441,16 +563,12 @@ int runBatch(const Options& options) {
         if (content.isEmpty())
             continue;
         const std::string where = "line " + std::to_string(number) + ": ";
-        if (content.size() > MaxInputBytes || !encode(generator, options, content)) {
-            status = fail(where + doesNotFitMessage(options));
+        const std::variant<QByteArray, Failure> output = symbolFile(engines, options, content);
+        if (const Failure* failure = std::get_if<Failure>(&output)) {
+            status = fail(where + failure->message);
             break;
         }
-        const QByteArray output = render(generator, options);
-        if (output.isEmpty()) {
-            status = fail(where + "cannot make the picture");
-            break;
-        }
-        if (std::optional<Failure> failure = write(output, pattern->nameFor(number))) {
+        if (std::optional<Failure> failure = write(std::get<QByteArray>(output), pattern->nameFor(number))) {
             status = fail(where + failure->message);
             break;
         }
@@ -476,7 +594,7 @@ int main(int argc, char** argv) {
     // PNG, BMP and text need no image plugin: without a plugin path Qt does not open each one of them
     // to see what it reads and writes, which takes a short run longer than making the symbol.
     if (options.format == OutputFormat::Png || options.format == OutputFormat::Bmp ||
-        options.format == OutputFormat::Text)
+        options.format == OutputFormat::Text || isVector(options.format))
         QCoreApplication::setLibraryPaths({});
     if (options.batch)
         return runBatch(options);
@@ -490,14 +608,13 @@ int main(int argc, char** argv) {
             return fail(failure->message);
         input = std::get<StandardInput>(std::move(read));
     }
-    QrGenerator generator;
-    if (input.tooLong || !encode(generator, options, input.bytes))
+    if (input.tooLong)
         return fail(doesNotFitMessage(options));
-
-    const QByteArray output = render(generator, options);
-    if (output.isEmpty())
-        return fail("cannot make the picture");
-    if (std::optional<Failure> failure = write(output, options.outputFile))
+    Engines engines;
+    const std::variant<QByteArray, Failure> output = symbolFile(engines, options, input.bytes);
+    if (const Failure* failure = std::get_if<Failure>(&output))
+        return fail(failure->message);
+    if (std::optional<Failure> failure = write(std::get<QByteArray>(output), options.outputFile))
         return fail(failure->message);
     return 0;
 }

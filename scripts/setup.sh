@@ -13,6 +13,8 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libzxing-dev libqrcodegencpp-dev cups cups-client cups-bsd
   printer-driver-cups-pdf cups-filters ghostscript
+  # tests: an independent SVG renderer for the QR tool's drawings (Ghostscript draws the EPS ones)
+  librsvg2-bin
   # packaging: dpkg-shlibdeps reads the programs' library dependencies for cpack -G DEB; the launcher,
   # file types, software-centre data and the package are checked with the distribution's own tools
   dpkg-dev desktop-file-utils shared-mime-info appstream lintian

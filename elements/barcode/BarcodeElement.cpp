@@ -254,6 +254,7 @@ BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
         return captureFailure(fromEncodingFailure(symbol.failure));
     }
     const std::int32_t modules = symbol.moduleCount();
+    const std::vector<bool> bars = symbol.bars();
     const std::int32_t modulePixels = modulePixelsFor(width, modules);
     const std::int64_t barsWidth = static_cast<std::int64_t>(modules) * modulePixels;
     if (modulePixels < 1 || !textFitsBars(content, MinTextPixels, barsWidth)) {
@@ -272,7 +273,7 @@ BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        drawBars(painter, symbol.modules, barsLeft, modulePixels, layout->barHeight);
+        drawBars(painter, bars, barsLeft, modulePixels, layout->barHeight);
         const TextExtent extent = measureText(content, pixels);
         painter.setFont(textFont(pixels));
         painter.setPen(Qt::black);
@@ -281,8 +282,8 @@ BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
         painter.drawText(QPoint(textLeft - extent.left, layout->textTop + extent.ascent), content);
         painter.end();
         if (textStaysInside(image, TopMargin + layout->barHeight, barsLeft, barsEnd)) {
-            const BarcodeModules drawn{symbol.modules, barsLeft,          TopMargin,
-                                       modulePixels,   layout->barHeight, QuietZoneModules};
+            const BarcodeModules drawn{bars,         barsLeft,          TopMargin,
+                                       modulePixels, layout->barHeight, QuietZoneModules};
             return {{image, BarcodeFailure::None, 0, drawn}, modules, modulePixels};
         }
     }

@@ -26,7 +26,19 @@ bool hasCode128Shape(const zint_symbol& symbol) {
            (symbol.width - 13) % 11 == 0;
 }
 
+// Scanners need a light margin of ten modules on either side of the bars to lock on to the symbol.
+constexpr std::int32_t QuietZoneModules = 10;
+
 } // namespace
+
+std::vector<bool> Code128Symbol::bars() const {
+    std::vector<bool> result;
+    result.reserve(static_cast<std::size_t>(symbol.columns));
+    for (std::int32_t column = 0; column < symbol.columns; ++column) {
+        result.push_back(symbol.isDark(0, column));
+    }
+    return result;
+}
 
 bool isCode128ContentCharacter(QChar c) {
     const char16_t code = c.unicode();
@@ -67,9 +79,15 @@ Code128Symbol encodeCode128(const QString& content) {
         result.failure = Code128Symbol::Failure::EncoderFailed;
         return result;
     }
-    result.modules.reserve(static_cast<std::size_t>(symbol->width));
+    CodeSymbol& code = result.symbol;
+    code.columns = symbol->width;
+    code.rows = 1;
+    code.linear = true;
+    code.dark.reserve(static_cast<std::size_t>(symbol->width));
     for (int x = 0; x < symbol->width; ++x) {
-        result.modules.push_back(moduleIsBar(*symbol, x));
+        code.dark.push_back(moduleIsBar(*symbol, x) ? 1 : 0);
     }
+    code.quiet = {QuietZoneModules, QuietZoneModules, 0, 0};
+    code.humanReadable.push_back({content, 0, static_cast<double>(symbol->width)});
     return result;
 }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "elements/CodeSymbol.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-// The bars and spaces of one CODE-128 symbol (ISO/IEC 15417): start character, data, check character
-// and stop character with its termination bar, one entry per module, true for a bar. Quiet zones are
-// the drawing's business and are not included.
+// One CODE-128 symbol (ISO/IEC 15417) as a code of one row: start character, data, check character and
+// stop character with its termination bar, one column per module; ten modules of quiet zone on either
+// side, which scanners need to lock on to the symbol; the content as its human-readable text, centred
+// under the bars.
 struct Code128Symbol {
     enum class Failure {
         None,
@@ -18,11 +21,13 @@ struct Code128Symbol {
         EncoderFailed, // the encoder gave no usable pattern
     };
 
-    std::vector<bool> modules;
+    CodeSymbol symbol;
     Failure failure = Failure::None;
 
     bool ok() const { return failure == Failure::None; }
-    std::int32_t moduleCount() const { return static_cast<std::int32_t>(modules.size()); }
+    std::int32_t moduleCount() const { return symbol.columns; }
+    // One entry per module, true for a bar.
+    std::vector<bool> bars() const;
 };
 
 // Whether a character can stand in a barcode's content: the printable characters of ISO 8859-1

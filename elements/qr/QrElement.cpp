@@ -70,6 +70,35 @@ QByteArray qrPicture(QrGenerator& generator, const QString& content, std::int32_
     return renderQrSymbol(generator, sizePixels, PngFormat);
 }
 
+CodeSymbol qrElementSymbol(QrGenerator& generator, const QString& content) {
+    if (!generator.encodeText(content, 0, AutomaticVersion, LevelL, DefaultMask, 0, 0xFFFFFF)) {
+        return {};
+    }
+    // One pixel a module, the generator's light margin of one module on every side included. The
+    // element keeps a light margin of two pixels of its own instead, and the label's paper around it
+    // gives the rest: the symbol itself has no quiet zone.
+    const QImage& kept = generator.keptSymbol();
+    constexpr std::int32_t Margin = 1;
+    const std::int32_t side = kept.width() - 2 * Margin;
+    if (side <= 0 || kept.height() != kept.width()) {
+        return {};
+    }
+    CodeSymbol symbol;
+    symbol.columns = side;
+    symbol.rows = side;
+    symbol.linear = false;
+    symbol.dark.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    for (std::int32_t row = 0; row < side; ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(kept.constScanLine(row + Margin));
+        for (std::int32_t column = 0; column < side; ++column) {
+            symbol.dark[static_cast<std::size_t>(row) * static_cast<std::size_t>(side) +
+                        static_cast<std::size_t>(column)] =
+                (line[column + Margin] & 0xFFFFFF) != White ? 1 : 0;
+        }
+    }
+    return symbol;
+}
+
 QImage trimQrSymbol(const QImage& symbol) {
     const std::optional<QPoint> first = firstDarkInColumnOrder(symbol);
     if (!first) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "elements/CodeSymbol.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -14,6 +16,11 @@ class QrGenerator;
 // size x size pixels. Empty bytes when the content does not fit any symbol or the size is beyond the
 // picture bound. The generator's two calls are made in a row, as it requires.
 QByteArray qrPicture(QrGenerator& generator, const QString& content, std::int32_t sizePixels);
+
+// The content's symbol as the element encodes it (the fixed parameters above), read from the
+// generator's modules: a square grid without quiet zones (the element's picture keeps two light pixels
+// around it instead). Empty when the content fits no symbol.
+CodeSymbol qrElementSymbol(QrGenerator& generator, const QString& content);
 
 // The generator's light margin cut down to two white pixels: the first dark pixel in column order
 // moves to (2, 2), and the square is cut two pixels right of the last dark pixel of row 2. A picture

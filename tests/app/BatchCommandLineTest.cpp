@@ -423,24 +423,36 @@ protected:
     SocketPrinter pdfPrinter;
 };
 
-TEST_F(BatchPrintTest, OneJobPerLine) {
+// The pages of a PDF, as its page objects count them.
+int pdfPages(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
+// The run is one job of a page per label, titled by the document and its rows; each label is told
+// once CUPS has the job.
+TEST_F(BatchPrintTest, TheRunIsOneJobOfAPagePerLabel) {
     const QString table = writeProducts();
     for (const QStringList& printer : {QStringList(), QStringList{"--printer", "LabelPdf"}}) {
         const ProgramRun run =
             runProgram(QStringList{"--batch", PriceTag, "--data", table, "--header", "--print"} + printer);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-        // Each job by its table line, as a spreadsheet shows it: the header is line 1, and an empty line
-        // between the first two products is line 3.
+        // Each label by its table line, as a spreadsheet shows it: the header is line 1, and an empty
+        // line between the first two products is line 3.
         EXPECT_EQ(run.out, "line 2 printed on LabelPdf\nline 4 printed on LabelPdf\n"
                            "line 5 printed on LabelPdf\n");
-        for (std::size_t job = 0; job < std::size(Products); ++job) {
-            const std::optional<QByteArray> pdf = pdfPrinter.nextJob();
-            ASSERT_TRUE(pdf) << job << server.errorLog().toStdString();
-            EXPECT_TRUE(pdf->startsWith("%PDF-")) << pdf->left(100).toStdString();
-        }
+        const std::optional<QByteArray> pdf = pdfPrinter.nextJob();
+        ASSERT_TRUE(pdf) << server.errorLog().toStdString();
+        EXPECT_TRUE(pdf->startsWith("%PDF-")) << pdf->left(100).toStdString();
+        EXPECT_EQ(pdfPages(*pdf), static_cast<int>(std::size(Products)));
         EXPECT_FALSE(pdfPrinter.nextJob(1000));
     }
+    const std::optional<QString> jobs =
+        server.output(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"),
+                                                 QStringLiteral("-l"), QStringLiteral("-o")});
+    ASSERT_TRUE(jobs);
+    EXPECT_EQ(jobs->count(QStringLiteral("LabelPdf-")), 2) << jobs->toStdString();
 }
 
 // Every label of a run on a calibrated queue is moved by the calibration's dots; its codes still read.
@@ -470,13 +482,13 @@ TEST_F(BatchPrintTest, EveryLabelOfARunTakesTheQueuesCalibration) {
             runProgram({"--batch", PriceTag, "--data", table, "--header", "--print", "--printer", "Zebra"},
                        calibrated ? home.path() : QString());
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        for (std::size_t label = 0; label < std::size(Products); ++label) {
-            const std::optional<QByteArray> job = zebra.nextJob();
-            ASSERT_TRUE(job) << label << server.errorLog().toStdString();
-            const std::vector<QImage> graphics = decodeZplGraphics(*job);
-            ASSERT_EQ(graphics.size(), 1u);
-            boxes[calibrated].push_back(darkBox(graphics[0]));
-            codes[calibrated].push_back(readEveryCode(asSeenByAScanner(graphics[0])));
+        const std::optional<QByteArray> job = zebra.nextJob();
+        ASSERT_TRUE(job) << server.errorLog().toStdString();
+        const std::vector<QImage> graphics = decodeZplGraphics(*job);
+        ASSERT_EQ(graphics.size(), std::size(Products));
+        for (const QImage& graphic : graphics) {
+            boxes[calibrated].push_back(darkBox(graphic));
+            codes[calibrated].push_back(readEveryCode(asSeenByAScanner(graphic)));
         }
     }
     for (std::size_t label = 0; label < std::size(Products); ++label) {
@@ -490,8 +502,8 @@ TEST_F(BatchPrintTest, EveryLabelOfARunTakesTheQueuesCalibration) {
 }
 
 // What a run asks the printing system about its printer (the default, its raster, its PPD of some
-// hundred kilobytes) is asked once for the run, not once a label: a job costs its own two requests
-// and a few more, however long the run.
+// hundred kilobytes) is asked once for the run, not once a label, and the run is one job: its
+// requests do not grow with the labels.
 TEST_F(BatchPrintTest, ARunAsksAboutItsPrinterOnce) {
     constexpr int Labels = 6;
     QByteArray csv = "name,price,page,article\n";
@@ -509,23 +521,25 @@ TEST_F(BatchPrintTest, ARunAsksAboutItsPrinterOnce) {
     const qsizetype before = server.requests().size();
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (int job = 0; job < Labels; ++job)
-        ASSERT_TRUE(pdfPrinter.nextJob()) << job << server.errorLog().toStdString();
+    const std::optional<QByteArray> pdf = pdfPrinter.nextJob();
+    ASSERT_TRUE(pdf) << server.errorLog().toStdString();
+    EXPECT_EQ(pdfPages(*pdf), Labels);
     const QStringList asked = server.requests().mid(before);
     const QString told = asked.join(u'\n');
-    EXPECT_EQ(asked.filter(QStringLiteral(" Create-Job ")).size(), Labels) << told.toStdString();
+    EXPECT_EQ(asked.filter(QStringLiteral(" Create-Job ")).size(), 1) << told.toStdString();
     EXPECT_LE(asked.filter(QStringLiteral(".ppd HTTP/")).size(), PpdsPerRun) << told.toStdString();
-    EXPECT_LE(asked.size(), PerRun + PerJob * Labels) << told.toStdString();
+    EXPECT_LE(asked.size(), PerRun + PerJob) << told.toStdString();
 }
 
-// A printed label that cannot be told on standard output is told on standard error, and the run ends
-// there: nothing more is printed that a script could not account for.
-TEST_F(BatchPrintTest, AJobThatCannotBeToldEndsTheRun) {
+// Printed labels that cannot be told on standard output are told on standard error, every one: the
+// job holds them all.
+TEST_F(BatchPrintTest, LabelsThatCannotBeToldAreToldOnStandardError) {
     const QString table = writeProducts();
     const ProgramRun run = runProgram({"--batch", PriceTag, "--data", table, "--header", "--print"},
                                       QString(), 60000, outputToFullDevice);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, LostResult + "line 2 printed on LabelPdf\n");
+    EXPECT_EQ(run.err, LostResult + "line 2 printed on LabelPdf\n" + LostResult +
+                           "line 4 printed on LabelPdf\n" + LostResult + "line 5 printed on LabelPdf\n");
     EXPECT_TRUE(pdfPrinter.nextJob());
     EXPECT_FALSE(pdfPrinter.nextJob(1000));
 }

@@ -70,13 +70,31 @@ TEST_F(ShellTest, ToolbarHasSixteenPositionsWithIcons) {
 TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
     MainWindow& w = window();
     const QList<QAction*> menus = w.menuBar()->actions();
-    ASSERT_EQ(captionsOf(menus), QStringList({"菜单", "选项", "关于"}));
+    ASSERT_EQ(captionsOf(menus), QStringList({"菜单", "编辑", "排列", "选项", "关于"}));
     EXPECT_EQ(captionsOf(menus[0]->menu()->actions()),
               QStringList({"新建", "-", "打开", "最近打开", "保存", "另存为", "-", "撤销", "重做", "-",
                            "保存模版", "-", "导出图片", "-", "退出"}));
     EXPECT_EQ(captionsOf(menus[1]->menu()->actions()),
-              QStringList({"条形码放大", "-", "多份打印模式", "打印机校准", "-", "放大", "缩小", "实际大小"}));
-    EXPECT_EQ(captionsOf(menus[2]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
+              QStringList({"剪切", "复制", "粘贴", "创建副本", "-", "删除", "全选", "-", "位置和大小"}));
+    EXPECT_EQ(
+        captionsOf(menus[2]->menu()->actions()),
+        QStringList({"左对齐", "水平居中对齐", "右对齐", "-", "顶端对齐", "垂直居中对齐", "底端对齐", "-",
+                     "在标签上水平居中", "在标签上垂直居中", "-", "水平等距分布", "垂直等距分布"}));
+    EXPECT_EQ(captionsOf(menus[3]->menu()->actions()),
+              QStringList({"条形码放大", "-", "多份打印模式", "打印机校准", "-", "放大", "缩小", "实际大小",
+                           "-", "网格", "对齐网格"}));
+    EXPECT_EQ(captionsOf(menus[4]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
+    // Every item that does something has a shortcut shown beside it, but for the help menu's and
+    // the ones the specification leaves without (templates, export, calibration, the options' switches).
+    const QStringList withoutKeys{"最近打开",     "保存模版",   "导出图片", "条形码放大",
+                                  "多份打印模式", "打印机校准", "网格"};
+    for (int m = 0; m < 4; ++m) {
+        for (const QAction* action : menus[m]->menu()->actions()) {
+            if (!action->isSeparator() && !withoutKeys.contains(action->text())) {
+                EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+            }
+        }
+    }
     EXPECT_TRUE(menuItem(w, "选项", "条形码放大")->isCheckable());
     EXPECT_TRUE(menuItem(w, "选项", "多份打印模式")->isCheckable());
     EXPECT_EQ(menuItem(w, "菜单", "另存为")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

@@ -10,6 +10,8 @@
 // the committed seeds change only when the generator does.
 #include "base/PictureDecoder.h"
 #include "base/PngStructure.h"
+#include "designer/CopiedElements.h"
+#include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
@@ -407,6 +409,18 @@ void writeState(SeedWriter& out, const char* name, const QByteArray& state) {
     out.write("fuzz_load_state", name, state, readSurfaceState(state).has_value());
 }
 
+// Elements as copying puts them on the clipboard: all of a typical label's, and one alone.
+void writeCopiedElementsSeeds(SeedWriter& out) {
+    DesignSurface surface;
+    surface.loadContent(typicalLabel());
+    const SurfaceContent all = copyElements(surface, {2, 4, 5, 7});
+    out.write("fuzz_copied_elements", "copied-four", writeCopiedElements(all),
+              readCopiedElements(writeCopiedElements(all)).has_value());
+    const SurfaceContent one = copyElements(surface, {7});
+    out.write("fuzz_copied_elements", "copied-scaled-picture", writeCopiedElements(one),
+              readCopiedElements(writeCopiedElements(one)).has_value());
+}
+
 void writeStateSeeds(SeedWriter& out) {
     writeState(out, "state-no-objects", writeSurfaceState(SurfaceContent()));
     writeState(out, "state-new-label", writeSurfaceState(markerOnly()));
@@ -719,6 +733,7 @@ int main(int argc, char** argv) {
     }
     SeedWriter out(QString::fromLocal8Bit(argv[1]));
     writeStateSeeds(out);
+    writeCopiedElementsSeeds(out);
     writeLabelSeeds(out);
     writeIniSeeds(out);
     writeSymbolSeeds(out);

@@ -22,6 +22,7 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "printing/PictureFileCache.h"
+#include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 #include "support/EnterTyper.h"
 #include "support/FileSizeLimit.h"
@@ -888,3 +889,59 @@ TEST_F(BatchWindowTest, TableAndPictureDialogsStartInTheirLastFolders) {
         EXPECT_FALSE(w.table().cell(2, 3).picture.isEmpty()) << run;
     }
 }
+
+namespace {
+
+// "份数列" adds the column 份数: a row prints that many labels, an empty cell one; a cell that is no
+// count stops the run before its first label, naming the row. The column goes out and comes back
+// with the table.
+TEST_F(BatchWindowTest, TheQuantityColumnPrintsEachRowThatManyTimes) {
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    w.quantityBox().setChecked(true);
+    ASSERT_EQ(table.columnCount(), 3);
+    EXPECT_EQ(table.cellText(BatchTable::KindRow, 2), QStringLiteral("份数"));
+    const QStringList quantities{QStringLiteral("2"), QString(), QStringLiteral(" 3")};
+    for (int i = 0; i < quantities.size(); ++i) {
+        table.setCellText(i + 2, 1, QStringLiteral("A%1").arg(i + 1));
+        table.setCellText(i + 2, 2, quantities[i]);
+    }
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+    QStringList printed;
+    for (const auto& job : services.printDevice.endedJobs()) {
+        ASSERT_EQ(job.drawings.size(), 1u);
+        printed << decodeCode128(onWhiteLabel(job.drawings[0].picture, 20)).value_or(QStringLiteral("?"));
+    }
+    EXPECT_EQ(printed, QStringList({"A1", "A1", "A2", "A3", "A3", "A3"}));
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+
+    const QString path = folder.filePath(QStringLiteral("stock.csv"));
+    services.dialogs.fileAnswers = {path};
+    w.exportButton().click();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QStringLiteral("\uFEFF条形码,份数\r\nA1,2\r\nA2,\r\nA3,\" 3\"\r\n").toUtf8());
+    table.replaceLabelRows({});
+    services.dialogs.fileAnswers = {path};
+    w.importButton().click();
+    EXPECT_EQ(table.quantityText(2), QStringLiteral("2"));
+    EXPECT_EQ(table.quantityText(4), QStringLiteral(" 3"));
+    EXPECT_TRUE(w.headerLineBox().isChecked());
+
+    for (const QString& bad : {QStringLiteral("0"), QStringLiteral("两"), QStringLiteral("1.5")}) {
+        table.setCellText(3, 2, bad);
+        const std::size_t jobsBefore = services.printDevice.endedJobs().size();
+        w.printButton().click();
+        EXPECT_EQ(services.printDevice.endedJobs().size(), jobsBefore) << bad.toStdString();
+        EXPECT_EQ(services.dialogs.textsOf("error").constLast(),
+                  QStringLiteral("第 2 行的份数“%1”不是 1 到 100000 之间的整数,请改正后再打印").arg(bad));
+    }
+    // Without the column every row is one label again.
+    w.quantityBox().setChecked(false);
+    EXPECT_EQ(table.columnCount(), 2);
+    EXPECT_EQ(table.labelRow(2).size(), 1u);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro-qr as scripts use it: the built program, its output, exit status and one-line errors.
 #include "DecodeHelpers.h"
+#include "VectorRendering.h"
 #include "qr/QrGenerator.h"
 #include "support/FileSizeLimit.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -470,6 +472,124 @@ TEST(PinvaroQrTool, ABatchStopsAtTheFirstLineThatFailsWithItsNumber) {
         EXPECT_EQ(failed.exitCode, 1) << c.name;
         EXPECT_EQ(failed.err.count('\n'), 1) << c.name << ": " << failed.err.constData();
         EXPECT_TRUE(failed.err.contains(c.mentions)) << c.name << ": " << failed.err.constData();
+    }
+}
+
+// -f svg and -f eps: the drawing of the symbol the options ask for, its size from -s (pixels of the
+// SVG, points of the EPS) or one unit per module, its quiet zone from --margin; drawn by other
+// programs, every module is where the encoder put it, and a scanner reads the text.
+TEST(PinvaroQrTool, WritesTheSymbolAsSvgAndEpsDrawings) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QByteArray data;
+        int level;
+        int margin;
+        int pixelsPerModule; // of the drawing at its own size (the EPS at 72 dpi); above 1 given as -s
+    } cases[] = {
+        {"defaults", {"ABC"}, "ABC", 1, 1, 1},
+        {"sizeAndMargin",
+         {"--margin", "4", "-l", "M", "https://pinvaro.example/"},
+         "https://pinvaro.example/",
+         2,
+         4,
+         10},
+        {"standardInputNoMargin", {"--margin=0", "-l", "H"}, "from stdin\n", 4, 0, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QrEncoder encoder;
+        ASSERT_TRUE(encoder.encodeSymbol(reinterpret_cast<const std::uint8_t*>(c.data.constData()),
+                                         static_cast<int>(c.data.size()), 0, c.level, -1, 0, 0xFFFFFF, 0, 0,
+                                         0, 0, KanjiSegments::Excluded));
+        const bool fromStandardInput = !c.arguments.contains(QString::fromUtf8(c.data));
+        QStringList arguments = c.arguments;
+        if (c.pixelsPerModule > 1)
+            arguments << "-s"
+                      << QString::number((encoder.lastSymbol().symbolSize() + 2 * c.margin) *
+                                         c.pixelsPerModule);
+        for (const char* format : {"svg", "eps"}) {
+            SCOPED_TRACE(format);
+            const ToolRun run =
+                runTool(QStringList{"-f", format} + arguments, fromStandardInput ? c.data : QByteArray());
+            ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+            EXPECT_TRUE(run.err.isEmpty());
+            const QImage picture =
+                QByteArray(format) == "svg" ? rasteriseSvg(run.out) : rasteriseEps(run.out, 72);
+            EXPECT_EQ(mismatchedPixels(picture, encoder.lastSymbol(), c.margin, c.pixelsPerModule), 0);
+            // Read enlarged to 8 pixels a module, on white: the scanner wants a quiet zone.
+            QImage readable(picture.size() * 8 / c.pixelsPerModule + QSize(64, 64),
+                            QImage::Format_Grayscale8);
+            readable.fill(255);
+            QPainter(&readable).drawImage(QPoint(32, 32),
+                                          picture.scaled(picture.size() * 8 / c.pixelsPerModule));
+            EXPECT_EQ(decodeQr(readable), c.data);
+        }
+    }
+
+    // A batch of drawings, and a drawing into a file.
+    QTemporaryDir dir;
+    const ToolRun batch = runTool(
+        {"--batch", "-f", "svg", "-s", "250", "-o", dir.filePath(QStringLiteral("%d.svg"))}, "one\ntwo\n");
+    ASSERT_EQ(batch.exitCode, 0) << batch.err.constData();
+    EXPECT_EQ(decodeQr(rasteriseSvg(readAll(dir.filePath(QStringLiteral("2.svg"))))), QByteArray("two"));
+    const QString file = dir.filePath(QStringLiteral("label.eps"));
+    const ToolRun toFile = runTool({"-f", "eps", "-s", "144", "-o", file, "x"});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err.constData();
+    EXPECT_TRUE(toFile.out.isEmpty());
+    EXPECT_EQ(decodeQr(rasteriseEps(readAll(file), 144)), QByteArray("x"));
+
+    // Data that do not fit are refused as for pictures.
+    const ToolRun tooLong = runTool({"-f", "svg", "-v", "1", "-l", "H", "abcdefgh"});
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_EQ(tooLong.err, "pinvaro-qr: the data do not fit in a version 1-H symbol\n");
+}
+
+// --payload with its --field values: the symbol holds the text the builder makes, as the panel's
+// forms make it; faults of the fields, of the type and of the options around it are one line.
+TEST(PinvaroQrTool, EncodesPayloadsBuiltFromFields) {
+    const struct {
+        QStringList arguments;
+        QByteArray decoded;
+    } cases[] = {
+        {{"--payload", "wifi", "--field", "ssid=咖啡馆;2", "--field=password=secret123", "--field",
+          "hidden=true"},
+         "WIFI:T:WPA;S:咖啡馆\\;2;P:secret123;H:true;;"},
+        {{"--payload=geo", "--field", "latitude=31.2304", "--field", "longitude=121.4737", "-l", "M"},
+         "geo:31.2304,121.4737"},
+        {{"--field", "address=pinvaro.example/a=b", "--payload", "url"}, "https://pinvaro.example/a=b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decoded.toStdString());
+        const ToolRun run = runTool(c.arguments + QStringList{"-s", "300"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(decodeQr(QImage::fromData(run.out, "PNG")), c.decoded);
+    }
+
+    const struct {
+        QStringList arguments;
+        QByteArray error;
+    } refused[] = {
+        {{"--payload", "wifi", "--field", "ssid=x", "--field", "password=short"},
+         "pinvaro-qr: --field password: a WPA password takes 8 to 63 characters, or 64 hexadecimal digits\n"},
+        {{"--payload", "tel"}, "pinvaro-qr: --field number: is required\n"},
+        {{"--payload", "fax"},
+         "pinvaro-qr: --payload takes one of wifi, vcard, mecard, tel, sms, email, matmsg, geo, url\n"},
+        {{"--payload", "tel", "--field", "phone=1"},
+         "pinvaro-qr: --payload tel takes the fields number, not phone\n"},
+        {{"--payload", "tel", "--field", "number"},
+         "pinvaro-qr: --field takes KEY=VALUE, as in --field ssid=Office\n"},
+        {{"--payload", "tel", "--field", "number=1", "TEXT"},
+         "pinvaro-qr: --payload builds the text from its --field values: no TEXT, --batch or --raw is "
+         "given\n"},
+        {{"--field", "number=1", "x"},
+         "pinvaro-qr: --field gives a field of a --payload, and no --payload is given\n"},
+    };
+    for (const auto& c : refused) {
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err, c.error);
     }
 }
 

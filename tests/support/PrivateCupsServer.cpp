@@ -165,7 +165,8 @@ void PrivateCupsServer::setEnvironment(const char* name, const std::optional<QBy
 
 bool PrivateCupsServer::writeConfiguration() {
     const QString root = folder_.path();
-    const QByteArray server = QStringLiteral("Listen %1\n"
+    const QString tcp = tcpPort_ == 0 ? QString() : QStringLiteral("Listen 127.0.0.1:%1\n").arg(tcpPort_);
+    const QByteArray server = QStringLiteral("Listen %1\n%2"
                                              "LogLevel info\n"
                                              "AccessLogLevel all\n"
                                              "Browsing No\n"
@@ -174,7 +175,7 @@ bool PrivateCupsServer::writeConfiguration() {
                                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                              "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
                                              "    Allow all\n  </Limit>\n</Policy>\n")
-                                  .arg(socketPath())
+                                  .arg(socketPath(), tcp)
                                   .toUtf8();
     // ServerBin and DataDir stay the system's: the scheduler needs its drivers and filters.
     const QByteArray files = QStringLiteral("ServerRoot %1\n"

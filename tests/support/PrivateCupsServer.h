@@ -36,6 +36,14 @@ public:
     // resource, then the IPP operation (a download such as GET /printers/NAME.ppd has none).
     QStringList requests() const;
 
+    // Before start: the scheduler listens on this TCP port of 127.0.0.1 too, as a print server of
+    // the network does, besides its socket.
+    void listenOnTcp(quint16 port) { tcpPort_ = port; }
+    // "127.0.0.1:PORT" as CUPS_SERVER takes it; empty without a TCP port.
+    QString tcpServer() const {
+        return tcpPort_ == 0 ? QString() : QStringLiteral("127.0.0.1:%1").arg(tcpPort_);
+    }
+
     // Starts the scheduler and points this process's CUPS client at it. Empty on success, else why not.
     QString start();
 
@@ -62,5 +70,6 @@ private:
 
     QTemporaryDir folder_{QDir::tempPath() + QStringLiteral("/pinvaro-cups-XXXXXX")};
     QProcess scheduler_;
+    quint16 tcpPort_ = 0;
     std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment_;
 };

@@ -198,7 +198,7 @@ TEST(BarcodeElement, WindowHoldsTheSymbolAtTheWidestWholeModule) {
         const int left = static_cast<int>(row.indexOf(QLatin1Char('1')));
         const int right = static_cast<int>(row.size() - 1 - row.lastIndexOf(QLatin1Char('1')));
         // The termination bar has one column more, which trimming takes away again.
-        EXPECT_EQ(row.mid(left, m * p + 1), expandedModules(symbol.modules, p) + QLatin1Char('1'));
+        EXPECT_EQ(row.mid(left, m * p + 1), expandedModules(symbol.bars(), p) + QLatin1Char('1'));
         EXPECT_GE(left, 10 * p);
         EXPECT_GE(right, 10 * p);
         EXPECT_LE(std::abs(left - right), 1);
@@ -215,7 +215,7 @@ TEST(BarcodeElement, TrimmedElementHoldsExactlyTheSymbol) {
         const BarcodeResult element = renderBarcode(content, 40, 10);
         ASSERT_TRUE(element.ok());
         const Code128Symbol symbol = encodeCode128(content);
-        const QString bars = expandedModules(symbol.modules, capture.modulePixels);
+        const QString bars = expandedModules(symbol.bars(), capture.modulePixels);
         EXPECT_EQ(element.picture.width(), bars.size() + 2);
         EXPECT_EQ(rowPattern(element.picture, 2), QLatin1Char('0') + bars + QLatin1Char('0'));
         EXPECT_EQ(rowPattern(element.picture, 0), QString(element.picture.width(), QLatin1Char('0')));
@@ -312,7 +312,7 @@ TEST(BarcodeElement, PictureKeepsItsModuleGrid) {
         const BarcodeResult result = renderBarcodeInWindow(c.content, c.window, c.enlarged);
         ASSERT_TRUE(result.ok());
         const BarcodeModules& grid = result.symbol;
-        EXPECT_EQ(grid.modules, encodeCode128(c.content).modules);
+        EXPECT_EQ(grid.modules, encodeCode128(c.content).bars());
         EXPECT_EQ(grid.quietZoneModules, 10);
         ASSERT_GE(grid.modulePixels, 1);
         ASSERT_GE(grid.barsLeft, 1);

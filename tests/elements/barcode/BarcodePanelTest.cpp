@@ -157,7 +157,7 @@ TEST_F(BarcodePanelFixture, EveryPlacedBarcodeDecodesToItsContent) {
                 EXPECT_EQ(decodeCode128(onWhiteLabel(picture, 30)), content);
                 const Code128Symbol symbol = encodeCode128(content);
                 EXPECT_EQ(barRowModules(picture, picture.height() / 4, symbol.moduleCount()),
-                          moduleString(symbol.modules));
+                          moduleString(symbol.bars()));
                 EXPECT_EQ(session.surface.getTag(id),
                           composeBarcodeDescriptor(content, QString::fromLatin1(height),
                                                    QString::fromLatin1(width)));

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "elements/CodeDrawing.h"
+
+#include "base/PictureBound.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr QRgb Black = 0xFF000000;
+
+const QString TextFamily = QStringLiteral("DejaVu Sans");
+
+std::int64_t gridHeightModules(const CodeSymbol& symbol) {
+    if (symbol.linear) {
+        return 1;
+    }
+    if (symbol.rowHeights.size() == static_cast<std::size_t>(symbol.rows)) {
+        return std::accumulate(symbol.rowHeights.begin(), symbol.rowHeights.end(), std::int64_t{0});
+    }
+    return symbol.rows;
+}
+
+// The pixel rows [top, bottom) of the box's columns [left, right) turned black, clipped to the box.
+void fillBlack(QImage& image, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, image.width());
+    bottom = std::min<std::int64_t>(bottom, image.height());
+    for (std::int64_t y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        std::fill(line + left, line + std::max(left, right), Black);
+    }
+}
+
+void drawLinearBars(QImage& image, const CodeSymbol& symbol, const CodeFrame& frame) {
+    const std::int64_t mp = frame.modulePixels;
+    const std::int64_t barsBottom = static_cast<std::int64_t>(frame.top) + frame.barHeight;
+    // Guard bars reach down beside the text, to half its height.
+    const std::int64_t guardBottom =
+        frame.textPixels > 0 ? std::max<std::int64_t>(barsBottom, frame.textTop + frame.textPixels / 2)
+                             : barsBottom;
+    for (std::int32_t column = 0; column < symbol.columns; ++column) {
+        if (!symbol.isDark(0, column)) {
+            continue;
+        }
+        const bool guard = std::find(symbol.guardColumns.begin(), symbol.guardColumns.end(), column) !=
+                           symbol.guardColumns.end();
+        const std::int64_t x = frame.left + column * mp;
+        fillBlack(image, x, frame.top, x + mp, guard ? guardBottom : barsBottom);
+    }
+    if (symbol.bearerModules > 0) {
+        // Bearer bars above and below the bars, framing the quiet zones: a skewed scan line then meets
+        // a bar of its own instead of reading a short symbol.
+        const std::int64_t thickness = symbol.bearerModules * mp;
+        const std::int64_t outerLeft = frame.left - symbol.quiet.left * mp;
+        const std::int64_t outerRight = frame.left + (symbol.columns + symbol.quiet.right) * mp;
+        fillBlack(image, outerLeft - thickness, frame.top - thickness, outerRight + thickness, frame.top);
+        fillBlack(image, outerLeft - thickness, barsBottom, outerRight + thickness, barsBottom + thickness);
+        fillBlack(image, outerLeft - thickness, frame.top, outerLeft, barsBottom);
+        fillBlack(image, outerRight, frame.top, outerRight + thickness, barsBottom);
+    }
+}
+
+void drawMatrixModules(QImage& image, const CodeSymbol& symbol, const CodeFrame& frame) {
+    const std::int64_t mp = frame.modulePixels;
+    const bool ownHeights = symbol.rowHeights.size() == static_cast<std::size_t>(symbol.rows);
+    std::int64_t y = frame.top;
+    for (std::int32_t row = 0; row < symbol.rows; ++row) {
+        const std::int64_t height = mp * (ownHeights ? symbol.rowHeights[static_cast<std::size_t>(row)] : 1);
+        for (std::int32_t column = 0; column < symbol.columns;) {
+            if (!symbol.isDark(row, column)) {
+                ++column;
+                continue;
+            }
+            // A run of dark modules is one fill.
+            std::int32_t end = column + 1;
+            while (end < symbol.columns && symbol.isDark(row, end)) {
+                ++end;
+            }
+            fillBlack(image, frame.left + column * mp, y, frame.left + end * mp, y + height);
+            column = end;
+        }
+        y += height;
+    }
+}
+
+void drawHumanReadable(QImage& image, const CodeSymbol& symbol, const CodeFrame& frame) {
+    if (frame.textPixels <= 0 || symbol.humanReadable.empty()) {
+        return;
+    }
+    QPainter painter(&image);
+    painter.setFont(codeTextFont(frame.textPixels));
+    painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    for (const CodeSymbol::HumanReadable& run : symbol.humanReadable) {
+        const CodeTextExtent extent = measureCodeText(run.text, frame.textPixels);
+        const double centre = frame.left + (run.fromColumn + run.toColumn) / 2.0 * frame.modulePixels;
+        const auto textLeft = static_cast<std::int32_t>(std::floor(centre - extent.width / 2.0));
+        painter.drawText(QPoint(textLeft - extent.left, frame.textTop + extent.ascent), run.text);
+    }
+}
+
+} // namespace
+
+std::int64_t codeWidthModules(const CodeSymbol& symbol) {
+    return static_cast<std::int64_t>(symbol.columns) + symbol.quiet.left + symbol.quiet.right;
+}
+
+std::int64_t codeHeightModules(const CodeSymbol& symbol) {
+    return gridHeightModules(symbol) + symbol.quiet.top + symbol.quiet.bottom;
+}
+
+std::int32_t fittingModulePixels(const CodeSymbol& symbol, QSize box, std::int32_t margin) {
+    if (symbol.empty()) {
+        return 0;
+    }
+    const std::int64_t width = static_cast<std::int64_t>(box.width()) - 2 * static_cast<std::int64_t>(margin);
+    std::int64_t pixels = width / std::max<std::int64_t>(1, codeWidthModules(symbol));
+    if (!symbol.linear) {
+        const std::int64_t height =
+            static_cast<std::int64_t>(box.height()) - 2 * static_cast<std::int64_t>(margin);
+        pixels = std::min(pixels, height / std::max<std::int64_t>(1, codeHeightModules(symbol)));
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(pixels, 0, MaxPictureSide));
+}
+
+std::int32_t centredGridLeft(const CodeSymbol& symbol, std::int32_t boxWidth, std::int32_t modulePixels) {
+    const std::int64_t width = codeWidthModules(symbol) * modulePixels;
+    return static_cast<std::int32_t>((boxWidth - width) / 2 +
+                                     static_cast<std::int64_t>(symbol.quiet.left) * modulePixels);
+}
+
+std::int32_t centredGridTop(const CodeSymbol& symbol, std::int32_t boxHeight, std::int32_t modulePixels) {
+    const std::int64_t height = codeHeightModules(symbol) * modulePixels;
+    return static_cast<std::int32_t>((boxHeight - height) / 2 +
+                                     static_cast<std::int64_t>(symbol.quiet.top) * modulePixels);
+}
+
+QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& frame) {
+    if (symbol.empty() || frame.modulePixels < 1 || box.isEmpty() ||
+        !pictureSizeAllowed(box.width(), box.height()) ||
+        symbol.dark.size() !=
+            static_cast<std::size_t>(symbol.columns) * static_cast<std::size_t>(symbol.rows)) {
+        return QImage();
+    }
+    QImage image(box, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    image.fill(Qt::white);
+    if (symbol.linear) {
+        drawLinearBars(image, symbol, frame);
+        drawHumanReadable(image, symbol, frame);
+    } else {
+        drawMatrixModules(image, symbol, frame);
+    }
+    return image;
+}
+
+QFont codeTextFont(std::int32_t pixels) {
+    QFont font(TextFamily);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(pixels, 1));
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }();
+    const QFontMetrics metrics(codeTextFont(pixels), &device);
+    const QRect ink = metrics.boundingRect(text);
+    const std::int32_t left = std::min(0, ink.left());
+    const std::int32_t right = std::max(metrics.horizontalAdvance(text), ink.right() + 1);
+    return {left, right - left, metrics.height(), metrics.ascent()};
+}
