@@ -46,7 +46,7 @@ void setInput(zint_symbol& symbol, Symbology symbology, const QString& input, QB
         // FNC1 first and wherever a variable-length element ends before another.
         symbol.input_mode = GS1_MODE | GS1PARENS_MODE;
         bytes = input.toLatin1();
-        return;
+        break;
     case Symbology::Code128:
         // Latin-1 bytes as they are: the encoder writes the upper half with FNC4, which readers turn
         // back into the same ISO 8859-1 characters.
@@ -60,12 +60,16 @@ void setInput(zint_symbol& symbol, Symbology symbology, const QString& input, QB
         if (!isLatin1(input))
             symbol.eci = Utf8Eci;
         bytes = input.toUtf8();
-        return;
+        break;
     default:
         symbol.input_mode = UNICODE_MODE;
         bytes = input.toUtf8();
-        return;
+        break;
     }
+    // A Data Matrix is sized by one side like a QR code, and square symbols are the ones every reader
+    // finds: the rectangular ones the encoder would pick for some lengths are left out.
+    if (symbology == Symbology::DataMatrix || symbology == Symbology::Gs1DataMatrix)
+        symbol.option_3 = DM_SQUARE;
 }
 
 ContentProblem encoderProblem(Symbology symbology, int status, const char* errtxt) {

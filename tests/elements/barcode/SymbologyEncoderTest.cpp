@@ -170,10 +170,14 @@ TEST(SymbologyEncoder, StackedRowsAreTallerThanWideAndMatrixModulesSquare) {
     ASSERT_EQ(pdf.rowHeights.size(), static_cast<std::size_t>(pdf.rows));
     for (const std::int32_t height : pdf.rowHeights)
         EXPECT_GE(height, 2);
-    const CodeSymbol matrix = encodeBarcodeSymbol(Symbology::DataMatrix, QStringLiteral("Hello")).symbol;
-    EXPECT_TRUE(matrix.rowHeights.empty());
-    EXPECT_EQ(matrix.rows, matrix.columns);
-    EXPECT_TRUE(matrix.humanReadable.empty());
+    // Data Matrix symbols stay square, also at lengths a rectangular one would hold in fewer modules.
+    for (const char* content : {"Hello", "(01)04006381333931(17)270630(10)X9", "A-0042 货架 3"}) {
+        const Symbology symbology = content[0] == '(' ? Symbology::Gs1DataMatrix : Symbology::DataMatrix;
+        const CodeSymbol matrix = encodeBarcodeSymbol(symbology, QString::fromUtf8(content)).symbol;
+        EXPECT_TRUE(matrix.rowHeights.empty()) << content;
+        EXPECT_EQ(matrix.rows, matrix.columns) << content;
+        EXPECT_TRUE(matrix.humanReadable.empty()) << content;
+    }
 }
 
 TEST(SymbologyEncoder, ContentBeyondWhatASymbolHoldsIsRefusedAsTooLong) {
