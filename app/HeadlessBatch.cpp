@@ -27,11 +27,47 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int signal) {
+    interrupted = 1;
+    // A second one ends the program at once, as it would have without the run.
+    std::signal(signal, SIG_DFL);
+}
+
+// While a run lasts, Ctrl+C (or a SIGTERM) ends it after the label under way instead of killing it:
+// the labels made so far are still printed as their job, or stay written, and are told.
+class InterruptEndsTheRun {
+public:
+    InterruptEndsTheRun() {
+        interrupted = 0;
+        struct sigaction action = {};
+        action.sa_handler = noteInterrupt;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: a read that waits on a pipe is woken, and the run looks at the note.
+        sigaction(SIGINT, &action, &savedInterrupt_);
+        sigaction(SIGTERM, &action, &savedTerminate_);
+    }
+    ~InterruptEndsTheRun() {
+        sigaction(SIGINT, &savedInterrupt_, nullptr);
+        sigaction(SIGTERM, &savedTerminate_, nullptr);
+    }
+    InterruptEndsTheRun(const InterruptEndsTheRun&) = delete;
+    InterruptEndsTheRun& operator=(const InterruptEndsTheRun&) = delete;
+
+    static bool happened() { return interrupted != 0; }
+
+private:
+    struct sigaction savedInterrupt_ = {};
+    struct sigaction savedTerminate_ = {};
+};
 
 // "第 i / n 张" on standard error while the run lasts, overwriting itself, but only for a person at a
 // terminal: a script reading standard error gets nothing but the failures.
@@ -40,9 +76,10 @@ public:
     ConsoleProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
     ~ConsoleProgress() override { endLine(); }
 
-    // A run whose results can no longer be told ends: a script could not know what it did.
+    // A run whose results can no longer be told ends: a script could not know what it did. So does
+    // an interrupted one.
     bool labelStarting(int label, int labels) override {
-        if (outputLost_)
+        if (outputLost_ || InterruptEndsTheRun::happened())
             return false;
         if (terminal_) {
             // A table coming through a pipe cannot be counted ahead.
@@ -169,6 +206,9 @@ public:
     }
     SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
     std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
+    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
+        return std::nullopt;
+    }
 
 private:
     void report(const QString& text) {
@@ -407,6 +447,7 @@ int runHeadlessBatch(const CommandLine& command) {
             return failLine(printFailureLine({missingDefaultPrinter(), QString(), QString()}));
     }
 
+    const InterruptEndsTheRun interrupts;
     ConsoleDialogs dialogs(progress, command.output);
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
@@ -431,6 +472,10 @@ int runHeadlessBatch(const CommandLine& command) {
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
+    if (!failure && InterruptEndsTheRun::happened() && outcome.cancelled)
+        failure = QStringLiteral("interrupted: %1 labels made, the last of them from line %2")
+                      .arg(outcome.labels)
+                      .arg(progress.line());
     if (failure)
         return failLine(*failure);
     if (progress.outputLost())

@@ -4,7 +4,7 @@
 //   BM_BatchPrint/oneJob/<rows>        the run as `pinvaro --batch ... --print` sends it: one job of a
 //                                      page per label;
 //   BM_BatchPrint/perLabelJobs/<rows>  the same rows with one job per label, as the batch window prints
-//                                      them.
+//                                      them (and as the headless run did before).
 // The time runs from the start of the run to the last page received by the printer; reported as
 // labels per second. The table is the price tag's: a name, a price, a product page as the QR code and
 // an article number as the barcode, every line different.
@@ -187,13 +187,16 @@ void BM_BatchPrintPerLabelJobs(benchmark::State& state) {
 
 BENCHMARK(BM_BatchPrintOneJob)
     ->Name("BM_BatchPrint/oneJob")
+    ->Arg(200)
     ->Arg(1000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A job per label is timed on 200 rows: with more, the jobs queue up faster than the printer's filters
+// take them, and past CUPS's 500 active jobs (MaxJobs) the print system refuses the rest of the run.
 BENCHMARK(BM_BatchPrintPerLabelJobs)
     ->Name("BM_BatchPrint/perLabelJobs")
-    ->Arg(1000)
+    ->Arg(200)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -175,6 +175,8 @@ void CanvasEditor::select(const std::vector<std::int32_t>& ids, std::int32_t cur
         current = chosen.back();
     }
     panels_.hideAll();
+    // A new selection starts a step of its own: arrow keys after it are not the run before it.
+    session_.history.startGesture(session_.surface.content());
     session_.editing.selection = std::move(chosen);
     session_.editing.currentElement = current;
     markElement(current);

@@ -105,6 +105,7 @@ void ClipboardCommands::place(const SurfaceContent& elements, std::int64_t offse
             surface.setScale(id, object.scaleX, object.scaleY);
             placed.push_back(id);
         }
-        editor_.select(placed);
     }
+    // Chosen once the step is recorded: choosing starts the next step.
+    editor_.select(placed);
 }

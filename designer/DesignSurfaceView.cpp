@@ -133,7 +133,10 @@ void DesignSurfaceView::setGridPitch(int pitch) {
 // extra marks show only while the selection marker shows (saving hides it until the next press).
 void DesignSurfaceView::paintOverlay(QPainter& painter, const QRect& region) const {
     const QRect label(QPoint(0, 0), surface_.size());
-    if (gridPitch_ > 0) {
+    // Lines closer than a few screen pixels would only grey the label out: zoomed far out, the grid
+    // rests until there is room for it.
+    constexpr int NarrowestGridSpacing = 4;
+    if (gridPitch_ > 0 && static_cast<std::int64_t>(gridPitch_) * zoom_ >= NarrowestGridSpacing * 100) {
         const QRect area = region & label;
         painter.setPen(QPen(QColor(0x60, 0x90, 0xD0, 0x60), 0));
         for (int x = (area.left() / gridPitch_) * gridPitch_; x <= area.right(); x += gridPitch_) {

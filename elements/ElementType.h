@@ -82,14 +82,14 @@ public:
     renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize displayed,
                   std::int32_t scaleX, std::int32_t scaleY) const;
 
-    // Its picture drawn anew for the dots x dots printer dots it covers on a page, from what it is made
-    // of, where the picture on the surface is exactly what the descriptor (and, in a batch row, the
-    // row's content) draws: a tag can say anything (a file may have been edited), and the print shows
-    // what the label shows. Drawn over the picture's sampled dots, so that transparent parts leave
-    // those; a null image where the sampled dots alone are printed.
-    virtual QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
-                               const std::optional<QString>& rowContent, const QImage& picture,
-                               QSize dots) const;
+    // For a code: its picture drawn anew at a pitch (pixelsPerMm: the design's 10, a printer's dots a
+    // millimetre) into a box of that pitch's pixels, every module whole pixels, from content (the
+    // designed one, or a batch row's in its place). Only where shown, the picture on the surface, is
+    // exactly what that content draws at the design's pitch: a tag can say anything (a file may have
+    // been edited), and the print shows what the label shows. A null image otherwise, and for kinds
+    // that are no codes, whose pictures are sampled.
+    virtual QImage redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown,
+                                  QSize box, double pixelsPerMm) const;
 };
 
 // Whether the two pictures have the same pixels, whatever their formats.

@@ -15,8 +15,7 @@ std::optional<ResizedElementRenderer::Rendering> ElementType::renderResized(Elem
     return std::nullopt;
 }
 
-QImage ElementType::drawnInDots(QrGenerator&, const ElementDescriptor&, const std::optional<QString>&,
-                                const QImage&, QSize) const {
+QImage ElementType::redrawnAtPitch(QrGenerator&, const QString&, const QImage&, QSize, double) const {
     return QImage();
 }
 

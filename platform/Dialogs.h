@@ -2,12 +2,26 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // Every question, message box, input box, file dialog and colour choice of the program goes through
 // this interface: the program shows Qt dialogs, tests script the answers and record what was shown.
+// One labelled field of a form (Dialogs::inputForm).
+struct FormField {
+    enum class Input { Line, Lines, Choice, Flag };
+
+    QString label;
+    Input input = Input::Line;
+    QStringList choices; // Choice: the items offered
+    // What the field starts with, and what inputForm answers: the text of a Line, the lines of Lines
+    // joined by "\n", the item of a Choice (the first when it names none), "true" or "false" for a Flag.
+    QString value = QString();
+};
+
 class Dialogs {
 public:
     enum class QuestionIcon { Question, None, Information };
@@ -43,4 +57,8 @@ public:
     virtual SaveChoice askToSave(const QString& text) = 0;
 
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
+
+    // A form with a title, its fields one below the other, OK and Cancel; the values as entered, in
+    // the fields' order, or std::nullopt on Cancel.
+    virtual std::optional<QStringList> inputForm(const QString& title, const QList<FormField>& fields) = 0;
 };

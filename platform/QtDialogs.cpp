@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtDialogs.h"
 
+#include "platform/FormDialog.h"
+
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
@@ -264,4 +266,11 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial) {
     if (!colour.isValid())
         return std::nullopt;
     return colour;
+}
+
+std::optional<QStringList> QtDialogs::inputForm(const QString& title, const QList<FormField>& fields) {
+    FormDialog dialog(title, fields, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.values();
 }

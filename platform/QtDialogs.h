@@ -32,6 +32,7 @@ public:
     std::optional<QString> folderName(const QString& title) override;
     SaveChoice askToSave(const QString& text) override;
     std::optional<QColor> chooseColour(const QColor& initial) override;
+    std::optional<QStringList> inputForm(const QString& title, const QList<FormField>& fields) override;
 
 private:
     // The box with the text bounded and shown as plain text; the button that closed it.

@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 namespace {
+
+constexpr double MmPerInch = 25.4;
 
 // The dots two spans share.
 DotSpan overlap(const DotSpan& a, const DotSpan& b) {
@@ -62,13 +63,15 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
             const QSize dots(static_cast<int>(objectAcross.count), static_cast<int>(objectDown.count));
             const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
             const ElementType* type = elementType(descriptor.kind);
-            std::optional<QString> rowContent;
-            if (rowContents != nullptr) {
-                if (const auto content = rowContents->constFind(id); content != rowContents->constEnd())
-                    rowContent = *content;
+            QImage redrawn;
+            if (type != nullptr && !picture.isNull()) {
+                QString content = type->designedContent(descriptor);
+                if (rowContents != nullptr) {
+                    if (const auto row = rowContents->constFind(id); row != rowContents->constEnd())
+                        content = *row;
+                }
+                redrawn = type->redrawnAtPitch(generator, content, picture, dots, dotsPerInch / MmPerInch);
             }
-            const QImage redrawn =
-                type ? type->drawnInDots(generator, descriptor, rowContent, picture, dots) : QImage();
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);
         }

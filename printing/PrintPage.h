@@ -18,13 +18,12 @@ class QrGenerator;
 // instead of 10 pixels a millimetre: the white background, then the visible objects bottom first,
 // each dot taking the pixel of its object under its centre.
 //
-// A QR code is drawn by its kind's own rendering (see ElementType::drawnInDots) at its size in dots,
-// rather than sampled from its picture: the picture's modules were already spread over whole pixels, and
-// putting them on a second grid of dots would give modules of uneven widths that scanners misread (a 0.2 mm
-// module at 300 dpi, or 0.3 mm at 203 dpi). That happens only where the descriptor renders exactly
-// the picture on the surface (so the print shows what the label shows), the code lies wholly on the
-// page at a square size in dots, and the size gives at least two dots a module. A barcode's bars are
-// drawn anew the same way, every module the same whole number of dots, its text sampled.
+// A code is drawn by its kind's own rendering at the printer's pitch (see ElementType::redrawnAtPitch)
+// into the dots it covers, rather than sampled from its picture: the picture's modules are whole design
+// pixels, and putting them on a second grid of dots would give modules of uneven widths that scanners
+// misread (a 0.2 mm module is 1.6 dots at 203 dpi). That happens only where the content draws exactly
+// the picture on the surface (so the print shows what the label shows) and the code lies wholly on the
+// page.
 //
 // At 254 dpi, one dot a design pixel, the result is the surface's capture itself. A null image when
 // the page would exceed the picture bound at this resolution.

@@ -579,6 +579,24 @@ private:
     TableFault fault_;
 };
 
+// Whether bytes hold the whole first record of a table: a line end outside quotes after something
+// that is no line end (empty lines before it are no record).
+bool holdsFirstRecord(const QByteArray& bytes) {
+    bool inQuotes = false;
+    bool started = false;
+    for (const char c : bytes) {
+        if (c == Quote)
+            inQuotes = !inQuotes;
+        if (c == Cr || c == Lf) {
+            if (!inQuotes && started)
+                return true;
+            continue;
+        }
+        started = true;
+    }
+    return false;
+}
+
 // A table read from a stream as it comes: the bytes taken to settle the separator go first, the rest
 // follows from the descriptor. Nothing is read twice, so there is no count of records.
 class StreamTableReader : public TableFileReader {
@@ -756,12 +774,12 @@ std::unique_ptr<TableFileReader> TableFileReader::openStream(int descriptor, con
             *fault = TableFault{kind, 0};
         return nullptr;
     };
-    // Enough of the stream to settle its separator and what its first bytes say: up to its first line
-    // end, or the longest record, or its end, whichever comes first.
+    // Enough of the stream to settle its separator and what its first bytes say: up to the end of its
+    // first record, or the longest record, or its end, whichever comes first.
     StreamSource input(descriptor, QByteArray());
     QByteArray head;
     QByteArray piece;
-    while (!head.contains(Lf) && head.size() <= MaxTableRecordBytes && input.fill(piece))
+    while (!holdsFirstRecord(head) && head.size() <= MaxTableRecordBytes && input.fill(piece))
         head += piece;
     if (input.failed())
         return refuse(TableFault::Kind::ReadFailed);

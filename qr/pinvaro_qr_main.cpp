@@ -130,6 +130,8 @@ const char* const HelpText =
     "                    with one %d, or %0Nd for at least N digits, as in -o 'qr-%04d.png'\n"
     "  -h, --help        show this text\n"
     "  --version         show the program's version\n"
+    "  -platform NAME, -style STYLE\n"
+    "                    and Qt's other own options: accepted and ignored (no window is shown)\n"
     "Options may come in any order, with their values as -s 200, -s200 or --margin=2; -- ends\n"
     "the options. Exit status 0 when the symbol was written; 1 with one line on standard error\n"
     "when an option is invalid, standard input cannot be read, the data do not fit, or the output\n"
@@ -194,6 +196,59 @@ std::string typedSpelling(const QStringList& arguments, const QString& name) {
     return ((name.size() == 1 ? "-" : "--") + bytesOf(name)).toStdString();
 }
 
+// Qt's own options, which every Qt program takes (-platform, -style, ...). The tool shows no window and
+// makes no application object, so they are accepted and change nothing; a script that passes them to
+// every Qt program it starts does not fail here.
+const char* const QtValueOptions[] = {"platform",
+                                      "platformpluginpath",
+                                      "platformtheme",
+                                      "plugin",
+                                      "qwindowgeometry",
+                                      "qwindowicon",
+                                      "qwindowtitle",
+                                      "display",
+                                      "geometry",
+                                      "style",
+                                      "stylesheet",
+                                      "session",
+                                      "name",
+                                      "title",
+                                      "visual",
+                                      "fontengine"};
+const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// The arguments without Qt's options: -platform NAME, --platform NAME or -platform=NAME, and the
+// flags. Their names are whole words that none of the tool's own options begins a value with in a
+// way that could mean something else ("-style" read as -s would be the size "tyle").
+std::variant<QStringList, Failure> withoutQtOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            kept += arguments.mid(i);
+            break;
+        }
+        const QString word = argument.startsWith(QLatin1String("--")) ? argument.mid(2)
+                             : argument.startsWith(u'-')              ? argument.mid(1)
+                                                                      : QString();
+        const QString name = word.section(u'=', 0, 0);
+        const bool takesValue = std::any_of(std::begin(QtValueOptions), std::end(QtValueOptions),
+                                            [&](const char* qt) { return name == QLatin1String(qt); });
+        const bool isFlag = std::any_of(std::begin(QtFlagOptions), std::end(QtFlagOptions),
+                                        [&](const char* qt) { return word == QLatin1String(qt); });
+        if (i == 0 || word.isEmpty() || (!takesValue && !isFlag)) {
+            kept << argument;
+            continue;
+        }
+        if (takesValue && !word.contains(u'=')) {
+            if (i + 1 == arguments.size())
+                return Failure{"option " + bytesOf(argument).toStdString() + " needs a value"};
+            ++i; // its value
+        }
+    }
+    return kept;
+}
+
 std::string payloadTypeNames() {
     std::string names;
     for (const QrPayloadType& type : qrPayloadTypes())
@@ -239,9 +294,13 @@ std::variant<Request, Failure> payloadText(Options& options, const QByteArray& t
 }
 
 std::variant<Request, Failure> parseArguments(Options& options, int argc, char** argv) {
-    QStringList arguments;
+    QStringList typed;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLatin1(argv[i]);
+        typed << QString::fromLatin1(argv[i]);
+    std::variant<QStringList, Failure> withoutQt = withoutQtOptions(typed);
+    if (const Failure* failure = std::get_if<Failure>(&withoutQt))
+        return *failure;
+    const QStringList arguments = std::get<QStringList>(std::move(withoutQt));
 
     const QStringList valueOptions{
         QStringLiteral("v"),      QStringLiteral("l"),       QStringLiteral("m"),

@@ -3,77 +3,39 @@
 
 #include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
-#include "elements/barcode/BarcodeTrim.h"
 #include "elements/barcode/Code128Symbol.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
 
-// Scanners need a light margin of ten modules on either side of the bars to lock on to the symbol.
-constexpr std::int32_t QuietZoneModules = 10;
-// Above the bars; below the text one row more, because trimming drops the window's last two rows.
-constexpr std::int32_t TopMargin = 2;
-constexpr std::int32_t BottomMargin = 3;
-// The human-readable text is a quarter of the window's height, smaller when the bars are narrower, but
-// never below a size whose digits can still be told apart.
-constexpr std::int32_t MinTextPixels = 8;
-// Bars shorter than a millimetre leave a hand scanner no line to sweep.
-constexpr std::int32_t MinBarPixels = 10;
+// The vertical arrangement in millimetres, the same at every pitch: a margin above the bars and below
+// the text; the human-readable text never below a size whose digits can still be told apart; bars
+// shorter than a millimetre leave a hand scanner no line to sweep.
+constexpr double TopMarginMm = 0.2;
+constexpr double BottomMarginMm = 0.3;
+constexpr double MinTextMm = 0.8;
+constexpr double MinBarMm = 1.0;
 
-const QString TextFamily = QStringLiteral("DejaVu Sans");
-
-// Thermal printers burn each dot fully or not at all, and the trim only knows white and not white:
-// the text is drawn with hard edges, like every text of the render canvas.
-QFont textFont(std::int32_t pixels) {
-    QFont font(TextFamily);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(pixels, 1));
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+std::int32_t pitchPixels(double mm, double pixelsPerMm) {
+    return std::max(1, static_cast<std::int32_t>(std::lround(mm * pixelsPerMm)));
 }
 
-// The extent of a line of text in pixels: from its left-most ink or origin to its right-most ink or
-// advance, whichever lies further out, and the line's height.
-struct TextExtent {
-    std::int32_t left = 0; // relative to the drawing origin, 0 or negative
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t ascent = 0;
-};
-
-TextExtent measureText(const QString& text, std::int32_t pixels) {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        return image;
-    }();
-    const QFontMetrics metrics(textFont(pixels), &device);
-    const QRect ink = metrics.boundingRect(text);
-    const std::int32_t left = std::min(0, ink.left());
-    const std::int32_t right = std::max(metrics.horizontalAdvance(text), ink.right() + 1);
-    return {left, right - left, metrics.height(), metrics.ascent()};
-}
-
-// The text keeps a pixel clear of the bars' outer edges: trimming finds the symbol's left edge by the
-// first drawn column, which must be a bar's.
+// The text keeps a pixel clear of the bars' outer edges on either side.
 bool textFitsBars(const QString& text, std::int32_t pixels, std::int64_t barsWidth) {
-    return measureText(text, pixels).width + 2 <= barsWidth;
+    return measureCodeText(text, pixels).width + 2 <= barsWidth;
 }
 
-// The largest text size from MinTextPixels up to the target whose line fits under the bars; nullopt
+// The largest text size from the smallest up to the target whose line fits under the bars; nullopt
 // when not even the smallest does.
-std::optional<std::int32_t> fittingTextPixels(const QString& text, std::int32_t target,
+std::optional<std::int32_t> fittingTextPixels(const QString& text, std::int32_t target, std::int32_t smallest,
                                               std::int64_t barsWidth) {
-    if (target < MinTextPixels || !textFitsBars(text, MinTextPixels, barsWidth)) {
+    if (target < smallest || !textFitsBars(text, smallest, barsWidth)) {
         return std::nullopt;
     }
-    std::int32_t low = MinTextPixels; // fits
+    std::int32_t low = smallest; // fits
     std::int32_t high = target;
     while (low < high) {
         const std::int32_t middle = low + (high - low + 1) / 2;
@@ -86,62 +48,74 @@ std::optional<std::int32_t> fittingTextPixels(const QString& text, std::int32_t 
     return low;
 }
 
-std::int32_t modulePixelsFor(std::int32_t windowWidth, std::int32_t modules) {
-    // One column more than the modules: the termination bar's extra column, see drawBars.
-    return (windowWidth - 1) / (modules + 2 * QuietZoneModules);
+// The modules a barcode's width is shared among: with its quiet zones, or the bars alone where the
+// label gives the quiet zones ("条形码放大").
+std::int64_t widthModules(const CodeSymbol& symbol, bool enlarged) {
+    return enlarged ? symbol.columns : codeWidthModules(symbol);
 }
 
-std::int32_t wholeMillimetresFor(std::int64_t pixels) {
-    return static_cast<std::int32_t>((pixels + PixelsPerMm - 1) / PixelsPerMm);
-}
+struct Pitch {
+    double pixelsPerMm;
+    std::int32_t topMargin;
+    std::int32_t bottomMargin;
+    std::int32_t minText;
+    std::int32_t minBar;
 
-// The vertical arrangement of a window: bars from TopMargin down, a gap, the text line.
+    explicit Pitch(double perMm)
+        : pixelsPerMm(perMm), topMargin(pitchPixels(TopMarginMm, perMm)),
+          bottomMargin(pitchPixels(BottomMarginMm, perMm)), minText(pitchPixels(MinTextMm, perMm)),
+          minBar(pitchPixels(MinBarMm, perMm)) {}
+
+    std::int32_t wholeMillimetres(std::int64_t pixels) const {
+        return static_cast<std::int32_t>(std::ceil(static_cast<double>(pixels) / pixelsPerMm - 1e-9));
+    }
+};
+
+// The vertical arrangement of a box: bars from the top margin down, a gap, the text line.
 struct VerticalLayout {
     std::int32_t textPixels = 0;
     std::int32_t barHeight = 0;
     std::int32_t textTop = 0;
 };
 
-std::optional<VerticalLayout> verticalLayout(const QString& text, std::int32_t height,
-                                             std::int64_t barsWidth) {
-    const std::optional<std::int32_t> pixels = fittingTextPixels(text, height / 4, barsWidth);
+std::optional<VerticalLayout> verticalLayout(const QString& text, std::int32_t height, std::int64_t barsWidth,
+                                             const Pitch& pitch) {
+    const std::optional<std::int32_t> pixels = fittingTextPixels(text, height / 4, pitch.minText, barsWidth);
     if (!pixels) {
         return std::nullopt;
     }
-    const TextExtent extent = measureText(text, *pixels);
+    const CodeTextExtent extent = measureCodeText(text, *pixels);
     const std::int32_t gap = std::max(1, *pixels / 8);
-    const std::int32_t barHeight = height - TopMargin - BottomMargin - gap - extent.height;
-    if (barHeight < MinBarPixels) {
+    const std::int32_t barHeight = height - pitch.topMargin - pitch.bottomMargin - gap - extent.height;
+    if (barHeight < pitch.minBar) {
         return std::nullopt;
     }
-    return VerticalLayout{*pixels, barHeight, TopMargin + barHeight + gap};
+    return VerticalLayout{*pixels, barHeight, pitch.topMargin + barHeight + gap};
 }
 
 BarcodeResult failure(BarcodeFailure kind, std::int32_t neededMm = 0) {
     return {QImage(), kind, neededMm};
 }
 
-BarcodeCapture captureFailure(BarcodeFailure kind, std::int32_t neededMm = 0) {
-    return {failure(kind, neededMm), 0, 0};
-}
-
-// The narrowest window that holds the modules with their quiet zones and the text at its smallest size.
-std::int32_t neededWidthMm(const QString& text, std::int32_t modules) {
+// The narrowest box that holds the modules, whole pixels each, and the text at its smallest size.
+std::int32_t neededWidthMm(const QString& text, const CodeSymbol& symbol, const Pitch& pitch, bool enlarged) {
     std::int64_t modulePixels = 1;
-    while (!textFitsBars(text, MinTextPixels, modulePixels * modules) && modulePixels < MaxPictureSide) {
+    while (!textFitsBars(text, pitch.minText, modulePixels * symbol.columns) &&
+           modulePixels < MaxPictureSide) {
         ++modulePixels;
     }
-    return wholeMillimetresFor(modulePixels * (modules + 2 * QuietZoneModules) + 1);
+    return pitch.wholeMillimetres(modulePixels * widthModules(symbol, enlarged));
 }
 
-// The lowest window, at least one pixel higher than the given one, that holds bars above the text.
-std::int32_t neededHeightMm(const QString& text, std::int32_t height, std::int64_t barsWidth) {
+// The lowest box, at least one pixel higher than the given one, that holds bars above the text.
+std::int32_t neededHeightMm(const QString& text, std::int32_t height, std::int64_t barsWidth,
+                            const Pitch& pitch) {
     for (std::int32_t h = height + 1; h <= MaxPictureSide; ++h) {
-        if (verticalLayout(text, h, barsWidth)) {
-            return wholeMillimetresFor(h);
+        if (verticalLayout(text, h, barsWidth, pitch)) {
+            return pitch.wholeMillimetres(h);
         }
     }
-    return wholeMillimetresFor(MaxPictureSide);
+    return pitch.wholeMillimetres(MaxPictureSide);
 }
 
 BarcodeFailure fromEncodingFailure(Code128Symbol::Failure kind) {
@@ -158,36 +132,6 @@ BarcodeFailure fromEncodingFailure(Code128Symbol::Failure kind) {
         break;
     }
     return BarcodeFailure::RenderingFailed;
-}
-
-void drawBars(QPainter& painter, const std::vector<bool>& modules, std::int32_t left,
-              std::int32_t modulePixels, std::int32_t barHeight) {
-    for (std::size_t i = 0; i < modules.size(); ++i) {
-        if (modules[i]) {
-            painter.fillRect(left + static_cast<std::int32_t>(i) * modulePixels, TopMargin, modulePixels,
-                             barHeight, Qt::black);
-        }
-    }
-    // Trimming turns the right-most drawn column white. The termination bar is drawn one column wider
-    // here, so that the element keeps it at its full two modules.
-    const std::int32_t barsEnd = left + static_cast<std::int32_t>(modules.size()) * modulePixels;
-    painter.fillRect(barsEnd, TopMargin, 1, barHeight, Qt::black);
-}
-
-// Whether every drawn pixel below the bars lies strictly between the bars' outer columns and above the
-// rows that trimming drops.
-bool textStaysInside(const QImage& window, std::int32_t belowBars, std::int32_t barsLeft,
-                     std::int32_t barsEnd) {
-    for (std::int32_t y = belowBars; y < window.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(window.constScanLine(y));
-        for (std::int32_t x = 0; x < window.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) != 0xFFFFFF &&
-                (x <= barsLeft || x >= barsEnd - 1 || y > window.height() - 1 - BottomMargin)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -236,143 +180,47 @@ QString barcodeSkipReason(const BarcodeResult& result) {
     return QStringLiteral("the barcode could not be drawn");
 }
 
-std::int64_t barcodeWindowWidth(std::int32_t modules, std::int32_t modulePixels) {
-    // The inverse of modulePixelsFor: its division leaves nothing over at this width.
-    return static_cast<std::int64_t>(modulePixels) *
-               (static_cast<std::int64_t>(modules) + 2 * QuietZoneModules) +
-           1;
-}
-
-BarcodeCapture drawBarcodeWindow(const QString& content, QSize window) {
-    const std::int32_t width = window.width();
-    const std::int32_t height = window.height();
-    if (!pictureSizeAllowed(width, height)) {
-        return captureFailure(BarcodeFailure::SizeRefused);
+BarcodeResult drawBarcode(const QString& content, QSize box, double pixelsPerMm, bool enlarged) {
+    const std::int32_t width = box.width();
+    const std::int32_t height = box.height();
+    if (!pictureSizeAllowed(width, height) || !(pixelsPerMm > 0)) {
+        return failure(BarcodeFailure::SizeRefused);
     }
-    const Code128Symbol symbol = encodeCode128(content);
-    if (!symbol.ok()) {
-        return captureFailure(fromEncodingFailure(symbol.failure));
+    const Code128Symbol encoded = encodeCode128(content);
+    if (!encoded.ok()) {
+        return failure(fromEncodingFailure(encoded.failure));
     }
-    const std::int32_t modules = symbol.moduleCount();
-    const std::vector<bool> bars = symbol.bars();
-    const std::int32_t modulePixels = modulePixelsFor(width, modules);
-    const std::int64_t barsWidth = static_cast<std::int64_t>(modules) * modulePixels;
-    if (modulePixels < 1 || !textFitsBars(content, MinTextPixels, barsWidth)) {
-        return captureFailure(BarcodeFailure::TooNarrow, neededWidthMm(content, modules));
+    const CodeSymbol& symbol = encoded.symbol;
+    const Pitch pitch(pixelsPerMm);
+    const auto modulePixels = static_cast<std::int32_t>(
+        std::min<std::int64_t>(width / widthModules(symbol, enlarged), MaxPictureSide));
+    const std::int64_t barsWidth = static_cast<std::int64_t>(symbol.columns) * modulePixels;
+    if (modulePixels < 1 || !textFitsBars(content, pitch.minText, barsWidth)) {
+        return failure(BarcodeFailure::TooNarrow, neededWidthMm(content, symbol, pitch, enlarged));
     }
-    const std::optional<VerticalLayout> layout = verticalLayout(content, height, barsWidth);
+    const std::optional<VerticalLayout> layout = verticalLayout(content, height, barsWidth, pitch);
     if (!layout) {
-        return captureFailure(BarcodeFailure::TooLow, neededHeightMm(content, height, barsWidth));
+        return failure(BarcodeFailure::TooLow, neededHeightMm(content, height, barsWidth, pitch));
     }
-
-    const std::int32_t barsLeft = static_cast<std::int32_t>((width - (barsWidth + 1)) / 2);
-    const std::int32_t barsEnd = barsLeft + static_cast<std::int32_t>(barsWidth);
-    // Glyphs can reach a pixel beyond what their metrics promise; a line that does is drawn a size
-    // smaller, and the window never shows text that would cut into the symbol's edges.
-    for (std::int32_t pixels = layout->textPixels; pixels >= MinTextPixels; --pixels) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        drawBars(painter, bars, barsLeft, modulePixels, layout->barHeight);
-        const TextExtent extent = measureText(content, pixels);
-        painter.setFont(textFont(pixels));
-        painter.setPen(Qt::black);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        const std::int32_t textLeft = barsLeft + static_cast<std::int32_t>((barsWidth - extent.width) / 2);
-        painter.drawText(QPoint(textLeft - extent.left, layout->textTop + extent.ascent), content);
-        painter.end();
-        if (textStaysInside(image, TopMargin + layout->barHeight, barsLeft, barsEnd)) {
-            const BarcodeModules drawn{bars,         barsLeft,          TopMargin,
-                                       modulePixels, layout->barHeight, QuietZoneModules};
-            return {{image, BarcodeFailure::None, 0, drawn}, modules, modulePixels};
-        }
+    CodeFrame frame;
+    frame.modulePixels = modulePixels;
+    frame.left = enlarged ? static_cast<std::int32_t>((width - barsWidth) / 2)
+                          : centredGridLeft(symbol, width, modulePixels);
+    frame.top = pitch.topMargin;
+    frame.barHeight = layout->barHeight;
+    frame.textTop = layout->textTop;
+    frame.textPixels = layout->textPixels;
+    QImage picture = drawCodeSymbol(symbol, box, frame);
+    if (picture.isNull()) {
+        return failure(BarcodeFailure::RenderingFailed);
     }
-    return captureFailure(BarcodeFailure::RenderingFailed);
+    return {std::move(picture), BarcodeFailure::None, 0, symbol, frame};
 }
 
 BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool enlarged) {
-    const BarcodeCapture capture = drawBarcodeWindow(content, window);
-    if (!capture.drawing.ok()) {
-        return capture.drawing;
-    }
-    const QImage trimmed = trimBarcodeCapture(capture.drawing.picture);
-    // The trimmed drawing is the bars with one white column on either side; anything else means the
-    // drawing was not what the trim expects, and no picture is better than an unreadable one.
-    const std::int64_t barsWidth = static_cast<std::int64_t>(capture.modules) * capture.modulePixels;
-    if (trimmed.isNull() || trimmed.width() != barsWidth + 2) {
-        return failure(BarcodeFailure::RenderingFailed);
-    }
-    // The trim leaves one white column left of the bars and one white row above them.
-    BarcodeModules symbol = capture.drawing.symbol;
-    symbol.barsLeft = 1;
-    symbol.barsTop = 1;
-    if (!enlarged) {
-        return {trimmed, BarcodeFailure::None, 0, symbol};
-    }
-    EnlargedBars placed;
-    const QImage picture =
-        enlargeTrimmedBarcode(trimmed, window, {capture.modules, capture.modulePixels}, &placed);
-    if (picture.isNull()) {
-        return failure(BarcodeFailure::SizeRefused);
-    }
-    symbol.barsLeft = placed.left;
-    symbol.modulePixels = placed.modulePixels;
-    // The rows are stretched as they are, each showing the trimmed row under its centre: the bars are
-    // the rows that show one of theirs.
-    const std::int64_t rows = trimmed.height();
-    const std::int64_t shown = placed.height;
-    const auto firstShowing = [&](std::int64_t sourceRow) {
-        std::int64_t v = 0;
-        while (v < shown && (2 * v + 1) * rows / (2 * shown) < sourceRow)
-            ++v;
-        return v;
-    };
-    const std::int64_t top = firstShowing(symbol.barsTop);
-    symbol.barHeight = static_cast<std::int32_t>(firstShowing(symbol.barsTop + symbol.barHeight) - top);
-    symbol.barsTop = static_cast<std::int32_t>(top);
-    return {picture, BarcodeFailure::None, 0, symbol};
+    return drawBarcode(content, window, PixelsPerMm, enlarged);
 }
 
 BarcodeResult renderBarcode(const QString& content, double widthMm, double heightMm, bool enlarged) {
     return renderBarcodeInWindow(content, QSize(mmToPixels(widthMm), mmToPixels(heightMm)), enlarged);
-}
-
-QImage barcodeBarsInDots(const BarcodeResult& barcode, QSize dots) {
-    const BarcodeModules& symbol = barcode.symbol;
-    const QSize pixels = barcode.picture.size();
-    const auto modules = static_cast<std::int64_t>(symbol.modules.size());
-    if (modules == 0 || symbol.modulePixels < 1 || symbol.barHeight < 1 || pixels.isEmpty() ||
-        dots.isEmpty() || !pictureSizeAllowed(dots.width(), dots.height())) {
-        return QImage();
-    }
-    // A pixel boundary goes to the dot boundary nearest to it, as the sampled dots around it do.
-    const auto across = [&](std::int64_t x) {
-        return (2 * x * dots.width() + pixels.width()) / (2 * pixels.width());
-    };
-    const auto down = [&](std::int64_t y) {
-        return (2 * y * dots.height() + pixels.height()) / (2 * pixels.height());
-    };
-    const std::int64_t spanLeft = across(symbol.barsLeft);
-    const std::int64_t spanRight = across(symbol.barsLeft + modules * symbol.modulePixels);
-    const std::int64_t moduleDots = (spanRight - spanLeft) / modules;
-    const std::int64_t top = down(symbol.barsTop);
-    const std::int64_t bottom = down(symbol.barsTop + symbol.barHeight);
-    if (moduleDots < 1 || bottom <= top) {
-        return QImage();
-    }
-    const std::int64_t left = spanLeft + (spanRight - spanLeft - moduleDots * modules) / 2;
-    QImage bars(dots, QImage::Format_ARGB32);
-    bars.fill(Qt::transparent);
-    QPainter painter(&bars);
-    const auto row = [&](std::int64_t x, std::int64_t width) {
-        return QRect(static_cast<int>(x), static_cast<int>(top), static_cast<int>(width),
-                     static_cast<int>(bottom - top));
-    };
-    painter.fillRect(row(spanLeft, spanRight - spanLeft), Qt::white);
-    for (std::int64_t m = 0; m < modules; ++m) {
-        if (symbol.modules[static_cast<std::size_t>(m)]) {
-            painter.fillRect(row(left + m * moduleDots, moduleDots), Qt::black);
-        }
-    }
-    return bars;
 }

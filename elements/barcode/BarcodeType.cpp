@@ -9,13 +9,13 @@
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
-#include "elements/barcode/BarcodeResizing.h"
 #include "elements/barcode/SymbologyBarcode.h"
+#include "elements/barcode/SymbologyContent.h"
 
 namespace {
 
-// A barcode of another symbology fills the width it is given with whole modules, so the size shown is
-// the window; a 2-D code's side is its width.
+// A barcode of another symbology is drawn into the box it is given, so the size shown is the box; a
+// 2-D code's side is its width.
 std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeFields& fields,
                                                                   QSize displayed) {
     const bool matrix = symbologyInfo(fields.symbology).twoDimensional;
@@ -75,49 +75,60 @@ ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServi
 
 std::optional<ResizedElementRenderer::Rendering>
 BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& descriptor, QSize displayed,
-                           std::int32_t scaleX, std::int32_t) const {
+                           std::int32_t, std::int32_t) const {
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const bool enlarged = services.session.options.barcodeEnlarged;
-    if (fields.symbology != Symbology::Code128)
+    if (fields.symbology != Symbology::Code128) {
         return resizedSymbology(fields, displayed);
-    // The window is found from the size shown, never from the old one scaled: a window holds more than
-    // its picture (quiet zones, the leftover of whole modules), and scaling it would give back the old
-    // module width, or one too narrow, and a window that no longer draws what the label shows.
-    const std::optional<QSize> window = nearestBarcodeWindow(fields.content, displayed, scaleX, enlarged);
-    if (!window) {
-        return std::nullopt;
     }
-    const QString widthText = millimetreText(window->width());
-    const QString heightText = millimetreText(window->height());
-    if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
-        return std::nullopt;
+    // The picture is the box: the box is the size shown, in whole design pixels, and a side too small
+    // for the content grows to the smallest that holds it.
+    QSize box = displayed;
+    BarcodeResult result = renderBarcodeInWindow(fields.content, box, enlarged);
+    for (int attempt = 0; attempt < 2 && !result.ok(); ++attempt) {
+        if (result.failure == BarcodeFailure::TooNarrow) {
+            box.setWidth(result.neededMm * PixelsPerMm);
+        } else if (result.failure == BarcodeFailure::TooLow) {
+            box.setHeight(result.neededMm * PixelsPerMm);
+        } else {
+            return std::nullopt;
+        }
+        result = renderBarcodeInWindow(fields.content, box, enlarged);
     }
-    // The descriptor holds exactly this window, so the panel, a batch row and a print draw this picture.
-    BarcodeResult result = renderBarcodeInWindow(fields.content, *window, enlarged);
     if (!result.ok()) {
         return std::nullopt;
     }
+    const QString widthText = millimetreText(box.width());
+    const QString heightText = millimetreText(box.height());
+    if (!barcodeSizePixels(widthText) || !barcodeSizePixels(heightText)) {
+        return std::nullopt;
+    }
+    // The descriptor holds exactly this box, so the panel, a batch row and a print draw this picture.
     return ResizedElementRenderer::Rendering{std::move(result.picture),
                                              composeBarcodeDescriptor(fields.content, heightText, widthText)};
 }
 
-QImage BarcodeType::drawnInDots(QrGenerator&, const ElementDescriptor& descriptor,
-                                const std::optional<QString>& rowContent, const QImage& picture,
-                                QSize dots) const {
-    if (picture.isNull()) {
+QImage BarcodeType::redrawnAtPitch(QrGenerator&, const QString& content, const QImage& shown, QSize box,
+                                   double pixelsPerMm) const {
+    if (shown.isNull()) {
         return QImage();
     }
-    const BarcodeFields fields = BarcodeFields::of(descriptor);
-    if (fields.symbology != Symbology::Code128) {
-        return QImage();
-    }
-    const QString content = rowContent.value_or(fields.content);
     // "条形码放大" is an option of the run, not of the element: the picture tells which way it was drawn.
     for (const bool enlarged : {false, true}) {
-        const BarcodeResult result =
-            renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(), enlarged);
-        if (result.ok() && samePixels(result.picture, picture)) {
-            return barcodeBarsInDots(result, dots);
+        const BarcodeResult design = renderBarcodeInWindow(content, shown.size(), enlarged);
+        if (design.ok() && samePixels(design.picture, shown)) {
+            return drawBarcode(content, box, pixelsPerMm, enlarged).picture;
+        }
+    }
+    // The other symbologies: the one whose drawing of the content is the picture shown. Most are ruled
+    // out by their content rules before anything is drawn.
+    for (const SymbologyInfo& info : symbologies()) {
+        if (info.symbology == Symbology::Code128 || !checkSymbologyContent(info.symbology, content).ok()) {
+            continue;
+        }
+        const SymbologyBarcode design = renderSymbologyBarcode(info.symbology, content, shown.size(), false);
+        if (design.ok() && samePixels(design.drawing.picture, shown)) {
+            return drawSymbologyBarcode(info.symbology, content, box, pixelsPerMm).drawing.picture;
         }
     }
     return QImage();

@@ -16,13 +16,13 @@ public:
                                    const BatchCell& content) const override;
     ElementPanel* createPanel(LabelSession& session, const ProgramServices& services,
                               QWidget& parent) const override;
-    // The picture is the window's drawing trimmed of its white border: the window scales with it.
+    // The barcode drawn anew into the box shown.
     std::optional<ResizedElementRenderer::Rendering> renderResized(ElementServices& services,
                                                                    const ElementDescriptor& descriptor,
                                                                    QSize displayed, std::int32_t scaleX,
                                                                    std::int32_t scaleY) const override;
-    // The bars drawn anew in whole dots a module, from the symbol the descriptor draws.
-    QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
-                       const std::optional<QString>& rowContent, const QImage& picture,
-                       QSize dots) const override;
+    // Drawn anew at the pitch in whole pixels a module; a barcode too small there for its text or one
+    // pixel a module keeps its sampled pixels.
+    QImage redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown, QSize box,
+                          double pixelsPerMm) const override;
 };

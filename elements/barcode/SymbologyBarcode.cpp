@@ -3,158 +3,117 @@
 
 #include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
+#include "elements/CodeDrawing.h"
 #include "elements/barcode/SymbologyEncoder.h"
-
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
-// Two dots of a 203-dpi label printer are 0.25 mm: a module of three design pixels prints as at least
-// two dots there, and the bars of narrower ones merge or vanish.
-constexpr std::int32_t MinModulePixels = 3;
-// Bars shorter than a millimetre leave a hand scanner no line to sweep.
-constexpr std::int32_t MinBarPixels = 10;
-constexpr std::int32_t MinTextPixels = 8;
-constexpr std::int32_t TextGap = 1;
+// Two dots of a 203-dpi label printer are 0.25 mm: a module of 0.3 mm prints as at least two dots
+// there, and the bars of narrower ones merge or vanish.
+constexpr double MinModuleMm = 0.3;
+// The vertical arrangement in millimetres, the same at every pitch, as for CODE-128.
+constexpr double TopMarginMm = 0.2;
+constexpr double BottomMarginMm = 0.3;
+constexpr double MinTextMm = 0.8;
+constexpr double MinBarMm = 1.0;
 
-const QString TextFamily = QStringLiteral("DejaVu Sans");
-
-QFont textFont(std::int32_t pixels) {
-    QFont font(TextFamily);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(pixels, 1));
-    // Thermal printers burn each dot fully or not at all.
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+std::int32_t pitchPixels(double mm, double pixelsPerMm) {
+    return std::max(1, static_cast<std::int32_t>(std::lround(mm * pixelsPerMm)));
 }
 
-std::int32_t moduleFloorPixels(Symbology symbology) {
-    const double minimum = symbologyInfo(symbology).minimumModuleMm * PixelsPerMm;
-    return std::max(MinModulePixels, static_cast<std::int32_t>(std::ceil(minimum - 1e-9)));
+std::int32_t wholeMillimetres(std::int64_t pixels, double pixelsPerMm) {
+    return static_cast<std::int32_t>(std::ceil(static_cast<double>(pixels) / pixelsPerMm - 1e-9));
 }
 
-std::int32_t wholeMillimetresFor(std::int64_t pixels) {
-    return static_cast<std::int32_t>((pixels + PixelsPerMm - 1) / PixelsPerMm);
+// The narrowest module the design allows, in pixels of the design's pitch.
+std::int32_t designModuleFloor(Symbology symbology) {
+    const double mm = std::max(MinModuleMm, symbologyInfo(symbology).minimumModuleMm);
+    return static_cast<std::int32_t>(std::ceil(mm * PixelsPerMm - 1e-9));
 }
 
 SymbologyBarcode failed(BarcodeFailure failure, std::int32_t neededMm = 0) {
     return {BarcodeResult{QImage(), failure, neededMm}, std::nullopt};
 }
 
+// The modules across, quiet zones and ITF-14's bearer bars included.
 std::int64_t widthModules(const CodeSymbol& symbol) {
-    return static_cast<std::int64_t>(symbol.columns) + symbol.quiet.left + symbol.quiet.right +
-           2 * static_cast<std::int64_t>(symbol.bearerModules);
+    return codeWidthModules(symbol) + 2 * static_cast<std::int64_t>(symbol.bearerModules);
 }
 
-std::int64_t gridRowModules(const CodeSymbol& symbol) {
-    if (symbol.rowHeights.empty())
-        return symbol.rows;
-    return std::accumulate(symbol.rowHeights.begin(), symbol.rowHeights.end(), std::int64_t{0});
+bool runsFit(const CodeSymbol& symbol, std::int32_t textPixels, std::int32_t modulePixels) {
+    return std::all_of(symbol.humanReadable.begin(), symbol.humanReadable.end(),
+                       [&](const CodeSymbol::HumanReadable& run) {
+                           return measureCodeText(run.text, textPixels).width <=
+                                  (run.toColumn - run.fromColumn) * modulePixels;
+                       });
 }
 
-// The largest text size up to the target at which every run fits between its columns.
-std::int32_t fittingTextPixels(const CodeSymbol& symbol, std::int32_t target, std::int32_t modulePixels) {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        return image;
-    }();
-    for (std::int32_t pixels = target; pixels > MinTextPixels; --pixels) {
-        const QFontMetrics metrics(textFont(pixels), &device);
-        const bool fits = std::all_of(symbol.humanReadable.begin(), symbol.humanReadable.end(),
-                                      [&](const CodeSymbol::HumanReadable& run) {
-                                          return metrics.horizontalAdvance(run.text) <=
-                                                 (run.toColumn - run.fromColumn) * modulePixels;
-                                      });
-        if (fits)
+// The largest text up to the target at which every run fits between its columns; the smallest size
+// when none does (its digits still tell the number, and the bars are what scanners read).
+std::int32_t fittingTextPixels(const CodeSymbol& symbol, std::int32_t target, std::int32_t smallest,
+                               std::int32_t modulePixels) {
+    for (std::int32_t pixels = target; pixels > smallest; --pixels) {
+        if (runsFit(symbol, pixels, modulePixels))
             return pixels;
     }
-    return MinTextPixels;
+    return smallest;
 }
 
-SymbologyBarcode drawLinear(Symbology symbology, const CodeSymbol& symbol, QSize window) {
-    const std::int64_t modules = widthModules(symbol);
-    const std::int32_t floor = moduleFloorPixels(symbology);
-    const auto modulePixels = static_cast<std::int32_t>(window.width() / modules);
-    if (modulePixels < floor)
-        return failed(BarcodeFailure::TooNarrow, wholeMillimetresFor(modules * floor));
+SymbologyBarcode drawLinear(const CodeSymbol& symbol, QSize box, double pixelsPerMm, std::int32_t floor) {
+    const std::int64_t across = widthModules(symbol);
+    const auto modulePixels =
+        static_cast<std::int32_t>(std::min<std::int64_t>(box.width() / across, MaxPictureSide));
+    if (modulePixels < std::max(1, floor))
+        return failed(BarcodeFailure::TooNarrow, wholeMillimetres(across * std::max(1, floor), pixelsPerMm));
+
+    const std::int32_t topMargin = pitchPixels(TopMarginMm, pixelsPerMm);
+    const std::int32_t bottomMargin = pitchPixels(BottomMarginMm, pixelsPerMm);
+    const std::int32_t minText = pitchPixels(MinTextMm, pixelsPerMm);
     const bool hasText = !symbol.humanReadable.empty();
     const std::int32_t textPixels =
-        hasText ? fittingTextPixels(symbol, std::max(MinTextPixels, window.height() / 4), modulePixels) : 0;
+        hasText ? fittingTextPixels(symbol, std::max(minText, box.height() / 4), minText, modulePixels) : 0;
+    const std::int32_t textHeight =
+        hasText ? measureCodeText(symbol.humanReadable.front().text, textPixels).height : 0;
+    const std::int32_t gap = hasText ? std::max(1, textPixels / 8) : 0;
     const std::int32_t bearer = symbol.bearerModules * modulePixels;
-    const std::int32_t barHeight = window.height() - 2 * bearer - (hasText ? TextGap + textPixels + 2 : 0);
-    if (barHeight < MinBarPixels) {
-        return failed(BarcodeFailure::TooLow,
-                      wholeMillimetresFor(window.height() - barHeight + MinBarPixels));
+    const std::int32_t barHeight = box.height() - topMargin - 2 * bearer - gap - textHeight - bottomMargin;
+    const std::int32_t minBar = pitchPixels(MinBarMm, pixelsPerMm);
+    if (barHeight < minBar) {
+        return failed(
+            BarcodeFailure::TooLow,
+            wholeMillimetres(static_cast<std::int64_t>(box.height()) - barHeight + minBar, pixelsPerMm));
     }
-
-    const auto width = static_cast<std::int32_t>(modules * modulePixels);
-    QImage picture(width, window.height(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    const std::int32_t gridLeft = (symbol.bearerModules + symbol.quiet.left) * modulePixels;
-    const std::int32_t top = bearer;
-    const std::int32_t textTop = top + barHeight + bearer + TextGap;
-    // Guard bars reach down to the middle of the digits beside them.
-    const std::int32_t guardHeight = barHeight + (bearer > 0 ? 0 : TextGap + textPixels / 2);
-    for (std::int32_t x = 0; x < symbol.columns; ++x) {
-        if (!symbol.isDark(0, x))
-            continue;
-        const bool guard =
-            std::find(symbol.guardColumns.begin(), symbol.guardColumns.end(), x) != symbol.guardColumns.end();
-        painter.fillRect(gridLeft + x * modulePixels, top, modulePixels, guard ? guardHeight : barHeight,
-                         Qt::black);
-    }
-    if (bearer > 0) {
-        painter.fillRect(0, 0, width, bearer, Qt::black);
-        painter.fillRect(0, top + barHeight, width, bearer, Qt::black);
-        painter.fillRect(0, 0, bearer, top + barHeight + bearer, Qt::black);
-        painter.fillRect(width - bearer, 0, bearer, top + barHeight + bearer, Qt::black);
-    }
-    painter.setFont(textFont(textPixels));
-    painter.setPen(Qt::black);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    for (const CodeSymbol::HumanReadable& run : symbol.humanReadable) {
-        const QRectF place(gridLeft + run.fromColumn * modulePixels, textTop,
-                           (run.toColumn - run.fromColumn) * modulePixels, textPixels + 2);
-        painter.drawText(place, Qt::AlignHCenter | Qt::AlignTop, run.text);
-    }
-    painter.end();
-    return {BarcodeResult{picture, BarcodeFailure::None, 0}, std::nullopt};
+    CodeFrame frame;
+    frame.modulePixels = modulePixels;
+    frame.left = static_cast<std::int32_t>((box.width() - across * modulePixels) / 2 +
+                                           (symbol.bearerModules + symbol.quiet.left) * modulePixels);
+    frame.top = topMargin + bearer;
+    frame.barHeight = barHeight;
+    frame.textTop = frame.top + barHeight + bearer + gap;
+    frame.textPixels = textPixels;
+    QImage picture = drawCodeSymbol(symbol, box, frame);
+    if (picture.isNull())
+        return failed(BarcodeFailure::RenderingFailed);
+    return {BarcodeResult{std::move(picture), BarcodeFailure::None, 0, symbol, frame}, std::nullopt};
 }
 
-SymbologyBarcode drawMatrix(Symbology symbology, const CodeSymbol& symbol, QSize window) {
-    const std::int64_t across = widthModules(symbol);
-    const std::int64_t down = gridRowModules(symbol) + symbol.quiet.top + symbol.quiet.bottom;
-    const std::int32_t floor = moduleFloorPixels(symbology);
-    const auto modulePixels = static_cast<std::int32_t>(window.width() / across);
-    if (modulePixels < floor)
-        return failed(BarcodeFailure::TooNarrow, wholeMillimetresFor(across * floor));
-    if (!pictureSizeAllowed(across * modulePixels, down * modulePixels))
-        return failed(BarcodeFailure::SizeRefused);
-    QImage picture(static_cast<int>(across * modulePixels), static_cast<int>(down * modulePixels),
-                   QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    std::int32_t y = symbol.quiet.top * modulePixels;
-    for (std::int32_t r = 0; r < symbol.rows; ++r) {
-        const std::int32_t rowHeight =
-            (symbol.rowHeights.empty() ? 1 : symbol.rowHeights[static_cast<std::size_t>(r)]) * modulePixels;
-        for (std::int32_t x = 0; x < symbol.columns; ++x) {
-            if (symbol.isDark(r, x))
-                painter.fillRect((symbol.quiet.left + x) * modulePixels, y, modulePixels, rowHeight,
-                                 Qt::black);
-        }
-        y += rowHeight;
+SymbologyBarcode drawMatrix(const CodeSymbol& symbol, QSize box, double pixelsPerMm, std::int32_t floor) {
+    const std::int32_t modulePixels = fittingModulePixels(symbol, box);
+    if (modulePixels < std::max(1, floor)) {
+        const std::int64_t side = std::max(codeWidthModules(symbol), codeHeightModules(symbol));
+        return failed(BarcodeFailure::TooNarrow, wholeMillimetres(side * std::max(1, floor), pixelsPerMm));
     }
-    painter.end();
-    return {BarcodeResult{picture, BarcodeFailure::None, 0}, std::nullopt};
+    CodeFrame frame;
+    frame.modulePixels = modulePixels;
+    frame.left = centredGridLeft(symbol, box.width(), modulePixels);
+    frame.top = centredGridTop(symbol, box.height(), modulePixels);
+    QImage picture = drawCodeSymbol(symbol, box, frame);
+    if (picture.isNull())
+        return failed(BarcodeFailure::RenderingFailed);
+    return {BarcodeResult{std::move(picture), BarcodeFailure::None, 0, symbol, frame}, std::nullopt};
 }
 
 } // namespace
@@ -167,11 +126,9 @@ QString SymbologyBarcode::skipReason() const {
     return contentProblem ? contentProblem->reason : barcodeSkipReason(drawing);
 }
 
-SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& content, QSize window,
-                                        bool enlarged) {
-    if (symbology == Symbology::Code128)
-        return {renderBarcodeInWindow(content, window, enlarged), std::nullopt};
-    if (!pictureSizeAllowed(window.width(), window.height()))
+SymbologyBarcode drawSymbologyBarcode(Symbology symbology, const QString& content, QSize box,
+                                      double pixelsPerMm) {
+    if (!pictureSizeAllowed(box.width(), box.height()) || !(pixelsPerMm > 0))
         return failed(BarcodeFailure::SizeRefused);
     SymbolEncoding encoding = encodeBarcodeSymbol(symbology, content);
     if (!encoding.ok()) {
@@ -179,8 +136,17 @@ SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& cont
             content.isEmpty() ? BarcodeFailure::EmptyContent : BarcodeFailure::UnencodableContent;
         return {BarcodeResult{QImage(), failure, 0}, std::move(encoding.problem)};
     }
-    return encoding.symbol.linear ? drawLinear(symbology, encoding.symbol, window)
-                                  : drawMatrix(symbology, encoding.symbol, window);
+    // The floor holds for the design; a print of it keeps its modules in whole dots, however few.
+    const std::int32_t floor = pixelsPerMm == PixelsPerMm ? designModuleFloor(symbology) : 1;
+    return encoding.symbol.linear ? drawLinear(encoding.symbol, box, pixelsPerMm, floor)
+                                  : drawMatrix(encoding.symbol, box, pixelsPerMm, floor);
+}
+
+SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& content, QSize window,
+                                        bool enlarged) {
+    if (symbology == Symbology::Code128)
+        return {renderBarcodeInWindow(content, window, enlarged), std::nullopt};
+    return drawSymbologyBarcode(symbology, content, window, PixelsPerMm);
 }
 
 SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& content, double widthMm,

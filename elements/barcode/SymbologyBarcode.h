@@ -24,11 +24,17 @@ struct SymbologyBarcode {
     QString skipReason() const;
 };
 
-// The barcode in a window of W x H design pixels. A linear code fills the window's width as closely as
-// whole modules allow, quiet zones included, and keeps its height; a 2-D code takes the window's width
-// as its side (with its quiet zone), its height following from its rows. A module narrower than the
-// symbology's minimum X-dimension, or than one that prints as two dots of a 203-dpi printer, is
-// refused with the width that holds one.
+// The barcode drawn into a box of the output's pixels at a pitch (pixelsPerMm: the design's 10, a
+// printer's dots a millimetre), the picture the box itself, the symbol centred in it, every module the
+// same whole number of pixels, the most with which the symbol and its quiet zones fit. A linear code
+// fits the box's width and takes its height for the bars above its text; a 2-D code fits the box both
+// ways. At the design's pitch a module narrower than the symbology's minimum X-dimension, or than one
+// that prints as two dots of a 203-dpi printer, is refused with the width that holds one. Not for
+// CODE-128, which drawBarcode draws.
+SymbologyBarcode drawSymbologyBarcode(Symbology symbology, const QString& content, QSize box,
+                                      double pixelsPerMm);
+
+// The barcode in a window of W x H design pixels, CODE-128 as renderBarcodeInWindow draws it.
 SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& content, QSize window,
                                         bool enlarged);
 SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& content, double widthMm,

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <QSize>
+
 #include <cstdint>
 
 class QrGenerator;
@@ -22,26 +24,26 @@ QByteArray qrPicture(QrGenerator& generator, const QString& content, std::int32_
 // around it instead). Empty when the content fits no symbol.
 CodeSymbol qrElementSymbol(QrGenerator& generator, const QString& content);
 
-// The generator's light margin cut down to two white pixels: the first dark pixel in column order
-// moves to (2, 2), and the square is cut two pixels right of the last dark pixel of row 2. A picture
-// without a dark pixel stays as it is.
-QImage trimQrSymbol(const QImage& symbol);
+// A QR symbol drawn into a box of the output's pixels (the design's, or a printer's dots): every module
+// the same whole number of pixels, the most that fit inside a light margin of two pixels, the symbol
+// centred; the box's pixels around it white. Below minimumModulePixels a module there is no picture but
+// the smallest side (in the box's pixels) that gives that many.
+struct QrDrawing {
+    QImage picture;                // null when there is none
+    std::int32_t smallestSide = 0; // > 0: the box was too small; the smallest side that works
+    std::int32_t modulePixels = 0;
+};
+QrDrawing drawQrSymbol(const CodeSymbol& symbol, QSize box, std::int32_t minimumModulePixels);
 
-// The element's picture: the trimmed symbol stretched back to size x size with hard-edged modules.
-// Below two pixels a module no scanner reads the printed symbol reliably: such a size gives no
-// picture but the smallest size that works.
+// The element's picture: its symbol drawn into size x size design pixels as above. Below two pixels a
+// module no scanner reads the printed symbol reliably: such a size gives no picture but the smallest
+// size that works. A batch row's code is drawn the same way, at the width the element shows.
 struct QrRendering {
     QImage picture;                // null when there is none
     std::int32_t smallestSide = 0; // > 0: the size was too small; the smallest side in pixels
 };
 inline constexpr int QrMinimumModulePixels = 2;
 QrRendering renderQrElement(QrGenerator& generator, const QString& content, std::int32_t sizePixels);
-
-// The generator's whole symbol, light margin and all, untrimmed, as a picture of size x size: what a
-// batch row puts in place of a designed code. Null when the content fits no symbol, or when the size
-// gives fewer than minimumModulePixels a module.
-QImage wholeQrSymbol(QrGenerator& generator, const QString& content, std::int32_t sizePixels,
-                     int minimumModulePixels = 0);
 
 // The length counter of the panel: the content's bytes in the system code page (a Chinese character
 // counts 2), shown as the number, or beyond 120 as "已超出范围 " and the excess.

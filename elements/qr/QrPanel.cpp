@@ -12,18 +12,65 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+FormField::Input formInput(QrPayloadField::Input input) {
+    switch (input) {
+    case QrPayloadField::Input::Line:
+        break;
+    case QrPayloadField::Input::Lines:
+        return FormField::Input::Lines;
+    case QrPayloadField::Input::Choice:
+        return FormField::Input::Choice;
+    case QrPayloadField::Input::Flag:
+        return FormField::Input::Flag;
+    }
+    return FormField::Input::Line;
+}
+
+// The form of a payload kind, its fields preset to values (by position; empty for a first use).
+QList<FormField> formOf(const QrPayloadType& type, const QStringList& values) {
+    QList<FormField> fields;
+    for (qsizetype i = 0; i < type.fields.size(); ++i) {
+        const QrPayloadField& field = type.fields.at(i);
+        FormField form;
+        form.label = field.required ? field.label + QStringLiteral(" *") : field.label;
+        form.input = formInput(field.input);
+        for (const QrPayloadChoice& choice : field.choices)
+            form.choices << choice.label;
+        form.value = values.value(i);
+        fields << form;
+    }
+    return fields;
+}
+
+// What a form answered, as the builder takes it: a choice's label becomes its value.
+QrPayloadValues payloadValues(const QrPayloadType& type, const QStringList& answered) {
+    QrPayloadValues values;
+    for (qsizetype i = 0; i < type.fields.size(); ++i) {
+        const QrPayloadField& field = type.fields.at(i);
+        QString value = answered.value(i);
+        for (const QrPayloadChoice& choice : field.choices)
+            if (choice.label == value)
+                value = choice.value;
+        values.insert(field.key, value);
+    }
+    return values;
+}
+
 } // namespace
 
 QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, QWidget* parent)
     : ElementPanel(Title, parent), session_(session), dialogs_(dialogs), generator_(generator),
-      contentBox_(new QPlainTextEdit(this)), counter_(new QLabel(this)), sizeBox_(new QLineEdit(this)) {
+      contentBox_(new QPlainTextEdit(this)), counter_(new QLabel(this)), sizeBox_(new QLineEdit(this)),
+      payloadButton_(new QPushButton(QStringLiteral("生成内容"), this)), payloadMenu_(new QMenu(this)) {
     setObjectName(QStringLiteral("QrPanel"));
     contentBox_->setObjectName(QStringLiteral("编辑框2"));
     contentBox_->setGeometry(4, 25, 192, 101);
@@ -39,6 +86,17 @@ QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator
     sizeBox_->setGeometry(64, 149, 80, 22);
     placeCaption(QStringLiteral("毫米"), QRect(148, 150, 40, 20), this);
     connect(sizeBox_, &QLineEdit::returnPressed, this, &QrPanel::confirm);
+
+    // Texts phones act on, built from a form instead of typed in their own notation.
+    payloadButton_->setObjectName(QStringLiteral("生成内容"));
+    payloadButton_->setGeometry(4, 172, 80, 24);
+    payloadButton_->setToolTip(
+        QStringLiteral("由 Wi-Fi 网络、名片、电话、短信、邮件、位置或网址生成二维码内容"));
+    for (const QrPayloadType& type : qrPayloadTypes()) {
+        const QrPayloadKind kind = type.kind;
+        payloadMenu_->addAction(type.title + QStringLiteral("…"), this, [this, kind] { buildPayload(kind); });
+    }
+    payloadButton_->setMenu(payloadMenu_);
 
     okButton().setObjectName(QStringLiteral("按钮7"));
     connect(this, &ElementPanel::okClicked, this, &QrPanel::confirm);
@@ -70,6 +128,33 @@ void QrPanel::openForEditing(std::int32_t id, const ElementDescriptor& descripto
 QString QrPanel::content() const {
     QString text = contentBox_->toPlainText();
     return text.replace(QLatin1Char('\n'), LineBreak);
+}
+
+void QrPanel::buildPayload(QrPayloadKind kind) {
+    const QrPayloadType* type = qrPayloadType(kind);
+    if (!type)
+        return;
+    QStringList values = lastPayloadValues_.value(static_cast<int>(kind));
+    for (;;) {
+        const std::optional<QStringList> answered = dialogs_.inputForm(type->title, formOf(*type, values));
+        if (!answered)
+            return;
+        values = *answered;
+        const QrPayload payload = buildQrPayload(kind, payloadValues(*type, values));
+        if (payload.error) {
+            dialogs_.error(payload.error->message);
+            continue;
+        }
+        lastPayloadValues_.insert(static_cast<int>(kind), values);
+        // Through the cursor, so the content box's undo brings the old content back.
+        QString shown = payload.text;
+        shown.replace(LineBreak, QStringLiteral("\n"));
+        QTextCursor cursor(contentBox_->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(shown);
+        contentBox_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void QrPanel::refreshCounter() {

@@ -3,15 +3,20 @@
 
 #include "elements/ElementPanel.h"
 #include "elements/qr/QrFields.h"
+#include "qr/QrPayloads.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class Dialogs;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QrGenerator;
 struct LabelSession;
 
@@ -42,9 +47,16 @@ public:
     QString content() const;
     void confirm();
 
+    // "生成内容": the form of a payload kind, asked again with the values kept until they build a
+    // text or the form is cancelled; the text built replaces the content (Ctrl+Z in the content box
+    // brings the old one back), and edits as any content.
+    void buildPayload(QrPayloadKind kind);
+
     QPlainTextEdit& contentBox() const { return *contentBox_; }
     QLineEdit& sizeBox() const { return *sizeBox_; }
     QLabel& lengthCounter() const { return *counter_; }
+    QPushButton& payloadButton() const { return *payloadButton_; }
+    QMenu& payloadMenu() const { return *payloadMenu_; }
 
 private:
     void refreshCounter();
@@ -55,4 +67,7 @@ private:
     QPlainTextEdit* contentBox_;
     QLabel* counter_;
     QLineEdit* sizeBox_;
+    QPushButton* payloadButton_;
+    QMenu* payloadMenu_;
+    QHash<int, QStringList> lastPayloadValues_; // by kind: what its form held when it last built a text
 };

@@ -31,10 +31,9 @@ ElementSubstitution QrType::substitute(ElementServices& services, std::int32_t i
         surface.setPicture(id, QImage());
         return {};
     }
-    // A new symbol at the width the element shows now, of at least two pixels a module as the designer
-    // demands: a finer one no scanner reads.
-    const QImage picture =
-        wholeQrSymbol(services.generator, content.text, surface.objectWidth(id), QrMinimumModulePixels);
+    // A new symbol at the width the element shows now, drawn as the designer draws it, of at least two
+    // pixels a module as the designer demands: a finer one no scanner reads.
+    const QImage picture = renderQrElement(services.generator, content.text, surface.objectWidth(id)).picture;
     if (picture.isNull()) {
         // The designed code would tell a scanner another row's content: the label carries none.
         surface.setPicture(id, QImage());
@@ -73,30 +72,18 @@ std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementSe
                                              composeQrDescriptor(fields.content, millimetreText(side))};
 }
 
-QImage QrType::drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
-                           const std::optional<QString>& rowContent, const QImage& picture,
-                           QSize dots) const {
-    // A square may cover one dot more one way than the other: the code takes the smaller side, and the
-    // sampled dots of its own light margin fill the rest.
-    if (picture.isNull() || picture.width() != picture.height() ||
-        std::abs(dots.width() - dots.height()) > 1) {
+QImage QrType::redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown, QSize box,
+                              double) const {
+    // A square may cover one dot more one way than the other: the code is centred in the box.
+    if (shown.isNull() || shown.width() != shown.height() || std::abs(box.width() - box.height()) > 1 ||
+        !pictureSizeAllowed(box.width(), box.height())) {
         return QImage();
     }
-    const std::int32_t side = std::min(dots.width(), dots.height());
-    if (side > MaxPictureSide) {
+    const CodeSymbol symbol = qrElementSymbol(generator, content);
+    if (!samePixels(drawQrSymbol(symbol, shown.size(), QrMinimumModulePixels).picture, shown)) {
         return QImage();
     }
-    if (rowContent) {
-        // A batch row's code, drawn the way the row drew it, where the picture is exactly that.
-        if (!samePixels(wholeQrSymbol(generator, *rowContent, picture.width()), picture)) {
-            return QImage();
-        }
-        return wholeQrSymbol(generator, *rowContent, side, QrMinimumModulePixels);
-    }
-    const QString content = QrFields::of(descriptor).content;
-    if (!samePixels(renderQrElement(generator, content, picture.width()).picture, picture)) {
-        return QImage();
-    }
-    // Null below two dots a module.
-    return renderQrElement(generator, content, side).picture;
+    // Whole dots a module even where fewer than two fit (a printer finer than the one the panel checked
+    // for): sampling the pixels instead would only make the modules uneven as well.
+    return drawQrSymbol(symbol, box, 1).picture;
 }

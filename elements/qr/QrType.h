@@ -20,7 +20,7 @@ public:
                                                                    const ElementDescriptor& descriptor,
                                                                    QSize displayed, std::int32_t scaleX,
                                                                    std::int32_t scaleY) const override;
-    QImage drawnInDots(QrGenerator& generator, const ElementDescriptor& descriptor,
-                       const std::optional<QString>& rowContent, const QImage& picture,
-                       QSize dots) const override;
+    // A square stays square: a code stretched one way keeps its sampled pixels.
+    QImage redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown, QSize box,
+                          double pixelsPerMm) const override;
 };

@@ -8,8 +8,12 @@
 #include "designer/SelectionMarker.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
 #include "support/BarcodeDecoding.h"
+#include "support/CodeReading.h"
 #include "support/ScriptedClipboard.h"
 
 #include <QDoubleSpinBox>
@@ -308,4 +312,51 @@ TEST_F(DesignerToolsInWindow, TheGridOfBootIniIsTheOneAtStartUp) {
     EXPECT_EQ(shell.gridMillimetres(), 5);
     EXPECT_EQ(shell.surfaceView().gridPitch(), 50);
     EXPECT_EQ(editor().snapPitch(), 50);
+}
+
+// Codes resized in the box are drawn anew through their kind and still scan; a text is drawn at a
+// larger font, not stretched; codes copied reach other programs as a picture that scans.
+TEST_F(DesignerToolsInWindow, CodesAndTextsResizedInTheBoxOrCopiedAsAPictureStayReal) {
+    MainWindow& shell = labelWindow();
+    const QString address = QStringLiteral("https://pinvaro.example/p/1");
+    const QrRendering qr = renderQrElement(qrGenerator, address, 150);
+    ASSERT_FALSE(qr.picture.isNull());
+    const std::int32_t code = session.placement.place(0, qr.picture, composeQrDescriptor(address, "15"));
+    ElementGeometryBox& box = editor().geometryBox();
+    item(ElementGeometryBox::Title)->trigger();
+    box.widthBox().setValue(24.0);
+    QTest::keyClick(&box.widthBox(), Qt::Key_Return);
+    EXPECT_EQ(session.surface.objectScaleX(code), 1000);
+    EXPECT_NEAR(session.surface.objectWidth(code), 240, 12);
+    EXPECT_EQ(session.surface.objectWidth(code), session.surface.objectHeight(code));
+    const QImage resized = session.surface.captureRegion(0, 0, session.surface.objectWidth(code),
+                                                         session.surface.objectHeight(code));
+    EXPECT_EQ(readEveryCode(onWhiteLabel(resized, 40)),
+              (std::vector<ReadCode>{{"QRCode", address.toUtf8()}}));
+
+    const QString words = QStringLiteral("Ag 12");
+    const QImage drawn = renderText(session.canvas, words,
+                                    textFont(QStringLiteral("DejaVu Sans"), QStringLiteral("10"), false,
+                                             false, false, session.geometry.fontCalibration),
+                                    0);
+    const std::int32_t text =
+        session.placement.place(0, drawn,
+                                composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                                      QStringLiteral("10"), 0, words));
+    item(ElementGeometryBox::Title)->trigger();
+    box.heightBox().setValue(box.heightBox().value() * 2);
+    QTest::keyClick(&box.heightBox(), Qt::Key_Return);
+    EXPECT_EQ(session.surface.objectScaleY(text), 1000);
+    EXPECT_NE(TextFields::of(parseDescriptor(session.surface.getTag(text))).size, QStringLiteral("10"));
+    EXPECT_NEAR(session.surface.objectHeight(text), drawn.height() * 2, drawn.height() / 4);
+
+    const QString number = QStringLiteral("PV-000123");
+    const std::int32_t bars = session.placement.place(0, renderBarcode(number, 30, 8).picture,
+                                                      composeBarcodeDescriptor(number, "8", "30"));
+    session.surface.moveObject(bars, 0, 260);
+    editor().select({code, bars});
+    QTest::keyClick(&shell, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = qvariant_cast<QImage>(clipboard.mimeData()->imageData());
+    EXPECT_EQ(readEveryCode(onWhiteLabel(copied, 40)),
+              (std::vector<ReadCode>{{"Code128", number.toUtf8()}, {"QRCode", address.toUtf8()}}));
 }

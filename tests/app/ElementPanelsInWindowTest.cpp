@@ -266,6 +266,6 @@ TEST_F(ShellTest, BarcodeEnlargedMenuItemReachesEveryBarcodeRendering) {
         QTest::mouseClick(&panel.okButton(), Qt::LeftButton);
         const QImage picture = session.surface.picture(session.editing.currentElement);
         EXPECT_EQ(picture, renderBarcode(content, 40, 10, enlarged).picture) << enlarged;
-        EXPECT_EQ(picture.height() == 100, enlarged) << enlarged;
+        EXPECT_EQ(picture != renderBarcode(content, 40, 10, !enlarged).picture, true) << enlarged;
     }
 }

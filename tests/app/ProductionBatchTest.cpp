@@ -17,9 +17,11 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 #include <vector>
@@ -411,6 +413,13 @@ TEST_F(ProductionBatchTest, ARunPrintsOnAQueueOfAnotherServer) {
         for (int n = 1; n <= 2; ++n)
             EXPECT_EQ(decodeCode128(onWhiteLabel(pages[n - 1], 40)), article(n));
     }
+    // A single label goes there the same way.
+    const ProgramRun single = runProgram({"--print", PriceTag, "--printer", address});
+    ASSERT_EQ(single.exitCode, 0) << single.err.toStdString();
+    EXPECT_EQ(single.out, "copy 1 of 1 printed on Shared\n");
+    const std::optional<QByteArray> singleJob = printer.nextJob();
+    ASSERT_TRUE(singleJob);
+    EXPECT_EQ(decodeZplGraphics(*singleJob).size(), 1u);
     // The local scheduler does not have it, and an address that names no queue is refused at once.
     const ProgramRun local1 =
         runProgram({"--batch", PriceTag, "--data", table, "--print", "--printer", "Shared"});
@@ -427,6 +436,48 @@ TEST_F(ProductionBatchTest, ARunPrintsOnAQueueOfAnotherServer) {
                 .arg(bad));
     }
     EXPECT_FALSE(printer.nextJob(1000));
+}
+
+// Where the process sleeps in the kernel; empty when it cannot be told.
+QByteArray waitChannel(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/wchan").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Ctrl+C ends a run after the label under way instead of killing it: the labels made go out as their
+// job and are told, and the run says it was interrupted.
+TEST_F(OneJobPrintTest, AnInterruptedRunPrintsTheLabelsItMade) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PINVARO_TOOL),
+                  {"--batch", PriceTag, "--data", "-", "--print", "--printer", "Zebra"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(productLine(1) + productLine(2) + productLine(3));
+    ASSERT_TRUE(process.waitForBytesWritten(10000));
+    // The three labels made, the run waits for the next line of the pipe.
+    QElapsedTimer waited;
+    waited.start();
+    int sleeping = 0;
+    while (sleeping < 3 && waited.elapsed() < 30000) {
+        QThread::msleep(200);
+        sleeping = waitChannel(process.processId()).contains("pipe") ? sleeping + 1 : 0;
+    }
+    ASSERT_EQ(sleeping, 3) << "the run never waited on its table";
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    process.write(productLine(4));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardOutput(),
+              "line 1 printed on Zebra\nline 2 printed on Zebra\nline 3 printed on Zebra\n");
+    EXPECT_EQ(process.readAllStandardError(),
+              "pinvaro: interrupted: 3 labels made, the last of them from line 3\n");
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    EXPECT_EQ(decodeZplGraphics(*job).size(), 3u);
 }
 
 } // namespace

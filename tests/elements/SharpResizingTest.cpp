@@ -104,8 +104,6 @@ protected:
         editor->resizeSlider().setValue(sliderPosition);
         ASSERT_EQ(session.surface.objectScaleX(id), scale);
         const QSize shown(session.surface.objectWidth(id), session.surface.objectHeight(id));
-        // The scaled picture's one white column either side of the bars shows scaled too.
-        const double shownBars = shown.width() - 2 * scale / 1000.0;
         QFocusEvent focusLost(QEvent::FocusOut, Qt::MouseFocusReason);
         QApplication::sendEvent(&editor->resizeSlider(), &focusLost);
 
@@ -118,17 +116,11 @@ protected:
         const std::int32_t modules = encodeCode128(BarcodeContent).moduleCount();
         EXPECT_TRUE(bars.wholeModules);
         EXPECT_EQ(bars.width, modules * bars.module);
-        if (session.options.barcodeEnlarged) {
-            // The bars fill the picture module by module, white beside them: the picture's width is what
-            // comes near the width shown, by a step of about a module a pixel.
-            EXPECT_LE(std::abs(onLabel.width() - shown.width()), modules * 0.6 + 1);
-            EXPECT_LE(std::abs(onLabel.height() - shown.height()), 1);
-        } else {
-            // The whole module width nearest to the one shown: within half a module of the shown symbol
-            // width (and a pixel for the truncated displayed width), at the height shown.
-            EXPECT_LE(std::abs(bars.width - shownBars), modules / 2.0 + 1) << bars.module;
-            EXPECT_LE(std::abs(onLabel.height() - shown.height()), 1);
-        }
+        // The picture is the box shown, its bars the most whole pixels a module that fit it (with the
+        // quiet zones, or without them where "条形码放大" leaves them to the label).
+        EXPECT_EQ(onLabel.size(), shown);
+        const std::int32_t shared = session.options.barcodeEnlarged ? modules : modules + 20;
+        EXPECT_EQ(bars.module, shown.width() / shared);
         EXPECT_EQ(decodeCode128(onWhiteLabel(onLabel, 12 * bars.module)), BarcodeContent);
 
         // The descriptor holds the window that draws exactly this picture, as a batch row or the panel's

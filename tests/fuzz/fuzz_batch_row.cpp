@@ -44,6 +44,9 @@ public:
     std::optional<QString> folderName(const QString&) override { return std::nullopt; }
     SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
     std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
+    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
+        return std::nullopt;
+    }
 };
 
 constexpr char CellSeparator = '\x1e';

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Table files for batch runs come from spreadsheet programs and from anyone: whatever the bytes,
 // reading must neither crash nor hang nor hold more than its bounds; reading the file record by record
-// and reading the bytes whole agree, and what reads writes back as CSV to the same records. Clipboard
-// text, quoted throughout, splits back to the same cells.
+// and reading the bytes whole agree, and what reads writes back as CSV to the same records; read as a
+// stream (a pipe, standard input) they give the same records wherever neither reading refuses them.
+// Clipboard text, quoted throughout, splits back to the same cells.
 #include "printing/TableFile.h"
 
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader->error() != (error.isEmpty() ? QString() : path + QStringLiteral(": ") + error))
             std::abort();
     }
+
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (descriptor < 0)
+        std::abort();
+    QString streamError;
+    if (const auto stream = TableFileReader::openStream(descriptor, QStringLiteral("stream"), &streamError)) {
+        std::vector<QStringList> streamed;
+        while (auto record = stream->nextRecord())
+            streamed.push_back(*record);
+        if (stream->recordCount() != 0)
+            std::abort();
+        if (reader && reader->error().isEmpty() && stream->error().isEmpty() && streamed != records)
+            std::abort();
+    }
+    ::close(descriptor);
 
     // A fuzzer's input is far below the bounds, so every record read writes back and reads again.
     if (error.isEmpty()) {

@@ -266,10 +266,10 @@ TEST_F(BatchRunTest, ARowsQrCodeIsDrawnInThePrintersDots) {
     controls.automatic = true;
     device.raster = PrinterRaster{203, false};
     const QString content = QStringLiteral("https://pinvaro.example/p/000123");
-    ASSERT_FALSE(wholeQrSymbol(generator, content, 100).isNull());
-    const int modules = QImage::fromData(generator.keptSymbolPicture()).width();
+    const int modules = qrElementSymbol(generator, content).columns;
+    ASSERT_GT(modules, 0);
     // The smallest side in design pixels that gives two dots a module of the row's symbol, and larger.
-    const int smallest = (2 * modules * 254 + 202) / 203 + 1;
+    const int smallest = ((2 * modules + 4) * 254 + 202) / 203 + 1;
     for (int side = smallest; side < smallest + 40; side += 3) {
         SCOPED_TRACE(side);
         session.surface.loadState(design);
@@ -287,8 +287,10 @@ TEST_F(BatchRunTest, ARowsQrCodeIsDrawnInThePrintersDots) {
         const std::int32_t offset = mmToPrinter(session.geometry.paperSpacing);
         const DotSpan across = dotSpan(380, side, 203);
         const DotSpan down = dotSpan(offset + 20, side, 203);
-        const QImage code = wholeQrSymbol(
-            generator, content, static_cast<int>(std::min(across.count, down.count)), QrMinimumModulePixels);
+        const QImage code =
+            drawQrSymbol(qrElementSymbol(generator, content),
+                         QSize(static_cast<int>(across.count), static_cast<int>(down.count)), 2)
+                .picture;
         ASSERT_FALSE(code.isNull());
         EXPECT_EQ(page.copy(static_cast<int>(across.first),
                             static_cast<int>(down.first - dotSpan(offset, 300, 203).first), code.width(),
@@ -495,7 +497,8 @@ TEST_F(BatchRunTest, LinesOfACellBecomeLinesOfTheText) {
     EXPECT_EQ(session.surface.picture(textId), twoLines);
 }
 
-TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
+// One picture path: a row's code is the designer's picture of the row's content at the width shown.
+TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthAsTheDesignerDrawsIt) {
     const QString content = QStringLiteral("https://pinvaro.example/batch/42");
     session.surface.setScale(qrId, 500, 500);
     substituteElement(context, qrId, text(content));
@@ -505,8 +508,6 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthWithoutTrimming) {
     EXPECT_EQ(session.surface.objectWidth(qrId), 80);
     EXPECT_EQ(session.surface.objectHeight(qrId), 80);
     EXPECT_EQ(regenerated.convertToFormat(QImage::Format_RGB32),
-              pictureToBitmap(qrPicture(generator, content, 80)).convertToFormat(QImage::Format_RGB32));
-    EXPECT_NE(regenerated.convertToFormat(QImage::Format_RGB32),
               renderQrElement(generator, content, 80).picture.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(readEveryCode(asSeenByAScanner(regenerated, 4)),
               (std::vector<ReadCode>{{QStringLiteral("QRCode"), content.toUtf8()}}));
@@ -524,8 +525,6 @@ TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlarg
         EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(barcodeId), 20)),
                   QStringLiteral("ROW-77"));
     }
-    EXPECT_NE(renderBarcode(QStringLiteral("ROW-77"), 30, 10, true).picture.size(),
-              renderBarcode(QStringLiteral("ROW-77"), 30, 10, false).picture.size());
 }
 
 TEST_F(BatchRunTest, AnElementThatFailsKeepsOrLosesItsPictureAndTellsOncePerRun) {

@@ -85,12 +85,13 @@ protected:
             renderText(session.canvas, text, font, 0), left, top, true,
             composeTextDescriptor(false, false, false, 1, FontName, QStringLiteral("8"), 0, text));
     }
+    // A barcode's picture is its box, quiet zones and all: 26 mm leave the codes beside it uncovered.
     std::int32_t addBarcode(const QString& content, int left, int top) {
-        const BarcodeResult barcode = renderBarcode(content, 30, 8);
+        const BarcodeResult barcode = renderBarcode(content, 26, 8);
         EXPECT_TRUE(barcode.ok());
         return session.surface.createObject(
             barcode.picture, left, top, true,
-            composeBarcodeDescriptor(content, QStringLiteral("8"), QStringLiteral("30")));
+            composeBarcodeDescriptor(content, QStringLiteral("8"), QStringLiteral("26")));
     }
     std::int32_t addQr(const QString& content, int side, int left, int top) {
         const QrRendering qr = renderQrElement(services.qrGenerator, content, side);
@@ -922,7 +923,8 @@ TEST_F(BatchWindowTest, TheQuantityColumnPrintsEachRowThatManyTimes) {
     w.exportButton().click();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QStringLiteral("\uFEFF条形码,份数\r\nA1,2\r\nA2,\r\nA3,\" 3\"\r\n").toUtf8());
+    EXPECT_EQ(written.readAll(),
+              QStringLiteral("\uFEFF条形码,份数\r\nA1,2\r\nA2,\r\nA3,\" 3\"\r\n").toUtf8());
     table.replaceLabelRows({});
     services.dialogs.fileAnswers = {path};
     w.importButton().click();

@@ -86,7 +86,9 @@ TEST_F(PrintPageTest, QrCodesAreDrawnByTheirElementInWholeDots) {
         const DotSpan down = dotSpan(offset + surface.objectTop(id), surface.objectHeight(id), dpi);
         ASSERT_LE(std::abs(across.count - down.count), 1);
         const QImage code =
-            renderQrElement(generator, content, static_cast<int>(std::min(across.count, down.count))).picture;
+            drawQrSymbol(qrElementSymbol(generator, content),
+                         QSize(static_cast<int>(across.count), static_cast<int>(down.count)), 1)
+                .picture;
         ASSERT_FALSE(code.isNull());
         const DotSpan coverAcross = dotSpan(281, 20, dpi);
         const DotSpan coverDown = dotSpan(offset + 23, 20, dpi);
@@ -155,7 +157,7 @@ TEST_F(PrintPageTest, EveryQrCodeOfAtLeastTwoDotsAModuleScans) {
 TEST_F(PrintPageTest, ABatchRowsQrCodeIsDrawnAnewFromTheRowsContent) {
     const QString row = QStringLiteral("https://pinvaro.example/p/6901234567908");
     const int side = 163;
-    const QImage shown = wholeQrSymbol(generator, row, side);
+    const QImage shown = renderQrElement(generator, row, side).picture;
     ASSERT_FALSE(shown.isNull());
     const std::int32_t id = surface.createObject(
         shown, 281, 23, true, composeQrDescriptor(QStringLiteral("DESIGNED"), QStringLiteral("16.3")));
@@ -164,8 +166,10 @@ TEST_F(PrintPageTest, ABatchRowsQrCodeIsDrawnAnewFromTheRowsContent) {
         SCOPED_TRACE(dpi);
         const DotSpan across = dotSpan(surface.objectLeft(id), side, dpi);
         const DotSpan down = dotSpan(surface.objectTop(id), side, dpi);
-        const QImage code = wholeQrSymbol(
-            generator, row, static_cast<int>(std::min(across.count, down.count)), QrMinimumModulePixels);
+        const QImage code =
+            drawQrSymbol(qrElementSymbol(generator, row),
+                         QSize(static_cast<int>(across.count), static_cast<int>(down.count)), 2)
+                .picture;
         ASSERT_FALSE(code.isNull());
         const auto codeOnPage = [&](const RowContents* contents) {
             const QImage page = labelPageDots(surface, generator, 0, dpi, contents);
@@ -187,16 +191,15 @@ TEST_F(PrintPageTest, EveryBatchRowsQrCodeOfAtLeastTwoDotsAModuleScans) {
     const QString content = QStringLiteral("https://pinvaro.example/p/000123");
     for (const int dpi : {203, 300}) {
         // The side in design pixels that first gives two dots a module, then larger ones.
-        const QImage modules = wholeQrSymbol(generator, content, 100);
-        ASSERT_FALSE(modules.isNull());
-        const int count = QImage::fromData(generator.keptSymbolPicture()).width();
-        const int smallestSide = (2 * count * 254 + dpi - 1) / dpi + 1;
+        const int count = qrElementSymbol(generator, content).columns;
+        ASSERT_GT(count, 0);
+        const int smallestSide = std::max(2 * count + 4, ((2 * count + 4) * 254 + dpi - 1) / dpi + 1);
         for (int side = smallestSide; side < smallestSide + 40; side += 3) {
             DesignSurface label;
             label.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
             label.setSize(QSize(side + 60, side + 60));
             const std::int32_t id = label.createObject(
-                wholeQrSymbol(generator, content, side), 23, 21, true,
+                renderQrElement(generator, content, side).picture, 23, 21, true,
                 composeQrDescriptor(QStringLiteral("DESIGNED"), QString::number(side / 10.0)));
             const RowContents contents{{id, content}};
             const std::vector<ReadCode> codes =
@@ -256,8 +259,8 @@ TEST_F(PrintPageTest, BarcodeModulesAreWholeDotsAndScan) {
             if (c.row)
                 contents.insert(id, *c.row);
             const QImage page = labelPageDots(label, generator, 0, dpi, c.row ? &contents : nullptr);
-            const BarcodeModules& grid = shown.symbol;
-            const int y = static_cast<int>(dotSpan(37 + grid.barsTop + grid.barHeight / 2, 1, dpi).first);
+            const CodeFrame& grid = shown.frame;
+            const int y = static_cast<int>(dotSpan(37 + grid.top + grid.barHeight / 2, 1, dpi).first);
             const QString bars = darkRun(page, y);
             // One dot a design pixel: the bars drawn anew are the picture's own.
             if (dpi == 254) {
@@ -265,9 +268,9 @@ TEST_F(PrintPageTest, BarcodeModulesAreWholeDotsAndScan) {
                           label.captureRegion(0, 0, 560, 200).convertToFormat(QImage::Format_RGB32));
             }
             if (c.redrawn) {
-                const auto modules = static_cast<qsizetype>(grid.modules.size());
+                const std::vector<bool> modules = encodeCode128(c.shown).bars();
                 ASSERT_GT(bars.size(), 0);
-                EXPECT_EQ(bars, modulesOfDots(grid.modules, bars.size() / modules));
+                EXPECT_EQ(bars, modulesOfDots(modules, bars.size() / static_cast<qsizetype>(modules.size())));
                 EXPECT_EQ(decodeCode128(page), c.shown);
             } else {
                 EXPECT_NE(decodeCode128(page), c.tagged);

@@ -6,9 +6,16 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -360,6 +367,35 @@ TEST_F(TableFileTest, ClipboardTextSplitsAsASpreadsheetCopiedIt) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shown(parseTabSeparatedText(c.text)), shown(c.expected));
     }
+}
+
+// A table from a pipe comes in pieces as its writer writes them: the separator is settled by the
+// whole first record, a quoted line break in it included, and each piece is read as it comes.
+TEST(TableStreamTest, APipesFirstRecordSettlesItsSeparatorWhereverItsPiecesEnd) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([out = ends[1]] {
+        const auto put = [out](const char* text) {
+            const std::size_t size = std::strlen(text);
+            if (::write(out, text, size) != static_cast<ssize_t>(size))
+                std::abort();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        };
+        put("\"two\n");
+        put("lines\",a\tb\n");
+        put("c,d\te\n");
+        ::close(out);
+    });
+    QString error;
+    const auto reader = TableFileReader::openStream(ends[0], QStringLiteral("pipe"), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->separator(), TableSeparator::Tab);
+    EXPECT_EQ(reader->nextRecord(), QStringList({"two\nlines,a", "b"}));
+    EXPECT_EQ(reader->nextRecord(), QStringList({"c,d", "e"}));
+    EXPECT_EQ(reader->nextRecord(), std::nullopt);
+    EXPECT_TRUE(reader->error().isEmpty());
+    writer.join();
+    ::close(ends[0]);
 }
 
 } // namespace

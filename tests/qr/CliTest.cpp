@@ -593,4 +593,27 @@ TEST(PinvaroQrTool, EncodesPayloadsBuiltFromFields) {
     }
 }
 
+// Qt's own options, as scripts pass them to every Qt program, change nothing: the tool shows no window.
+// After -- they are text like any other.
+TEST(PinvaroQrTool, QtsOwnOptionsAreAcceptedAndIgnored) {
+    const ToolRun plain = runTool({"-f", "txt", "ABC"});
+    ASSERT_EQ(plain.exitCode, 0);
+    const QStringList withQtOptions[] = {
+        {"-platform", "offscreen", "-f", "txt", "ABC"},
+        {"-f", "txt", "--style=fusion", "-reverse", "ABC"},
+        {"-stylesheet", "x.qss", "-f", "txt", "-visual", "truecolor", "ABC", "--sync"},
+    };
+    for (const QStringList& arguments : withQtOptions) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments.join(' ').toStdString() << ": " << run.err.constData();
+        EXPECT_EQ(run.out, plain.out) << arguments.join(' ').toStdString();
+    }
+    const ToolRun asText = runTool({"-f", "txt", "--", "-platform"});
+    ASSERT_EQ(asText.exitCode, 0);
+    EXPECT_EQ(decodeQr(pictureOfText(asText.out)), QByteArray("-platform"));
+    const ToolRun noValue = runTool({"ABC", "-platform"});
+    EXPECT_EQ(noValue.exitCode, 1);
+    EXPECT_EQ(noValue.err, "pinvaro-qr: option -platform needs a value\n");
+}
+
 } // namespace

@@ -15,7 +15,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
         QString kind; // "information", "message", "error", "question", "inputText", "inputNumber",
-                      // "inputWholeNumber", "open", "save", "folder", "askToSave", "colour"
+                      // "inputWholeNumber", "open", "save", "folder", "askToSave", "colour", "form"
         QString text; // message, prompt or filter
         QString title = QString();                                    // of an input box
         QString preset = QString();                                   // the text an input box starts with
@@ -30,6 +30,10 @@ public:
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<SaveChoice> saveChoices; // an empty queue answers Cancel
     std::deque<std::optional<QColor>> colourAnswers;
+    // Forms: each answer is the values entered, or std::nullopt for Cancel. formsShown keeps the
+    // fields of every form as it opened, presets included.
+    std::deque<std::optional<QStringList>> formAnswers;
+    std::vector<QList<FormField>> formsShown;
     std::vector<Shown> shown;
 
     void information(const QString& text) override { shown.push_back({"information", text}); }
@@ -72,6 +76,12 @@ public:
     std::optional<QColor> chooseColour(const QColor&) override {
         shown.push_back({"colour", QString()});
         return pop(colourAnswers).value_or(std::nullopt);
+    }
+
+    std::optional<QStringList> inputForm(const QString& title, const QList<FormField>& fields) override {
+        shown.push_back({"form", title});
+        formsShown.push_back(fields);
+        return pop(formAnswers).value_or(std::nullopt);
     }
 
     // Texts of the boxes of one kind, in the order shown.

@@ -2,6 +2,7 @@
 #include "designer/EditingFixture.h"
 #include "support/BarcodeDecoding.h"
 
+#include "designer/LabelGeometry.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
@@ -141,8 +142,9 @@ TEST_F(BarcodePanelFixture, EveryPlacedBarcodeDecodesToItsContent) {
                              (enlarged ? " enlarged" : ""));
                 panel().openForNewElement();
                 fill(content, QString::fromLatin1(width), QString::fromLatin1(height));
-                const BarcodeResult expected = renderBarcode(content, QString::fromLatin1(width).toDouble(),
-                                                             QString::fromLatin1(height).toDouble());
+                const BarcodeResult expected =
+                    renderBarcode(content, QString::fromLatin1(width).toDouble(),
+                                  QString::fromLatin1(height).toDouble(), enlarged);
                 if (!expected.ok()) {
                     ASSERT_EQ(expected.failure, BarcodeFailure::TooNarrow);
                     expectRefused(QStringLiteral("宽度不够,此内容至少需要 %1 毫米宽").arg(expected.neededMm));
@@ -192,7 +194,7 @@ TEST_F(BarcodePanelFixture, SizesAndContentAreCheckedInOrder) {
         {"条码", "40", "10",
          QStringLiteral("条形码内容只能包含数字、英文字母和西文符号,不能包含中文等其他字符")},
         {"123", "2000", "10", size}, // beyond the picture bound
-        {"1234567890", "5", "10", QStringLiteral("宽度不够,此内容至少需要 12 毫米宽")},
+        {"1234567890", "5", "10", QStringLiteral("宽度不够,此内容至少需要 11 毫米宽")},
         {"1234567890", "40", "2", QStringLiteral("高度不够,此条形码至少需要 4 毫米高")},
         // One millimetre passes the size check; the renderer then says what the barcode needs.
         {"1234567890", "40", "1.0", QStringLiteral("高度不够,此条形码至少需要 4 毫米高")},
@@ -205,7 +207,7 @@ TEST_F(BarcodePanelFixture, SizesAndContentAreCheckedInOrder) {
         expectRefused(c.error);
     }
     // What passes: the smallest sizes named above, decimals, blanks around.
-    for (const auto& [width, height] : {std::pair{"12", "4"}, std::pair{" 40.5 ", "10.0"}}) {
+    for (const auto& [width, height] : {std::pair{"11", "4"}, std::pair{" 40.5 ", "10.0"}}) {
         SCOPED_TRACE(std::string(width) + "|" + height);
         dialogs.shown.clear();
         const std::int32_t id =
@@ -235,17 +237,24 @@ TEST_F(BarcodePanelFixture, DescriptorKeepsHeightBeforeWidthAndTheTypedTexts) {
 }
 
 TEST_F(BarcodePanelFixture, EnlargementFollowsTheOptionAtEveryOk) {
+    // A width that gives two pixels a module to the bars alone, one with the quiet zones.
     const QString content = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE");
+    const int modules = encodeCode128(content).moduleCount();
+    const QString width = QString::number((2 * modules + 9) / 10.0);
     session.options.barcodeEnlarged = true;
-    const std::int32_t enlarged = insert(content, QStringLiteral("40.5"), QStringLiteral("4"));
+    const std::int32_t enlarged = insert(content, width, QStringLiteral("4"));
     session.options.barcodeEnlarged = false;
-    const std::int32_t plain = insert(content, QStringLiteral("40.5"), QStringLiteral("4"));
+    const std::int32_t plain = insert(content, width, QStringLiteral("4"));
     ASSERT_GT(enlarged, 1);
     ASSERT_GT(plain, 1);
-    EXPECT_EQ(session.surface.picture(plain), renderBarcode(content, 40.5, 4, false).picture);
-    EXPECT_EQ(session.surface.picture(enlarged), renderBarcode(content, 40.5, 4, true).picture);
-    EXPECT_EQ(session.surface.picture(enlarged).width(), 405);
-    EXPECT_LT(session.surface.picture(plain).width(), 405);
+    EXPECT_EQ(session.surface.picture(plain), renderBarcode(content, width.toDouble(), 4, false).picture);
+    EXPECT_EQ(session.surface.picture(enlarged), renderBarcode(content, width.toDouble(), 4, true).picture);
+    // Both are the box; enlarged, the bars take the quiet zones' width too.
+    const QSize box(mmToPixels(width.toDouble()), 40);
+    EXPECT_EQ(session.surface.picture(enlarged).size(), box);
+    EXPECT_EQ(session.surface.picture(plain).size(), box);
+    EXPECT_EQ(renderBarcode(content, width.toDouble(), 4, true).frame.modulePixels, 2);
+    EXPECT_EQ(renderBarcode(content, width.toDouble(), 4, false).frame.modulePixels, 1);
 }
 
 // Enter in any of the three boxes is OK: the same picture, the same tag.

@@ -5,6 +5,7 @@
 #include "elements/qr/QrFields.h"
 #include "elements/qr/QrPanel.h"
 #include "qr/DecodeHelpers.h"
+#include "qr/QrGenerator.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -165,27 +166,39 @@ TEST_F(QrElementTest, EditingRefillsThePanelAndReconfirmingKeepsThePlace) {
     EXPECT_EQ(scanned(id), QByteArray("second, longer"));
 }
 
-// The first dark pixel in column order moves to (2, 2); the square ends two pixels right of row 2's
-// last dark pixel.
-TEST(QrTrim, TheMarginBecomesTwoWhitePixels) {
-    QImage symbol(50, 50, QImage::Format_RGB32);
-    symbol.fill(Qt::white);
-    QPainter(&symbol).fillRect(QRect(7, 9, 34, 34), Qt::black);
-    const QImage trimmed = trimQrSymbol(symbol);
-    ASSERT_EQ(trimmed.size(), QSize(38, 38));
-    for (int i = 0; i < 38; ++i) {
-        for (int edge : {0, 1}) {
-            EXPECT_EQ(trimmed.pixel(i, edge) & 0xFFFFFF, 0xFFFFFFu);
-            EXPECT_EQ(trimmed.pixel(edge, i) & 0xFFFFFF, 0xFFFFFFu);
+// The picture is the symbol at whole pixels a module, the most that fit inside two light pixels,
+// centred in the square: module for module the engine's grid.
+TEST(QrPicture, TheSymbolStandsInWholeModulesInsideTwoLightPixels) {
+    QrGenerator generator;
+    const QString content = QStringLiteral("PV-000123");
+    const CodeSymbol symbol = qrElementSymbol(generator, content);
+    ASSERT_EQ(symbol.columns, 21);
+    for (const int side : {46, 47, 66, 150, 200}) {
+        SCOPED_TRACE(side);
+        const QrRendering rendering = renderQrElement(generator, content, side);
+        ASSERT_EQ(rendering.picture.size(), QSize(side, side));
+        const int module = (side - 4) / 21;
+        const int origin = (side - 21 * module) / 2;
+        for (int row = 0; row < 21; ++row) {
+            for (int column = 0; column < 21; ++column) {
+                for (const QPoint corner : {QPoint(0, 0), QPoint(module - 1, module - 1)}) {
+                    const QRgb pixel = rendering.picture.pixel(origin + column * module + corner.x(),
+                                                               origin + row * module + corner.y());
+                    ASSERT_EQ(pixel & 0xFFFFFF, symbol.isDark(row, column) ? 0u : 0xFFFFFFu)
+                        << row << "," << column;
+                }
+            }
+        }
+        for (int i = 0; i < side; ++i) {
+            for (const int edge : {0, 1, side - 2, side - 1}) {
+                EXPECT_EQ(rendering.picture.pixel(i, edge) & 0xFFFFFF, 0xFFFFFFu);
+                EXPECT_EQ(rendering.picture.pixel(edge, i) & 0xFFFFFF, 0xFFFFFFu);
+            }
         }
     }
-    EXPECT_EQ(trimmed.pixel(2, 2) & 0xFFFFFF, 0u);
-    EXPECT_EQ(trimmed.pixel(35, 2) & 0xFFFFFF, 0u);
-    EXPECT_EQ(trimmed.pixel(36, 2) & 0xFFFFFF, 0xFFFFFFu);
-
-    QImage blank(10, 10, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    EXPECT_EQ(trimQrSymbol(blank), blank);
+    // Below two pixels a module: no picture, but the smallest side that works.
+    EXPECT_TRUE(renderQrElement(generator, content, 45).picture.isNull());
+    EXPECT_EQ(renderQrElement(generator, content, 45).smallestSide, 46);
 }
 
 } // namespace
