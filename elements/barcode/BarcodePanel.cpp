@@ -3,12 +3,15 @@
 
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/SymbologyBarcode.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintDevice.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -52,8 +55,8 @@ std::optional<std::int32_t> barcodeSizePixels(const QString& text) {
     return pixels;
 }
 
-BarcodePanel::BarcodePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent)
-    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs) {
+BarcodePanel::BarcodePanel(LabelSession& session, Dialogs& dialogs, PrintDevice& printDevice, QWidget* parent)
+    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs), printDevice_(printDevice) {
     setObjectName(QStringLiteral("BarcodePanel"));
     buildFields();
     okButton().setObjectName(QStringLiteral("按钮10"));
@@ -65,11 +68,19 @@ void BarcodePanel::buildFields() {
     preview_ = new QLabel(this);
     preview_->setObjectName(QStringLiteral("BarcodeControl1"));
     preview_->setGeometry(QRect(QPoint(1, 24), PreviewSize));
-    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     preview_->setAutoFillBackground(true);
     QPalette white = preview_->palette();
     white.setColor(QPalette::Window, Qt::white);
     preview_->setPalette(white);
+    moduleLine_ = new QLabel(preview_);
+    moduleLine_->setObjectName(QStringLiteral("模块尺寸"));
+    moduleLine_->setGeometry(0, PreviewBarcodeSize.height(), PreviewSize.width(),
+                             PreviewSize.height() - PreviewBarcodeSize.height());
+    moduleLine_->setAlignment(Qt::AlignCenter);
+    QFont small = moduleLine_->font();
+    small.setPixelSize(10);
+    moduleLine_->setFont(small);
 
     placeCaption(QStringLiteral("码制:"), QRect(4, SymbologyTop, 34, 20), this);
     symbologyBox_ = new QComboBox(this);
@@ -96,10 +107,12 @@ void BarcodePanel::buildFields() {
     connect(symbologyBox_, &QComboBox::currentIndexChanged, this, [this] {
         showSizeFieldsOfSymbology();
         showPreview(contentBox_->text());
+        showModuleSize();
     });
 
     for (QLineEdit* box : {contentBox_, widthBox_, heightBox_}) {
         connect(box, &QLineEdit::returnPressed, this, &BarcodePanel::confirm);
+        connect(box, &QLineEdit::textChanged, this, &BarcodePanel::showModuleSize);
     }
 }
 
@@ -108,8 +121,8 @@ void BarcodePanel::buildFields() {
 void BarcodePanel::showPreview(const QString& content) {
     const Symbology chosen = symbology();
     const QSize window = symbologyInfo(chosen).twoDimensional
-                             ? QSize(PreviewSize.height(), PreviewSize.height())
-                             : PreviewSize;
+                             ? QSize(PreviewBarcodeSize.height(), PreviewBarcodeSize.height())
+                             : PreviewBarcodeSize;
     const SymbologyBarcode result = renderSymbologyBarcode(chosen, content, window, false);
     if (!result.ok()) {
         preview_->clear();
@@ -132,6 +145,32 @@ void BarcodePanel::showSizeFieldsOfSymbology() {
     for (QWidget* field : heightRow_) {
         field->setVisible(!matrix);
     }
+}
+
+std::optional<QSize> BarcodePanel::typedWindow() const {
+    const bool matrix = symbologyInfo(symbology()).twoDimensional;
+    const std::optional<std::int32_t> width = barcodeSizePixels(widthBox_->text());
+    const std::optional<std::int32_t> height =
+        barcodeSizePixels(matrix ? widthBox_->text() : heightBox_->text());
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return QSize(*width, *height);
+}
+
+void BarcodePanel::showModuleSize() {
+    const std::optional<QSize> window = typedWindow();
+    std::int32_t dots = 0;
+    const Symbology chosen = symbology();
+    const PrintableModule printable = printableModule(printDevice_, symbologyInfo(chosen).minimumModuleMm);
+    if (!window || contentBox_->text().isEmpty() ||
+        !renderPrintableSymbologyBarcode(chosen, contentBox_->text(), *window,
+                                         session_.options.barcodeEnlarged, printable, &dots)
+             .ok()) {
+        moduleLine_->clear();
+        return;
+    }
+    moduleLine_->setText(moduleSizeText(dots, printable.dotsPerInch));
 }
 
 void BarcodePanel::openForNewElement() {
@@ -183,8 +222,11 @@ void BarcodePanel::confirm() {
         dialogs_.error(ContentMissingText);
         return;
     }
-    const SymbologyBarcode result =
-        renderSymbologyBarcode(chosen, content, QSize(*width, *height), session_.options.barcodeEnlarged);
+    // Drawn where its modules print on the label printer: a finer barcode is refused with the width
+    // that prints.
+    const SymbologyBarcode result = renderPrintableSymbologyBarcode(
+        chosen, content, QSize(*width, *height), session_.options.barcodeEnlarged,
+        printableModule(printDevice_, symbologyInfo(chosen).minimumModuleMm));
     if (!result.ok()) {
         dialogs_.error(result.failureText());
         return;

@@ -154,3 +154,36 @@ SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& cont
     return renderSymbologyBarcode(symbology, content, QSize(mmToPixels(widthMm), mmToPixels(heightMm)),
                                   enlarged);
 }
+
+SymbologyBarcode renderPrintableSymbologyBarcode(Symbology symbology, const QString& content, QSize window,
+                                                 bool enlarged, const PrintableModule& printable,
+                                                 std::int32_t* moduleDots) {
+    if (symbology == Symbology::Code128)
+        return {renderPrintableBarcode(content, window, enlarged, printable, moduleDots), std::nullopt};
+    const bool matrix = symbologyInfo(symbology).twoDimensional;
+    const auto printedModule = [&](QSize box) -> std::int32_t {
+        const SymbologyBarcode printed =
+            drawSymbologyBarcode(symbology, content, printable.dotsOf(box), printable.dotsPerMm());
+        return printed.ok() ? printed.drawing.frame.modulePixels : 0;
+    };
+    SymbologyBarcode design = renderSymbologyBarcode(symbology, content, window, enlarged);
+    if (!design.ok() && design.drawing.failure != BarcodeFailure::TooNarrow)
+        return design;
+    if (design.ok()) {
+        const std::int32_t dots = printedModule(window);
+        if (dots >= printable.minimumDots()) {
+            if (moduleDots != nullptr)
+                *moduleDots = dots;
+            return design;
+        }
+    }
+    // The narrowest whole millimetres, from the design's own need on, that print.
+    const std::int32_t from = std::max(window.width() / PixelsPerMm + 1, design.drawing.neededMm);
+    for (std::int32_t mm = from; mm <= MaxPictureSide / PixelsPerMm; ++mm) {
+        const QSize wider(mm * PixelsPerMm, matrix ? mm * PixelsPerMm : window.height());
+        if (renderSymbologyBarcode(symbology, content, wider, enlarged).ok() &&
+            printedModule(wider) >= printable.minimumDots())
+            return failed(BarcodeFailure::TooNarrow, mm);
+    }
+    return failed(BarcodeFailure::TooNarrow, MaxPictureSide / PixelsPerMm);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/ContentProblem.h"
 #include "elements/barcode/Symbology.h"
@@ -39,3 +40,10 @@ SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& cont
                                         bool enlarged);
 SymbologyBarcode renderSymbologyBarcode(Symbology symbology, const QString& content, double widthMm,
                                         double heightMm, bool enlarged = false);
+
+// The barcode as the panel takes it: drawn in the window, and with modules of at least the printable
+// module on the label printer in the dots the window covers; a finer one is refused with the width
+// (a 2-D code's side) in whole millimetres that prints. *moduleDots gets the module's dots on success.
+SymbologyBarcode renderPrintableSymbologyBarcode(Symbology symbology, const QString& content, QSize window,
+                                                 bool enlarged, const PrintableModule& printable,
+                                                 std::int32_t* moduleDots = nullptr);

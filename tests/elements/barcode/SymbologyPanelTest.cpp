@@ -42,10 +42,10 @@ struct PanelCase {
 };
 
 const PanelCase Cases[] = {
-    {Symbology::Ean13, "690123456789", "40", "20", "EAN-13", "6901234567892"},
-    {Symbology::Ean8, "9638507", "30", "15", "EAN-8", "96385074"},
-    {Symbology::UpcA, "03600029145", "40", "20", "UPC-A", "036000291452"},
-    {Symbology::UpcE, "0123456", "25", "15", "UPC-E", "01234565"},
+    {Symbology::Ean13, "690123456789", "45", "20", "EAN-13", "6901234567892"},
+    {Symbology::Ean8, "9638507", "35", "15", "EAN-8", "96385074"},
+    {Symbology::UpcA, "03600029145", "45", "20", "UPC-A", "036000291452"},
+    {Symbology::UpcE, "0123456", "30", "15", "UPC-E", "01234565"},
     {Symbology::Itf14, "1540014128876", "90", "25", "ITF", "15400141288763"},
     {Symbology::Code39, "INV-0042", "50", "12", "Code39", "INV-0042"},
     {Symbology::Code93, "Inv-0042", "50", "12", "Code93", "Inv-0042"},
@@ -136,6 +136,10 @@ TEST_F(SymbologyPanelFixture, TwoDimensionalCodesTakeOneSide) {
     const QImage shown = panel().preview().pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.width(), shown.height());
+    // The module on the label printer follows the one side.
+    panel().widthBox().setText(QStringLiteral("10"));
+    EXPECT_TRUE(panel().moduleLine().text().contains(QStringLiteral("dpi")))
+        << panel().moduleLine().text().toStdString();
     panel().setSymbology(Symbology::Ean13);
     EXPECT_FALSE(panel().heightBox().isHidden());
     EXPECT_TRUE(panel().preview().pixmap().isNull()); // ABC is no EAN-13
@@ -164,7 +168,9 @@ TEST_F(SymbologyPanelFixture, ContentAgainstItsRulesOrTooSmallIsRefusedAndTheLab
     const QString prefix = QStringLiteral("宽度不够,此内容至少需要 ");
     ASSERT_TRUE(errors[0].startsWith(prefix)) << errors[0].toStdString();
     const int needed = errors[0].mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt();
-    EXPECT_GE(needed * 10, (95 + 18) * 3);
+    // 113 modules with the quiet zones, at three dots a module of a 203-dpi printer (two dots, 0.25 mm,
+    // are under the minimum): 339 dots, 42.4 mm.
+    EXPECT_EQ(needed, 43);
     EXPECT_GT(insert(Symbology::Ean13, QStringLiteral("690123456789"), QString::number(needed),
                      QStringLiteral("20")),
               1);
