@@ -3,9 +3,12 @@
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
 
+#include "elements/ElementType.h"
+#include "elements/ElementTypes.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
 #include "elements/barcode/Symbology.h"
+#include "qr/QrGenerator.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -177,4 +180,37 @@ TEST_F(SymbologyPanelFixture, ContentAgainstItsRulesOrTooSmallIsRefusedAndTheLab
     EXPECT_EQ(insert(Symbology::Ean13, QStringLiteral("690123456789"), QString::number(needed - 1),
                      QStringLiteral("20")),
               0);
+}
+
+// A resized barcode of another symbology is drawn anew in the box shown and keeps its symbology; a 2-D
+// code keeps one side.
+TEST_F(SymbologyPanelFixture, AResizedBarcodeIsDrawnAnewInItsSymbology) {
+    const ElementType* type = elementType(ElementKind::Barcode);
+    ASSERT_NE(type, nullptr);
+    QrGenerator generator;
+    ElementServices services{session, generator};
+    const struct {
+        Symbology symbology;
+        const char* content;
+        QSize displayed;
+        const char* width;
+        const char* height;
+        const char* read;
+    } cases[] = {
+        {Symbology::Ean13, "690123456789", QSize(600, 250), "60", "25", "6901234567892"},
+        {Symbology::DataMatrix, "A-0042", QSize(200, 180), "20", "20", "A-0042"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const QString tag = composeBarcodeDescriptor(QString::fromUtf8(c.content), QStringLiteral("20"),
+                                                     QStringLiteral("45"), c.symbology);
+        const auto rendering = type->renderResized(services, parseDescriptor(tag), c.displayed, 1000, 1000);
+        ASSERT_TRUE(rendering.has_value());
+        EXPECT_EQ(rendering->descriptor,
+                  composeBarcodeDescriptor(QString::fromUtf8(c.content), QString::fromLatin1(c.height),
+                                           QString::fromLatin1(c.width), c.symbology));
+        const std::vector<ReadCode> codes = readEveryCode(onWhiteLabel(rendering->picture, 20));
+        ASSERT_EQ(codes.size(), 1u);
+        EXPECT_EQ(QString::fromUtf8(codes[0].bytes).toStdString(), c.read);
+    }
 }
