@@ -86,10 +86,11 @@ struct Options {
     QCommandLineOption rows{QStringLiteral("rows"), QString(), QStringLiteral("FROM-TO")};
     QCommandLineOption quantityColumn{QStringLiteral("quantity-column"), QString(), QStringLiteral("COLUMN")};
     QCommandLineOption map{QStringLiteral("map"), QString(), QStringLiteral("ELEMENT=HEADER")};
+    QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,     &version, &exportPicture, &print,  &batch, &data,           &header,
-                &pictures, &columns, &printer,       &copies, &rows,  &quantityColumn, &map};
+        return {&help,    &version, &exportPicture, &print, &batch,          &data, &header, &pictures,
+                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &jobs};
     }
 };
 
@@ -170,17 +171,17 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
 
 constexpr auto BatchUsage =
     "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
-    "[--map ELEMENT=HEADER ...] (--pictures DIR | --print [--printer NAME] | --columns)";
+    "[--map ELEMENT=HEADER ...] (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
 CommandLine checkBatch(const QCommandLineParser& parser, const Options& options, const QStringList& given) {
     const QString usage = QString::fromLatin1(BatchUsage);
-    const QStringList allowed{QStringLiteral("batch"),           QStringLiteral("data"),
-                              QStringLiteral("header"),          QStringLiteral("pictures"),
-                              QStringLiteral("print"),           QStringLiteral("columns"),
-                              QStringLiteral("printer"),         QStringLiteral("rows"),
-                              QStringLiteral("quantity-column"), QStringLiteral("map")};
+    const QStringList allowed{
+        QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
+        QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
+        QStringLiteral("printer"),  QStringLiteral("rows"),  QStringLiteral("quantity-column"),
+        QStringLiteral("map"),      QStringLiteral("jobs")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
@@ -216,6 +217,15 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
+    if (parser.isSet(options.jobs)) {
+        if (command.batchOutput != CommandLine::BatchOutput::Pictures)
+            return invalid(QStringLiteral("--jobs goes with --pictures: ") + usage);
+        const QString value = parser.value(options.jobs);
+        const std::optional<int> count = copyCount(value);
+        if (!count)
+            return invalid(QStringLiteral("--jobs needs a whole number from 1: %1").arg(value));
+        command.jobs = *count;
+    }
     if (const QString problem = printerProblem(command.printer); !problem.isEmpty())
         return invalid(problem);
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
@@ -325,7 +335,7 @@ QString commandLineHelp() {
         "                                      further ones at the spacing of the settings file\n"
         "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
         "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
-        "               (--pictures DIR | --print [--printer NAME] | --columns)\n"
+        "               (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
         "                                      input), its fields in the label's columns; --header\n"
@@ -335,12 +345,13 @@ QString commandLineHelp() {
         "                                      (a header's name or a number) says; --map lets\n"
         "                                      the element (its number or name in --columns) take\n"
         "                                      the column of that header. --pictures writes one\n"
-        "                                      PNG per label into DIR and lists the files; --print\n"
-        "                                      prints the run as one job of a page per label on\n"
-        "                                      the printer NAME (a queue, or ipp://HOST:PORT/\n"
-        "                                      printers/QUEUE) or the default printer; --columns\n"
-        "                                      lists the columns' kinds, designed contents and\n"
-        "                                      machine kind names\n"
+        "                                      PNG per label into DIR and lists the files, made by\n"
+        "                                      N threads side by side (--jobs; one per core by\n"
+        "                                      default, at most 64); --print prints the run as one\n"
+        "                                      job of a page per label on the printer NAME (a\n"
+        "                                      queue, or ipp://HOST:PORT/printers/QUEUE) or the\n"
+        "                                      default printer; --columns lists the columns' kinds,\n"
+        "                                      designed contents and machine kind names\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"

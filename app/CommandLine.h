@@ -21,6 +21,7 @@ struct CommandLine {
     QString output;   // --export: the picture file; --batch --pictures: the folder
     QString printer;  // --print, --batch --print: empty for the system default printer
     int copies = 1;
+    int jobs = 0; // --batch --pictures --jobs N: threads making the labels; 0 for one per core
     QString table;       // --batch --data TABLE
     bool header = false; // --batch --header: the table's first line names the columns
     // --batch --rows: the label rows printed; whole when not given.

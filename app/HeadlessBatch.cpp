@@ -29,6 +29,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -114,6 +116,19 @@ public:
         printLine(stderr, QStringLiteral("pinvaro: ") + message);
     }
 
+    // The same about a line just read, told with what became of its label: rows are read ahead of
+    // the labels told, and standard error keeps the order of the table's lines.
+    void warnAtLine(int line, const QString& message) {
+        ++warnings_;
+        pending_.push_back({line, message});
+    }
+    void rowOutcomeFollows(int line) override {
+        madeLine_ = line;
+        tellPendingUpTo(line);
+    }
+    // Whatever waits is told at the end of the run, lines that gave no label among it.
+    void tellPending() { tellPendingUpTo(std::numeric_limits<int>::max()); }
+
     // A result line on standard output, or on standard error when that cannot be written.
     void tell(const QString& line) {
         endLine();
@@ -123,6 +138,8 @@ public:
 
     // The table line of the label under way; 0 before the first.
     int line() const { return line_; }
+    // The table line of the last label made and told; labels are started ahead of it.
+    int madeLine() const { return madeLine_; }
     int warnings() const { return warnings_; }
     bool outputLost() const { return outputLost_; }
 
@@ -136,10 +153,20 @@ public:
     }
 
 private:
+    void tellPendingUpTo(int line) {
+        while (!pending_.empty() && pending_.front().first <= line) {
+            endLine();
+            printLine(stderr, QStringLiteral("pinvaro: ") + pending_.front().second);
+            pending_.pop_front();
+        }
+    }
+
     bool terminal_;
+    std::deque<std::pair<int, QString>> pending_; // line and message, in the order read
     bool lineOpen_ = false;
     bool outputLost_ = false;
     int line_ = 0;
+    int madeLine_ = 0;
     int warnings_ = 0;
 };
 
@@ -160,20 +187,23 @@ public:
             return row;
         // A quantity that is no count prints nothing of the line rather than a guess.
         if (rows_.quantity() < 1)
-            progress_.warn(QStringLiteral("line %1: %2; the line is left out")
-                               .arg(rows_.line())
-                               .arg(badQuantityText(rows_.quantityText())));
+            progress_.warnAtLine(rows_.line(), QStringLiteral("line %1: %2; the line is left out")
+                                                   .arg(rows_.line())
+                                                   .arg(badQuantityText(rows_.quantityText())));
         const int fields = rows_.lastFieldCount();
         if (fields < columns_)
-            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
-                               .arg(rows_.line())
-                               .arg(fields)
-                               .arg(columns_));
+            progress_.warnAtLine(
+                rows_.line(), QStringLiteral("line %1: %2 fields for %3 columns; the missing cells are empty")
+                                  .arg(rows_.line())
+                                  .arg(fields)
+                                  .arg(columns_));
         else if (fields > columns_)
-            progress_.warn(QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
-                               .arg(rows_.line())
-                               .arg(fields)
-                               .arg(columns_));
+            progress_.warnAtLine(
+                rows_.line(),
+                QStringLiteral("line %1: %2 fields for %3 columns; the extra fields are left out")
+                    .arg(rows_.line())
+                    .arg(fields)
+                    .arg(columns_));
         return row;
     }
 
@@ -452,6 +482,7 @@ int runHeadlessBatch(const CommandLine& command) {
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.workers = command.jobs;
     const HeadlessControls controls;
     ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));
     BatchOutcome outcome;
@@ -469,13 +500,14 @@ int runHeadlessBatch(const CommandLine& command) {
         device.finish();
         failure = device.failureLine();
     }
+    progress.tellPending();
     progress.endLine();
     if (!failure && !outcome.error.isEmpty())
         failure = outcome.error;
     if (!failure && InterruptEndsTheRun::happened() && outcome.cancelled)
         failure = QStringLiteral("interrupted: %1 labels made, the last of them from line %2")
                       .arg(outcome.labels)
-                      .arg(progress.line());
+                      .arg(progress.madeLine());
     if (failure)
         return failLine(*failure);
     if (progress.outputLost())

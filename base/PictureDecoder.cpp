@@ -56,6 +56,11 @@ DecodedPicture decodePicture(const QByteArray& bytes, PictureOrientation orienta
     if (bytes.isEmpty())
         return notAPicture;
     const bool png = startsAsPng(bytes) || (format != nullptr && qstricmp(format, "png") == 0);
+    // The plain PNG a document keeps its pictures in is checked and decoded with one inflation.
+    if (png && (format == nullptr || qstricmp(format, "png") == 0)) {
+        if (std::optional<QImage> plain = decodePlainPng(bytes, maxPixels))
+            return {*std::move(plain), PictureFault::None};
+    }
     if (png && !pngStructureIsSafe(bytes))
         return notAPicture;
     // Set on every call: the limit is shared by every reader of the process.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/PngStructure.h"
 
+#include "base/PictureBound.h"
+
 #define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -279,4 +282,187 @@ bool metadataIsBounded(const ChunkSurvey& survey) {
 bool pngStructureIsSafe(QByteArrayView png) {
     const std::optional<ChunkSurvey> survey = surveyChunks(png);
     return survey && imageDataIsBounded(*survey) && metadataIsBounded(*survey);
+}
+
+namespace {
+
+struct PlainChunks {
+    ImageHeader header;
+    int channels = 0;
+    std::vector<QByteArrayView> imageData;
+    std::optional<QByteArrayView> density; // pHYs
+};
+
+bool checksumHolds(QByteArrayView png, qsizetype chunkAt, std::uint32_t length) {
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + chunkAt + 4);
+    const std::uint32_t expected = bigEndian32(png.data() + chunkAt + 8 + length);
+    return crc32(0, typeAndData, 4 + length) == expected;
+}
+
+// The chunks of a plain PNG; nothing for any chunk besides IHDR, pHYs, IDAT and IEND, for a checksum
+// that does not hold, or for a header of another kind.
+std::optional<PlainChunks> plainChunks(QByteArrayView png) {
+    if (png.size() < qsizetype(sizeof Signature) || std::memcmp(png.data(), Signature, sizeof Signature) != 0)
+        return std::nullopt;
+    PlainChunks chunks;
+    bool headerSeen = false;
+    qsizetype at = sizeof Signature;
+    for (;;) {
+        if (png.size() - at < ChunkOverhead)
+            return std::nullopt;
+        const std::uint32_t length = bigEndian32(png.data() + at);
+        if (length > MaxChunkLength || qsizetype(length) > png.size() - at - ChunkOverhead)
+            return std::nullopt;
+        if (!checksumHolds(png, at, length))
+            return std::nullopt;
+        const QByteArrayView type = png.sliced(at + 4, 4);
+        const QByteArrayView data = png.sliced(at + 8, length);
+        at += ChunkOverhead + qsizetype(length);
+        if (!headerSeen) {
+            const std::optional<ImageHeader> header =
+                type == QByteArrayView("IHDR") ? readImageHeader(data) : std::nullopt;
+            if (!header || header->interlaced)
+                return std::nullopt;
+            const int colourType = static_cast<std::uint8_t>(data[9]);
+            const int bitDepth = static_cast<std::uint8_t>(data[8]);
+            chunks.channels = colourType == 0 ? 1 : colourType == 2 ? 3 : colourType == 6 ? 4 : 0;
+            if (chunks.channels == 0 || bitDepth != 8)
+                return std::nullopt;
+            chunks.header = *header;
+            headerSeen = true;
+        } else if (type == QByteArrayView("IEND")) {
+            return chunks.imageData.empty() ? std::nullopt : std::optional(chunks);
+        } else if (type == QByteArrayView("IDAT")) {
+            chunks.imageData.push_back(data);
+        } else if (type == QByteArrayView("pHYs") && data.size() == 9 && chunks.imageData.empty() &&
+                   !chunks.density) {
+            chunks.density = data;
+        } else {
+            return std::nullopt;
+        }
+    }
+}
+
+// The image data inflated as one stream into exactly the filtered rows; false when it ends before
+// them, runs on past them or is broken.
+bool inflateExactly(const std::vector<QByteArrayView>& pieces, std::vector<Bytef>& rows) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_out = rows.data();
+    stream.avail_out = static_cast<uInt>(rows.size());
+    bool ended = false;
+    bool exact = true;
+    for (const QByteArrayView piece : pieces) {
+        stream.next_in = reinterpret_cast<const Bytef*>(piece.data());
+        stream.avail_in = static_cast<uInt>(piece.size());
+        if (ended && stream.avail_in > 0)
+            exact = false; // data after the end of the stream
+        while (exact && !ended && stream.avail_in > 0) {
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            if (result == Z_STREAM_END)
+                ended = true;
+            else if (result != Z_OK)
+                exact = false; // broken, or more than the rows
+        }
+        if (!exact || stream.avail_in > 0)
+            break;
+    }
+    exact = exact && ended && stream.avail_in == 0 && stream.avail_out == 0;
+    inflateEnd(&stream);
+    return exact;
+}
+
+std::uint8_t paeth(int left, int above, int upperLeft) {
+    const int estimate = left + above - upperLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toAbove = std::abs(estimate - above);
+    const int toUpperLeft = std::abs(estimate - upperLeft);
+    if (toLeft <= toAbove && toLeft <= toUpperLeft)
+        return static_cast<std::uint8_t>(left);
+    return static_cast<std::uint8_t>(toAbove <= toUpperLeft ? above : upperLeft);
+}
+
+// Undoes the filter of one row in place; above is the row before, unfiltered (zeros for the first).
+bool unfilterRow(int filter, Bytef* row, const Bytef* above, std::size_t length, int bytesPerPixel) {
+    const auto bpp = static_cast<std::size_t>(bytesPerPixel);
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (std::size_t i = bpp; i < length; ++i)
+            row[i] = static_cast<Bytef>(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (std::size_t i = 0; i < length; ++i)
+            row[i] = static_cast<Bytef>(row[i] + above[i]);
+        return true;
+    case 3:
+        for (std::size_t i = 0; i < length; ++i) {
+            const int left = i >= bpp ? row[i - bpp] : 0;
+            row[i] = static_cast<Bytef>(row[i] + ((left + above[i]) >> 1));
+        }
+        return true;
+    case 4:
+        for (std::size_t i = 0; i < length; ++i) {
+            const int left = i >= bpp ? row[i - bpp] : 0;
+            const int upperLeft = i >= bpp ? above[i - bpp] : 0;
+            row[i] = static_cast<Bytef>(row[i] + paeth(left, above[i], upperLeft));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<QImage> decodePlainPng(QByteArrayView png, std::int64_t maxPixels) {
+    const std::optional<PlainChunks> chunks = plainChunks(png);
+    if (!chunks)
+        return std::nullopt;
+    const ImageHeader& header = chunks->header;
+    if (!pictureSizeAllowed(static_cast<std::int64_t>(header.width),
+                            static_cast<std::int64_t>(header.height)) ||
+        static_cast<std::int64_t>(header.width) * header.height > maxPixels)
+        return std::nullopt;
+    const int width = static_cast<int>(header.width);
+    const int height = static_cast<int>(header.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(chunks->channels);
+    std::vector<Bytef> rows((rowBytes + 1) * static_cast<std::size_t>(height));
+    if (!inflateExactly(chunks->imageData, rows))
+        return std::nullopt;
+    const QImage::Format format = chunks->channels == 1   ? QImage::Format_Grayscale8
+                                  : chunks->channels == 3 ? QImage::Format_RGB32
+                                                          : QImage::Format_ARGB32;
+    QImage picture(width, height, format);
+    if (picture.isNull())
+        return std::nullopt;
+    const std::vector<Bytef> none(rowBytes, 0);
+    const Bytef* above = none.data();
+    for (int y = 0; y < height; ++y) {
+        Bytef* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
+        if (!unfilterRow(row[0], row + 1, above, rowBytes, chunks->channels))
+            return std::nullopt;
+        const Bytef* in = row + 1;
+        above = in;
+        if (chunks->channels == 1) {
+            std::memcpy(picture.scanLine(y), in, rowBytes);
+            continue;
+        }
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        if (chunks->channels == 3) {
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = qRgb(in[0], in[1], in[2]);
+        } else {
+            for (int x = 0; x < width; ++x, in += 4)
+                out[x] = qRgba(in[0], in[1], in[2], in[3]);
+        }
+    }
+    if (chunks->density && (*chunks->density)[8] == 1) {
+        // Qt's reader takes the density only in pixels a metre, the one unit PNG names.
+        picture.setDotsPerMeterX(static_cast<int>(bigEndian32(chunks->density->data())));
+        picture.setDotsPerMeterY(static_cast<int>(bigEndian32(chunks->density->data() + 4)));
+    }
+    return picture;
 }

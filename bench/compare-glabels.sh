@@ -2,11 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Labels per second of the headless batch against gLabels 3's batch tool, side by side in one run:
 # the same price tag (a text, a QR code and a CODE-128 barcode on a 57 x 30 mm label), merged from the
-# same CSV. gLabels makes one PDF of all labels; pinvaro writes one PNG per label. Each tool runs
-# REPEAT times, alternating, and the fastest run of each counts, as the steadiest figure on a shared
-# machine.
+# same CSV. gLabels makes one PDF of all labels; pinvaro writes one PNG per label, once on one thread
+# (--jobs 1) and once on one per core. For each row count the three runs are made REPEAT times in
+# turn, so that each round measures the tools under the same load; the ratios of each round are
+# taken, and the median of them is printed with the fastest run of each tool.
 #
-#     bench/compare-glabels.sh [BUILD_DIR] [ROWS] [REPEAT]
+#     bench/compare-glabels.sh [BUILD_DIR] [ROWS...] [REPEAT]
+#
+# ROWS is a list in quotes ("100 1000 5000", the default).
 #
 # BUILD_DIR (default build-release) is configured as a Release build and the program and the
 # benchmarks are built there when missing. gLabels comes from Debian's package glabels, installed with
@@ -15,7 +18,7 @@ set -eu
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-build-release}
-rows=${2:-1000}
+row_counts=${2:-100 1000 5000}
 repeat=${3:-3}
 
 case $build_dir in
@@ -40,15 +43,6 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-
-# The products: a name, a price, the product page (the QR code) and the article number (the barcode),
-# every line different.
-i=1
-while [ "$i" -le "$rows" ]; do
-    article=$((6901234000000 + i * 7))
-    printf '"商品 %d",¥ %d.90,https://pinvaro.example/p/%d,%d\r\n' "$i" $((i % 100)) "$article" "$article"
-    i=$((i + 1))
-done >"$work/products.csv"
 
 # The price tag as a gLabels 3 document: the elements where the example has them (its surface starts
 # at the 5 mm left margin), the fields of the CSV by their column numbers.
@@ -85,47 +79,111 @@ cat >"$work/price-tag.glabels" <<XML
 XML
 
 now() { date +%s.%N; }
+seconds() { awk -v s="$1" -v e="$2" 'BEGIN { print e - s }'; }
 # The fastest of the runs so far and this one.
 fastest() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-glabels_best=
-pinvaro_best=
-run=1
-while [ "$run" -le "$repeat" ]; do
+# The products: a name, a price, the product page (the QR code) and the article number (the barcode),
+# every line different.
+write_products() {
+    i=1
+    while [ "$i" -le "$1" ]; do
+        article=$((6901234000000 + i * 7))
+        printf '"商品 %d",¥ %d.90,https://pinvaro.example/p/%d,%d\r\n' "$i" $((i % 100)) "$article" "$article"
+        i=$((i + 1))
+    done >"$work/products.csv"
+}
+
+# gLabels holds every page of its PDF until the end, several gigabytes for a few thousand labels: it
+# runs within GLABELS_MEMORY_KIB of address space (8 GiB unless set), so that it cannot take a shared
+# machine's memory, and a run that does not finish within it prints nothing.
+run_glabels() {
     rm -f "$work/labels.pdf"
     start=$(now)
-    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY glabels-3-batch -i products.csv -o labels.pdf \
-        price-tag.glabels >/dev/null 2>&1)
+    if ! (cd "$work" && ulimit -v "${GLABELS_MEMORY_KIB:-8388608}" &&
+        env -u DISPLAY -u WAYLAND_DISPLAY glabels-3-batch -i products.csv -o labels.pdf \
+            price-tag.glabels >/dev/null 2>&1); then
+        echo "glabels-3-batch did not finish $rows labels within its memory" >&2
+        return 0
+    fi
     end=$(now)
-    glabels_best=$(fastest "$glabels_best" "$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
     pages=$(pdfinfo "$work/labels.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }' || true)
     if [ -n "$pages" ] && [ "$pages" != "$rows" ]; then
         echo "glabels-3-batch made $pages pages for $rows rows" >&2
         exit 1
     fi
+    seconds "$start" "$end"
+}
 
+# pinvaro with the options given (--jobs N), the seconds it took.
+run_pinvaro() {
     rm -rf "$work/pictures"
     mkdir "$work/pictures"
     start=$(now)
     env -u DISPLAY -u WAYLAND_DISPLAY "$build_dir/pinvaro" --batch "$source_dir/examples/price-tag.hdat" \
-        --data "$work/products.csv" --pictures "$work/pictures" >"$work/written.txt"
+        --data "$work/products.csv" --pictures "$work/pictures" "$@" >"$work/written.txt"
     end=$(now)
-    pinvaro_best=$(fastest "$pinvaro_best" "$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
     written=$(wc -l <"$work/written.txt")
     if [ "$written" -ne "$rows" ]; then
         echo "pinvaro wrote $written pictures for $rows rows" >&2
         exit 1
     fi
-    run=$((run + 1))
+    seconds "$start" "$end"
+}
+
+summary=
+for rows in $row_counts; do
+    write_products "$rows"
+    glabels_best=
+    one_best=
+    all_best=
+    one_ratios=
+    all_ratios=
+    run=1
+    glabels_failed=
+    while [ "$run" -le "$repeat" ]; do
+        g=
+        [ -n "$glabels_failed" ] || g=$(run_glabels)
+        one=$(run_pinvaro --jobs 1)
+        all=$(run_pinvaro)
+        one_best=$(fastest "$one_best" "$one")
+        all_best=$(fastest "$all_best" "$all")
+        if [ -n "$g" ]; then
+            glabels_best=$(fastest "$glabels_best" "$g")
+            one_ratios="$one_ratios $(awk -v g="$g" -v p="$one" 'BEGIN { print g / p }')"
+            all_ratios="$all_ratios $(awk -v g="$g" -v p="$all" 'BEGIN { print g / p }')"
+        else
+            # Once gLabels cannot finish, it is not started again for this row count.
+            glabels_failed=1
+        fi
+        run=$((run + 1))
+    done
+    one_median=0
+    all_median=0
+    if [ -n "$glabels_best" ]; then
+        one_median=$(echo "$one_ratios" | median)
+        all_median=$(echo "$all_ratios" | median)
+    else
+        glabels_best=0
+    fi
+    summary="$summary$(awk -v rows="$rows" -v g="$glabels_best" -v o="$one_best" -v a="$all_best" \
+        -v om="$one_median" -v am="$all_median" 'BEGIN {
+        if (g > 0)
+            printf "%6d  %9.3f s %8.1f/s  %9.3f s %8.1f/s %6.2f  %9.3f s %8.1f/s %6.2f\n",
+                rows, g, rows / g, o, rows / o, om, a, rows / a, am
+        else
+            printf "%6d  %22s  %9.3f s %8.1f/s %6s  %9.3f s %8.1f/s %6s\n",
+                rows, "(did not finish)", o, rows / o, "-", a, rows / a, "-"
+    }')
+"
 done
 
 echo "Benchmark of the batch run in the process (BM_Batch/pictures):"
-"$build_dir/bench/pinvaro_bench" --benchmark_filter='BM_Batch/pictures' --benchmark_repetitions="$repeat" \
-    --benchmark_report_aggregates_only=true
+"$build_dir/bench/pinvaro_bench" --benchmark_filter='BM_Batch/pictures/(100|1000)/' \
+    --benchmark_repetitions="$repeat" --benchmark_report_aggregates_only=true
 
-awk -v rows="$rows" -v g="$glabels_best" -v p="$pinvaro_best" 'BEGIN {
-    printf "\n%d labels, fastest of the runs (wall clock, process start included):\n", rows
-    printf "  glabels-3-batch (PDF)         %8.3f s  %8.1f labels/s\n", g, rows / g
-    printf "  pinvaro --batch --pictures    %8.3f s  %8.1f labels/s\n", p, rows / p
-    printf "  ratio (pinvaro / glabels)     %8.2f\n", g / p
-}'
+echo
+echo "Fastest of $repeat rounds (wall clock, process start included); ratio: median of the rounds' glabels ÷ pinvaro"
+echo "  rows  glabels-3-batch (PDF)    pinvaro --jobs 1              pinvaro, one job per core"
+printf '%s' "$summary"

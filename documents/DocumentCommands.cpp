@@ -200,7 +200,7 @@ void DocumentCommands::exportPicture() {
     }
     const QSize size = session_.surface.size();
     const QImage picture = session_.surface.captureRegion(0, 0, size.width(), size.height());
-    const QByteArray bytes = encodePicture(picture, *format);
+    const QByteArray bytes = encodeLabelPicture(picture, *format);
     if (bytes.isEmpty()) {
         dialogs_.error(PictureFormatFailedText);
         return;

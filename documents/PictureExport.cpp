@@ -31,7 +31,8 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
     surface.setSize(size);
     surface.loadContent(std::move(checked->surface));
     hideSelectionMarker(surface);
-    const QByteArray bytes = encodePicture(surface.captureRegion(0, 0, size.width(), size.height()), *format);
+    const QByteArray bytes =
+        encodeLabelPicture(surface.captureRegion(0, 0, size.width(), size.height()), *format);
     if (bytes.isEmpty())
         return QStringLiteral("%1: the picture cannot be made").arg(picturePath);
     QString reason;

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -56,24 +57,10 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
     appendBigEndian(out, static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(out.size() - start))));
 }
 
-// An 8-bit grey PNG written directly. Every row is filtered "Up" (the difference to the row above):
-// a label's white areas and vertical bars repeat from row to row and become runs of zeros, which the
-// fastest deflate level packs well, so no time goes on choosing filters per row as a general codec
-// does. Empty bytes when zlib fails.
-QByteArray greyPng(const QImage& grey) {
-    const int width = grey.width();
-    const int height = grey.height();
-    QByteArray filtered(static_cast<qsizetype>(height) * (width + 1), Qt::Uninitialized);
-    char* at = filtered.data();
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = grey.constScanLine(y);
-        const uchar* above = y > 0 ? grey.constScanLine(y - 1) : nullptr;
-        *at++ = 2; // filter type Up; on the first row it is the row itself
-        for (int x = 0; x < width; ++x)
-            *at++ = static_cast<char>(above ? line[x] - above[x] : line[x]);
-    }
-    // Runs of equal bytes are what a filtered label consists of: run-length matching packs them as
-    // well as the general search, in a fraction of the time.
+// A PNG of grey pixels, bitDepth 1 or 8, from its rows already filtered: each row a filter byte and
+// its pixels. Runs of equal bytes are what a filtered label consists of: run-length matching packs
+// them as well as the general search, in a fraction of the time. Empty bytes when zlib fails.
+QByteArray greyPngOfFilteredRows(int width, int height, int bitDepth, QByteArray& filtered) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
         return {};
@@ -93,8 +80,9 @@ QByteArray greyPng(const QImage& grey) {
     QByteArray header;
     appendBigEndian(header, static_cast<std::uint32_t>(width));
     appendBigEndian(header, static_cast<std::uint32_t>(height));
-    // 8 bits, grey, deflate, adaptive filtering, no interlace.
-    header.append("\x08\x00\x00\x00\x00", 5);
+    // The bit depth, grey, deflate, adaptive filtering, no interlace.
+    header.append(static_cast<char>(bitDepth));
+    header.append("\x00\x00\x00\x00", 4);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);
     QByteArray density;
@@ -107,7 +95,84 @@ QByteArray greyPng(const QImage& grey) {
     return png;
 }
 
+// Every row is filtered "Up" (the difference to the row above): a label's white areas and vertical
+// bars repeat from row to row and become runs of zeros, so no time goes on choosing filters per row as
+// a general codec does.
+constexpr char FilterUp = 2;
+
+// An 8-bit grey PNG written directly.
+QByteArray greyPng(const QImage& grey) {
+    const int width = grey.width();
+    const int height = grey.height();
+    QByteArray filtered(static_cast<qsizetype>(height) * (width + 1), Qt::Uninitialized);
+    char* at = filtered.data();
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = grey.constScanLine(y);
+        const uchar* above = y > 0 ? grey.constScanLine(y - 1) : nullptr;
+        *at++ = FilterUp; // on the first row it is the row itself
+        for (int x = 0; x < width; ++x)
+            *at++ = static_cast<char>(above ? line[x] - above[x] : line[x]);
+    }
+    return greyPngOfFilteredRows(width, height, 8, filtered);
+}
+
+// A label of pure black and white, as its thermal printer prints it, packed eight pixels to a byte
+// (the leftmost in the high bit, white 1) straight from the capture: the same pixels as the grey
+// file in an eighth of the bytes, and so much less to deflate. Nothing when a pixel is another colour.
+std::optional<QByteArray> blackAndWhitePng(const QImage& picture) {
+    if (picture.format() != QImage::Format_RGB32)
+        return std::nullopt;
+    const int width = picture.width();
+    const int height = picture.height();
+    const qsizetype rowBytes = (static_cast<qsizetype>(width) + 7) / 8;
+    QByteArray filtered(static_cast<qsizetype>(height) * (rowBytes + 1), Qt::Uninitialized);
+    QByteArray previous(rowBytes, '\0');
+    QByteArray current(rowBytes, '\0');
+    char* at = filtered.data();
+    const int wholeBytes = width / 8;
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* bits = reinterpret_cast<uchar*>(current.data());
+        // Black (0x000000) and white (0xFFFFFF) are the two colours whose next value, in 24 bits, is
+        // at most 1; the lowest bit tells them apart. Any other colour leaves a bit above it in odd.
+        std::uint32_t odd = 0;
+        const auto bit = [&odd](QRgb pixel) {
+            odd |= ((pixel + 1) & 0xFFFFFFu) >> 1;
+            return pixel & 1u;
+        };
+        for (int byte = 0; byte < wholeBytes; ++byte) {
+            const QRgb* eight = in + byte * 8;
+            bits[byte] = static_cast<uchar>(bit(eight[0]) << 7 | bit(eight[1]) << 6 | bit(eight[2]) << 5 |
+                                            bit(eight[3]) << 4 | bit(eight[4]) << 3 | bit(eight[5]) << 2 |
+                                            bit(eight[6]) << 1 | bit(eight[7]));
+        }
+        if (wholeBytes < rowBytes) {
+            // The last byte's unused low bits are zero.
+            unsigned packed = 0;
+            for (int x = wholeBytes * 8; x < width; ++x)
+                packed |= bit(in[x]) << (7 - (x & 7));
+            bits[wholeBytes] = static_cast<uchar>(packed);
+        }
+        if (odd != 0)
+            return std::nullopt;
+        *at++ = FilterUp;
+        const auto* above = reinterpret_cast<const uchar*>(previous.constData());
+        for (qsizetype byte = 0; byte < rowBytes; ++byte)
+            *at++ = static_cast<char>(bits[byte] - (y > 0 ? above[byte] : 0));
+        std::swap(previous, current);
+    }
+    return greyPngOfFilteredRows(width, height, 1, filtered);
+}
+
 } // namespace
+
+QByteArray encodeLabelPicture(const QImage& picture, ExportFormat format) {
+    if (format == ExportFormat::Png && !picture.isNull()) {
+        if (std::optional<QByteArray> bilevel = blackAndWhitePng(picture))
+            return *std::move(bilevel);
+    }
+    return encodePicture(picture, format);
+}
 
 QByteArray encodePicture(const QImage& picture, ExportFormat format) {
     if (picture.isNull())

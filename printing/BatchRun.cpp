@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/BatchRun.h"
 
-#include "base/FileOutput.h"
 #include "base/PictureDecoder.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
@@ -11,29 +10,21 @@
 #include "designer/SurfaceState.h"
 #include "elements/ElementTypes.h"
 #include "platform/Dialogs.h"
-#include "platform/PictureEncoding.h"
 #include "printing/LabelPrinting.h"
+#include "printing/PictureWorkers.h"
 #include "qr/PictureCodec.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
 #include <deque>
-#include <future>
 #include <limits>
-#include <mutex>
 
 namespace {
 
 const QString NextLabelQuestion = QStringLiteral("是否继续打印下一张");
-
-// However unlucky the random part, a run never spins on one name: a folder where this many draws all
-// clash is full of batch pictures of this second, and the run says so rather than replace one.
-constexpr int NameAttempts = 100;
 
 // The window keeps painting while a run goes on; input waits for the end, so no second run starts
 // inside the first.
@@ -61,16 +52,6 @@ void showFailureOnce(BatchContext& context, const QString& text) {
     context.failuresShown.insert(text);
     const AwaitingAnswer waiting(context.progress);
     context.dialogs.error(text);
-}
-
-QString pictureName(BatchContext& context) {
-    // Pictures are named on the writers' threads; the clock and random source a test sets are plain
-    // functions, so they are called one at a time.
-    static std::mutex naming;
-    const std::lock_guard<std::mutex> one(naming);
-    const QDateTime moment = context.clock ? context.clock() : QDateTime::currentDateTime();
-    const int random = context.random ? context.random() : QRandomGenerator::global()->bounded(1000, 10000);
-    return batchPictureName(moment, random);
 }
 
 bool isEmptyRow(const BatchRow& row) {
@@ -152,26 +133,49 @@ public:
         }
     }
 
-    // The current row's label on the surface; false when the progress ends the run first.
-    bool fillCurrent(BatchOutcome& outcome) {
+    // The current row's label is about to be made; false when the progress ends the run first.
+    bool startCurrent(BatchOutcome& outcome) {
         if (progress_ && !progress_->labelStarting(position_ + (firstLabel_ ? 1 : 0), labels_)) {
             outcome.cancelled = true;
             return false;
         }
         if (progress_)
             progress_->rowStarting(rowLine_);
+        return true;
+    }
+
+    // The current row's label on the surface; false when the progress ends the run first.
+    bool fillCurrent(BatchOutcome& outcome) {
+        if (!startCurrent(outcome))
+            return false;
+        if (progress_)
+            progress_->rowOutcomeFollows(rowLine_);
         letWindowPaint();
         fillRow(context_, design_, elements_, row_, [&](int column, const QString& reason) {
-            if (outcome.skipped++ == 0) {
-                outcome.firstSkippedLine = rowLine_;
-                outcome.firstSkippedColumn = column;
-                outcome.firstSkippedReason = reason;
-            }
-            if (progress_)
-                progress_->elementSkipped(rowLine_, column, reason);
+            elementSkipped(outcome, rowLine_, column, reason);
         });
         return true;
     }
+
+    // An element of the label of table line could not be drawn; the label goes out without it.
+    void elementSkipped(BatchOutcome& outcome, int line, int column, const QString& reason) {
+        if (outcome.skipped++ == 0) {
+            outcome.firstSkippedLine = line;
+            outcome.firstSkippedColumn = column;
+            outcome.firstSkippedReason = reason;
+        }
+        if (progress_)
+            progress_->elementSkipped(line, column, reason);
+    }
+
+    // What the workers need to make the labels of this run as the session would.
+    LabelDesign workerDesign() const {
+        const LabelSession& session = context_.session;
+        return {session.geometry, session.options, session.surface.size(), design_, elements_};
+    }
+
+    const BatchRow& currentRow() const { return row_; }
+    int currentLine() const { return rowLine_; }
 
     // After a label: the next row, and unless "自动打印" the question whether to go on to it. False
     // when the run ends here.
@@ -211,106 +215,6 @@ private:
     int rowLine_ = 0;    // the table line of row_
     int copiesLeft_ = 0; // labels of row_ still to make, the one under way included
     BatchRow row_;
-};
-
-// The label as the surface shows it, without the selection marker.
-QImage labelPicture(DesignSurface& surface) {
-    const bool markerShown = surface.isVisible(SelectionMarkerId);
-    hideSelectionMarker(surface);
-    const QSize size = surface.size();
-    const QImage capture = surface.captureRegion(0, 0, size.width(), size.height());
-    surface.setVisible(SelectionMarkerId, markerShown);
-    return capture;
-}
-
-// What writing one label's picture came to: its path, or why there is none.
-struct PictureWritten {
-    QString path;
-    QString error;
-};
-
-// Encodes the label as PNG and writes it into the folder under a new name.
-PictureWritten writePictureFile(BatchContext& context, const QImage& label, const QString& folder) {
-    const QByteArray bytes = encodePicture(label, ExportFormat::Png);
-    if (bytes.isEmpty())
-        return {QString(), QStringLiteral("图片无法生成")};
-    const QDir directory(folder);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QString path = directory.filePath(pictureName(context) + QStringLiteral(".png"));
-        // Never over another file, not even one written in the same second by another run.
-        QString error;
-        switch (writeNewOutputFile(path, bytes, &error)) {
-        case NewFileOutcome::Written:
-            return {path, QString()};
-        case NewFileOutcome::Exists:
-            continue;
-        case NewFileOutcome::Failed:
-            return {QString(), QStringLiteral("图片无法写入 %1:%2").arg(path, error)};
-        }
-    }
-    return {QString(), QStringLiteral("图片无法写入 %1:找不到未用的文件名").arg(folder)};
-}
-
-// Each label's picture is encoded and written on a thread of its own while the next labels are filled.
-// Encoding takes about as long as filling a label, so with two pictures on their way the run is bound
-// by filling alone. The pictures are told in the order of the rows, a failure ends the run two labels
-// later at the latest, and memory does not grow with the rows.
-class PictureWriter {
-public:
-    static constexpr std::size_t PicturesOnTheirWay = 2;
-
-    PictureWriter(BatchContext& context, QString folder, BatchProgress* progress)
-        : context_(context), folder_(std::move(folder)), progress_(progress) {}
-    ~PictureWriter() {
-        for (std::future<PictureWritten>& picture : pending_)
-            picture.wait();
-    }
-    PictureWriter(const PictureWriter&) = delete;
-    PictureWriter& operator=(const PictureWriter&) = delete;
-
-    // The surface's label on its way; false with outcome.error when a picture before it failed.
-    bool write(BatchOutcome& outcome) {
-        while (pending_.size() >= PicturesOnTheirWay)
-            if (!finishOldest(outcome))
-                return finish(outcome);
-        const QImage label = labelPicture(context_.session.surface);
-        pending_.push_back(std::async(std::launch::async,
-                                      [this, label] { return writePictureFile(context_, label, folder_); }));
-        return true;
-    }
-
-    // Waits for every picture on its way and tells them in the outcome; false when one failed. A
-    // failure comes before anything the run found after that label; pictures written after it are
-    // still told, since they are on disk.
-    bool finish(BatchOutcome& outcome) {
-        while (!pending_.empty())
-            finishOldest(outcome);
-        return !failed_;
-    }
-
-private:
-    bool finishOldest(BatchOutcome& outcome) {
-        const PictureWritten written = pending_.front().get();
-        pending_.pop_front();
-        if (!written.error.isEmpty()) {
-            // The first failed picture is what the run tells, before anything found after its label
-            // (rows that could not be read).
-            if (!failed_)
-                outcome.error = written.error;
-            failed_ = true;
-            return false;
-        }
-        if (progress_ == nullptr || !progress_->pictureWritten(written.path))
-            outcome.written << written.path;
-        ++outcome.labels;
-        return true;
-    }
-
-    BatchContext& context_;
-    const QString folder_;
-    BatchProgress* progress_;
-    std::deque<std::future<PictureWritten>> pending_; // oldest first
-    bool failed_ = false;
 };
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
@@ -428,23 +332,93 @@ BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const Bat
 
 namespace {
 
-void writeLabels(RunState& run, PictureWriter& writer, BatchOutcome& outcome) {
+// The labels of a picture run on their way through the workers: handed over in the order of the
+// rows, their results told in that order, and never more on the way than the workers hold. A picture
+// that could not be written ends the run; those after it that were written are still told, since they
+// are on disk.
+class PictureRun {
+public:
+    PictureRun(BatchContext& context, RunState& run, const QString& folder, BatchProgress* progress)
+        : context_(context), run_(run), progress_(progress),
+          workers_(run.workerDesign(), folder, PictureNaming{context.clock, context.random},
+                   context.workers) {}
+
+    // The designed label (no row) or the current row's label on its way; false when a picture before
+    // it failed.
+    bool hand(BatchOutcome& outcome, bool designed) {
+        while (workers_.full())
+            if (!tellOldest(outcome))
+                return false;
+        lines_.push_back(designed ? 0 : run_.currentLine());
+        workers_.submit(designed ? std::nullopt : std::optional<BatchRow>(run_.currentRow()));
+        return true;
+    }
+
+    // Waits for every label on its way and tells it; false when one failed.
+    bool finish(BatchOutcome& outcome) {
+        while (!workers_.empty())
+            tellOldest(outcome);
+        return !failed_;
+    }
+
+    // Whether a picture could not be written.
+    bool failed() const { return failed_; }
+
+    // The run ends early: labels not yet started make no picture.
+    void stop() {
+        lines_.resize(workers_.dropUnstarted()); // the labels still under way stay, in order
+    }
+
+private:
+    bool tellOldest(BatchOutcome& outcome) {
+        const PictureResult result = workers_.takeOldest(letWindowPaint);
+        const int line = lines_.front();
+        lines_.pop_front();
+        if (progress_ && line > 0)
+            progress_->rowOutcomeFollows(line);
+        for (const SkippedElement& skipped : result.skipped) {
+            showFailureOnce(context_, skipped.failureBox);
+            if (!skipped.reason.isEmpty())
+                run_.elementSkipped(outcome, line, skipped.column, skipped.reason);
+        }
+        if (!result.error.isEmpty()) {
+            // The first failed picture is what the run tells, before anything found after its label.
+            if (!failed_)
+                outcome.error = result.error;
+            failed_ = true;
+            return false;
+        }
+        if (progress_ == nullptr || !progress_->pictureWritten(result.path))
+            outcome.written << result.path;
+        ++outcome.labels;
+        return !failed_;
+    }
+
+    BatchContext& context_;
+    RunState& run_;
+    BatchProgress* progress_;
+    PictureWorkers workers_;
+    std::deque<int> lines_; // the table line of each label on its way, oldest first
+    bool failed_ = false;
+};
+
+void writeLabels(RunState& run, PictureRun& pictures, BatchOutcome& outcome) {
     if (run.printFirst()) {
         if (!run.startDesigned(outcome))
             return;
         letWindowPaint();
-        if (!writer.write(outcome))
+        if (!pictures.hand(outcome, true))
             return;
     }
     if (!run.nextRow(outcome))
         return;
     for (;;) {
-        if (!run.fillCurrent(outcome))
+        if (!run.startCurrent(outcome))
             return;
-        if (!writer.write(outcome))
+        if (!pictures.hand(outcome, false))
             return;
-        // A picture that could not be written is told before the question, not after it.
-        if (run.asksBetweenLabels() && !writer.finish(outcome))
+        // The label is out, and a picture that could not be written told, before the question.
+        if (run.asksBetweenLabels() && !pictures.finish(outcome))
             return;
         if (!run.goOn(outcome))
             return;
@@ -457,12 +431,17 @@ BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& contro
                               const QString& folder, BatchProgress* progress) {
     BatchOutcome outcome;
     RunState run(context, controls, rows, progress);
-    PictureWriter writer(context, folder, progress);
-    writeLabels(run, writer, outcome);
-    writer.finish(outcome);
+    PictureRun pictures(context, run, folder, progress);
+    writeLabels(run, pictures, outcome);
+    // Rows that cannot be read end the run after the labels before them, as a table that ends would;
+    // a cancelled run, or one whose picture could not be written, makes no label it has not begun.
+    if (outcome.cancelled || pictures.failed())
+        pictures.stop();
+    pictures.finish(outcome);
     return outcome;
 }
 
-QString batchPictureName(const QDateTime& moment, int random) {
-    return moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(random);
+QString batchPictureName(const QDateTime& moment, int random, std::uint64_t number) {
+    return moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(random) + u'-' +
+           QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
 }

@@ -85,6 +85,10 @@ public:
     virtual void answered() {}
     // The label about to be made comes from this line of the table (see BatchRows::line).
     virtual void rowStarting(int line) { (void)line; }
+    // What became of the label of this table line is told next (its skipped elements, its picture),
+    // after everything of the lines before it. Labels are made ahead of what is told, so anything a
+    // progress has to say about a line it read waits for this.
+    virtual void rowOutcomeFollows(int line) { (void)line; }
     // An element of that row could not be drawn, and its label goes out without it: the element of
     // column (from 1), and why, in one line.
     virtual void elementSkipped(int line, int column, const QString& reason) {
@@ -132,6 +136,8 @@ struct BatchContext {
     BatchProgress* progress = nullptr;
     // Whether a calibration that cuts the label may print, asked once a run that shows boxes.
     CalibrationCutCheck calibrationCut = {};
+    // How many threads make a picture run's labels side by side; 0: one for each core.
+    int workers = 0;
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and
@@ -162,10 +168,13 @@ struct BatchOutcome {
 BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const BatchControls& controls,
                            BatchRows& rows, BatchProgress* progress = nullptr);
 
-// "生成图片" into folder (already chosen): one PNG per label, never replacing a file.
+// "生成图片" into folder (already chosen): one PNG per label, never replacing a file. The labels are
+// made by context.workers threads side by side and told in the order of the rows.
 BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& controls, BatchRows& rows,
                               const QString& folder, BatchProgress* progress = nullptr);
 
-// Eighteen digits: the year, month, day, hour, minute and second of the moment (two digits each
-// after the year) and a random number from 1000 to 9999.
-QString batchPictureName(const QDateTime& moment, int random);
+// Eighteen digits, the year, month, day, hour, minute and second of the moment (two digits each
+// after the year) and a random number from 1000 to 9999, then a dash and the picture's number in its
+// run (from 1, at least six digits). The number keeps the names of one run apart however many are
+// written in a second; the random part keeps them apart from another run's.
+QString batchPictureName(const QDateTime& moment, int random, std::uint64_t number);

@@ -54,6 +54,8 @@ std::int64_t widthModules(const CodeSymbol& symbol, bool enlarged) {
     return enlarged ? symbol.columns : codeWidthModules(symbol);
 }
 
+// The vertical arrangement's lengths in the output's pixels, so that a barcode drawn in a printer's dots
+// is laid out as the design's is, millimetre for millimetre.
 struct Pitch {
     double pixelsPerMm;
     std::int32_t topMargin;

@@ -147,13 +147,62 @@ TEST_F(BatchCommandLineTest, PicturesCarryTheCodesOfTheirOwnLine) {
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QFileInfo file(written.at(i));
         EXPECT_EQ(file.absolutePath(), QFileInfo(out).absoluteFilePath());
-        EXPECT_TRUE(file.fileName().contains(QRegularExpression(QStringLiteral("^[0-9]{18}\\.png$"))))
+        EXPECT_TRUE(
+            file.fileName().contains(QRegularExpression(QStringLiteral("^[0-9]{18}-[0-9]{6}\\.png$"))))
             << file.fileName().toStdString();
         const QImage label(written.at(i));
         EXPECT_EQ(label.size(), QSize(470, 300));
         const std::vector<ReadCode> expected = {{QStringLiteral("Code128"), Products[i].article},
                                                 {QStringLiteral("QRCode"), Products[i].page}};
         EXPECT_EQ(readEveryCode(onWhiteLabel(label, 40)), expected) << "line " << i + 1;
+    }
+}
+
+// --jobs decides only how many threads make the labels: the same files, told in the same order, with
+// the elements that could not be drawn among them in the order of the lines.
+TEST_F(BatchCommandLineTest, AnyNumberOfJobsWritesTheSameFilesInTheOrderOfTheLines) {
+    QByteArray csv;
+    for (int line = 1; line <= 40; ++line) {
+        const QByteArray article = QByteArray::number(6901234000000LL + line * 7);
+        // Every ninth line's barcode has a character CODE-128 lacks.
+        csv += "\"商品 " + QByteArray::number(line) + "\",¥ 1.00,https://pinvaro.example/p/" + article + ',' +
+               (line % 9 == 4 ? QByteArray("条码") : article) + "\r\n";
+    }
+    const QString table = writeFile(QStringLiteral("many.csv"), csv);
+    std::vector<QByteArray> firstBytes;
+    QByteArray firstErr;
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const QString out = makeFolder(QStringLiteral("jobs-%1").arg(jobs));
+        const ProgramRun run =
+            runProgram({"--batch", PriceTag, "--data", table, "--pictures", out, "--jobs", jobs});
+        ASSERT_EQ(run.exitCode, 2) << run.err.toStdString();
+        const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(written.size(), 40);
+        std::vector<QByteArray> bytes;
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            EXPECT_TRUE(written.at(i).endsWith(QStringLiteral("-%1.png").arg(i + 1, 6, 10, QLatin1Char('0'))))
+                << written.at(i).toStdString();
+            QFile file(written.at(i));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes.push_back(file.readAll());
+        }
+        const QStringList lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5) << run.err.toStdString();
+        for (int k = 0; k < 5; ++k)
+            EXPECT_TRUE(lines[k].startsWith(QStringLiteral("pinvaro: line %1, column 4: ").arg(9 * k + 4)))
+                << lines[k].toStdString();
+        if (firstBytes.empty()) {
+            firstBytes = bytes;
+            firstErr = run.err;
+            continue;
+        }
+        EXPECT_TRUE(bytes == firstBytes);
+        EXPECT_EQ(run.err, firstErr);
+        const std::vector<ReadCode> expected = {
+            {QStringLiteral("Code128"), "6901234000273"},
+            {QStringLiteral("QRCode"), "https://pinvaro.example/p/6901234000273"}};
+        EXPECT_EQ(readEveryCode(onWhiteLabel(QImage::fromData(bytes[38]), 40)), expected);
     }
 }
 
@@ -372,7 +421,7 @@ TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     const ProgramRun run = runProgram({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("--batch DOCUMENT --data TABLE [--header]")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("(--pictures DIR | --print [--printer NAME] | --columns)"));
+    EXPECT_TRUE(run.out.contains("(--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)"));
 }
 
 // When standard output cannot take the results, a script would not learn which pictures were written:

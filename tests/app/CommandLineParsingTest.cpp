@@ -23,6 +23,7 @@ struct Accepted {
     int copies = 1;
     Output batchOutput = Output::Columns;
     bool header = false;
+    int jobs = 0;
 };
 
 TEST(CommandLineParsing, AcceptedLines) {
@@ -77,6 +78,17 @@ TEST(CommandLineParsing, AcceptedLines) {
          1,
          Output::Print},
         {"batchColumns", {"--columns", "--batch", "a.hdat"}, Mode::Batch, "a.hdat"},
+        {"batchPicturesOnJobs",
+         {"--batch", "a.hdat", "--data", "t.csv", "--jobs=3", "--pictures", "out"},
+         Mode::Batch,
+         "a.hdat",
+         "t.csv",
+         "out",
+         {},
+         1,
+         Output::Pictures,
+         false,
+         3},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +102,7 @@ TEST(CommandLineParsing, AcceptedLines) {
         if (c.mode == Mode::Batch) {
             EXPECT_EQ(command.batchOutput, c.batchOutput);
             EXPECT_EQ(command.header, c.header);
+            EXPECT_EQ(command.jobs, c.jobs);
         }
     }
 }
@@ -119,6 +132,12 @@ TEST(CommandLineParsing, RefusedLinesSayWhatIsWrong) {
         {{"--batch", "a.hdat", "--pictures", "o"}, "--batch needs a table"},
         {{"--batch", "a.hdat", "--columns", "--printer", "Z"}, "--printer goes with --print"},
         {{"--batch", "a.hdat", "--columns", "--copies", "2"}, "unknown option --copies for --batch"},
+        {{"--batch", "a.hdat", "--data", "t.csv", "--pictures", "o", "--jobs", "0"},
+         "--jobs needs a whole number"},
+        {{"--batch", "a.hdat", "--data", "t.csv", "--pictures", "o", "--jobs=two"},
+         "--jobs needs a whole number"},
+        {{"--batch", "a.hdat", "--data", "t.csv", "--print", "--jobs", "2"}, "--jobs goes with --pictures"},
+        {{"--print", "a.hdat", "--jobs", "2"}, "unknown option --jobs for --print"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

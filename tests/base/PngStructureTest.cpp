@@ -268,3 +268,130 @@ TEST(PngStructure, DataInflatingFarBeyondThePixelsIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+QImage readByQt(const QByteArray& png) {
+    QImage image;
+    image.loadFromData(png, "PNG");
+    return image;
+}
+
+// Rows filtered with each of the five filters in turn, so that every one is undone.
+QByteArray everyFilter(const QImage& rgb) {
+    QByteArray rows;
+    const int width = rgb.width();
+    QByteArray previous(width * 3, '\0');
+    for (int y = 0; y < rgb.height(); ++y) {
+        QByteArray raw;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            raw.append(static_cast<char>(qRed(pixel)));
+            raw.append(static_cast<char>(qGreen(pixel)));
+            raw.append(static_cast<char>(qBlue(pixel)));
+        }
+        const int filter = y % 5;
+        rows.append(static_cast<char>(filter));
+        for (int i = 0; i < raw.size(); ++i) {
+            const int left = i >= 3 ? static_cast<unsigned char>(raw[i - 3]) : 0;
+            const int above = static_cast<unsigned char>(previous[i]);
+            const int upperLeft = i >= 3 ? static_cast<unsigned char>(previous[i - 3]) : 0;
+            int predicted = 0;
+            if (filter == 1)
+                predicted = left;
+            else if (filter == 2)
+                predicted = above;
+            else if (filter == 3)
+                predicted = (left + above) / 2;
+            else if (filter == 4) {
+                const int p = left + above - upperLeft;
+                const int pa = std::abs(p - left), pb = std::abs(p - above), pc = std::abs(p - upperLeft);
+                predicted = pa <= pb && pa <= pc ? left : pb <= pc ? above : upperLeft;
+            }
+            rows.append(static_cast<char>(static_cast<unsigned char>(raw[i]) - predicted));
+        }
+        previous = raw;
+    }
+    return file(header(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rgb.height()), 8, 2),
+                chunk("IDAT", zlib(rows)));
+}
+
+// Pictures kept in documents are checked and decoded with one inflation: the very image Qt's reader
+// makes of them, format, pixels and density.
+TEST(PlainPng, DecodesToWhatQtsReaderMakesOfIt) {
+    QImage dense = pattern(33, 17, QImage::Format_RGB32);
+    dense.setDotsPerMeterX(10'000);
+    dense.setDotsPerMeterY(5'000);
+    const struct {
+        const char* what;
+        QByteArray png;
+    } cases[] = {
+        {"RGB", qtPng(pattern(97, 41, QImage::Format_RGB32))},
+        {"RGB with alpha", qtPng(pattern(64, 30, QImage::Format_ARGB32))},
+        {"grey", qtPng(pattern(51, 9, QImage::Format_Grayscale8))},
+        {"one pixel", qtPng(pattern(1, 1, QImage::Format_RGB32))},
+        {"one column", qtPng(pattern(1, 300, QImage::Format_ARGB32))},
+        {"a density", qtPng(dense)},
+        {"every filter", everyFilter(pattern(40, 23, QImage::Format_RGB32))},
+        {"image data in many chunks", [] {
+             QByteArray rows;
+             for (int y = 0; y < 6; ++y)
+                 rows += QByteArray(1, '\0') + QByteArray(5 * 3, static_cast<char>(y * 40));
+             const QByteArray stream = zlib(rows);
+             return file(header(5, 6, 8, 2), chunk("IDAT", stream.left(3)) + chunk("IDAT", QByteArray()) +
+                                                 chunk("IDAT", stream.mid(3, 7)) + chunk("IDAT", stream.mid(10)));
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage expected = readByQt(c.png);
+        ASSERT_FALSE(expected.isNull());
+        const std::optional<QImage> decoded = decodePlainPng(c.png, 1 << 20);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->format(), expected.format());
+        EXPECT_EQ(*decoded, expected);
+        EXPECT_EQ(decoded->dotsPerMeterX(), expected.dotsPerMeterX());
+        EXPECT_EQ(decoded->dotsPerMeterY(), expected.dotsPerMeterY());
+    }
+}
+
+// Whatever is not plain, or not whole, is left to the general way: the check and Qt's reader.
+TEST(PlainPng, LeavesEveryOtherPngToTheGeneralWay) {
+    const QByteArray sound = blackRgb(4, 3);
+    QByteArray badChecksum = sound;
+    badChecksum[badChecksum.size() - 13] = static_cast<char>(badChecksum[badChecksum.size() - 13] ^ 1);
+    QImage withText = pattern(8, 8, QImage::Format_RGB32);
+    withText.setText(QStringLiteral("Title"), QStringLiteral("label"));
+    QImage withColourSpace = pattern(8, 8, QImage::Format_RGB32);
+    withColourSpace.setColorSpace(QColorSpace::SRgb);
+    QByteArray rows;
+    for (int y = 0; y < 3; ++y)
+        rows += QByteArray(1, '\0') + QByteArray(12, '\x7f');
+    const struct {
+        const char* what;
+        QByteArray png;
+    } cases[] = {
+        {"a palette", qtPng(pattern(8, 8, QImage::Format_Indexed8))},
+        {"one bit a pixel", qtPng(pattern(8, 8, QImage::Format_Mono))},
+        {"16 bits a channel", qtPng(pattern(8, 8, QImage::Format_RGBA64))},
+        {"a text", qtPng(withText)},
+        {"a colour space", qtPng(withColourSpace)},
+        {"interlaced", file(header(1, 1, 8, 2, 1), chunk("IDAT", zlib(QByteArray(4, '\0'))))},
+        {"a checksum that does not hold", badChecksum},
+        {"rows missing", file(header(4, 4, 8, 2), chunk("IDAT", zlib(rows)))},
+        {"data after the rows", file(header(4, 2, 8, 2), chunk("IDAT", zlib(rows)))},
+        {"a filter that does not exist",
+         file(header(4, 3, 8, 2), chunk("IDAT", zlib(QByteArray(rows).replace(0, 1, "\x05"))))},
+        {"inflating far beyond its pixels", inflatingBeyondItsPixels(1 << 24)},
+        {"no IEND", sound.left(sound.size() - 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(decodePlainPng(c.png, 1 << 20).has_value());
+    }
+    // A plain picture larger than it may be is left to the decoder, which refuses it.
+    EXPECT_FALSE(decodePlainPng(blackRgb(100, 100), 9'999).has_value());
+    EXPECT_TRUE(decodePlainPng(blackRgb(100, 100), 10'000).has_value());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a PNG file: the structure check and the bounded decoder never crash or read
 // outside the bytes, nothing the check refuses is decoded, and what is decoded stays within the bound.
+// What the one-inflation decoder of plain PNGs makes of a file is what Qt's reader makes of it.
 //
 // The first byte chooses how the rest is framed, so that mutations reach the chunks instead of
 // failing at the signature, a checksum or the deflate stream: bit 0 corrects every checksum, bit 1 puts
@@ -86,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool safe = pngStructureIsSafe(png);
     if (pngStructureIsSafe(png) != safe)
         std::abort();
+    if (const std::optional<QImage> plain = decodePlainPng(png, MaxPicturePixels)) {
+        if (!safe || !pictureSizeAllowed(plain->width(), plain->height()))
+            std::abort();
+        QImage byQt;
+        if (!byQt.loadFromData(png, "PNG") || byQt != *plain)
+            std::abort();
+    }
     for (const char* format : {"png", static_cast<const char*>(nullptr)}) {
         const QImage picture = decodeBoundedPicture(png, format);
         if (picture.isNull())

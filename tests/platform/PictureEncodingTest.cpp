@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A label's PNG holds exactly the captured pixels, whether it is written as 8-bit grey (every pixel
-// grey) or in colour.
+// A label's PNG holds exactly the captured pixels, whether it is written with one bit a pixel (pure
+// black and white), as 8-bit grey (every pixel grey) or in colour.
 #include "platform/PictureEncoding.h"
 
 #include "support/PictureDensity.h"
@@ -63,6 +63,72 @@ TEST(PictureEncoding, ThePngHoldsExactlyThePixels) {
         ASSERT_FALSE(read.isNull()) << c.what;
         EXPECT_EQ(read.format(), c.written) << c.what;
         EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.picture) << c.what;
+    }
+}
+
+// Bars and modules of black on white, with black in the first and last columns and rows, so that
+// the bits of a row's last byte and the rows on either edge are all checked.
+QImage blackAndWhite(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x * 5 + (y / 3) * 3) % 11 < 4 || x == width - 1 || y == 0)
+                picture.setPixel(x, y, qRgb(0, 0, 0));
+    return picture;
+}
+
+int pngBitDepth(const QByteArray& png) {
+    // The signature, the chunk's length and type, width and height come before it.
+    return png.size() > 24 ? static_cast<unsigned char>(png.at(24)) : -1;
+}
+
+// The pictures a batch writes and an export makes: the same pixels as before, in one bit a pixel
+// where the label is pure black and white and in its own depth where it is not.
+TEST(PictureEncoding, ALabelOfBlackAndWhiteIsWrittenInOneBitAPixelWithTheSamePixels) {
+    const struct {
+        const char* what;
+        QImage picture;
+        int bitDepth;
+    } cases[] = {
+        {"a label of bars and modules", blackAndWhite(470, 300), 1},
+        {"a width of whole bytes", blackAndWhite(64, 9), 1},
+        {"one pixel", blackAndWhite(1, 1), 1},
+        {"one row", blackAndWhite(1001, 1), 1},
+        {"one column", blackAndWhite(1, 999), 1},
+        {"all white",
+         [] {
+             QImage picture(13, 7, QImage::Format_RGB32);
+             picture.fill(Qt::white);
+             return picture;
+         }(),
+         1},
+        {"a label with text", labelLike(), 8},
+        {"one grey pixel",
+         [] {
+             QImage picture = blackAndWhite(50, 20);
+             picture.setPixel(49, 19, qRgb(128, 128, 128));
+             return picture;
+         }(),
+         8},
+        {"one colour pixel", withColourPixel(blackAndWhite(50, 20)), 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = encodePicture(c.picture, ExportFormat::Png);
+        const QByteArray after = encodeLabelPicture(c.picture, ExportFormat::Png);
+        if (c.bitDepth == 1) {
+            EXPECT_EQ(pngBitDepth(after), 1);
+            EXPECT_LE(after.size(), before.size());
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        const QImage read = QImage::fromData(after, "PNG");
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.picture);
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+                  QImage::fromData(before, "PNG").convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(pngDensity(after), (PictureDensity{1, 10'000, 10'000}));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
+#include "support/PeakMemory.h"
 #include "support/PictureDensity.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrintDevice.h"
@@ -39,6 +40,7 @@
 
 #include <deque>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -515,6 +517,28 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthAsTheDesignerDraws
               QStringLiteral("designed-qr"));
 }
 
+// A 27.6 x 11 mm barcode box gave bars 5.2 to 8.7 mm high and 12 to 22 mm wide depending on the row's
+// content: every row's barcode is now the box, its bars as tall as the box leaves above the text
+// whatever the content, and it scans.
+TEST_F(BatchRunTest, ARowsBarcodeKeepsItsBoxAcrossContents) {
+    const std::int32_t id = session.surface.createObject(
+        renderBarcode(QStringLiteral("DESIGN-2"), 27.6, 11).picture, 20, 120, true,
+        composeBarcodeDescriptor(QStringLiteral("DESIGN-2"), QStringLiteral("11"), QStringLiteral("27.6")));
+    const BarcodeResult shortest = renderBarcode(QStringLiteral("7"), 27.6, 11);
+    ASSERT_TRUE(shortest.ok());
+    for (const QString& content : {QStringLiteral("7"), QStringLiteral("A-12"), QStringLiteral("PV-000123"),
+                                   QStringLiteral("6901234567892"), QStringLiteral("ROW-2026-42")}) {
+        SCOPED_TRACE(content.toStdString());
+        EXPECT_TRUE(substituteElement(context, id, text(content)).isEmpty());
+        EXPECT_EQ(session.surface.objectWidth(id), 276);
+        EXPECT_EQ(session.surface.objectHeight(id), 110);
+        const BarcodeResult drawn = renderBarcode(content, 27.6, 11);
+        EXPECT_EQ(session.surface.picture(id), drawn.picture);
+        EXPECT_GE(drawn.frame.barHeight, shortest.frame.barHeight);
+        EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(id), 20)), content);
+    }
+}
+
 TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlargement) {
     for (const bool enlarged : {false, true}) {
         SCOPED_TRACE(enlarged);
@@ -779,7 +803,7 @@ TEST_F(BatchRunTest, PicturesGetNamesOfTheirOwnAndCarryTheirRowsCodes) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
     const std::vector<std::vector<ReadCode>> expected{codesOf("designed-qr", "DESIGN-1"),
                                                       codesOf("qr-jia", "JIA-1"), codesOf("qr-yi", "YI-2")};
-    const QRegularExpression name(QStringLiteral("^\\d{18}\\.png$"));
+    const QRegularExpression name(QStringLiteral("^\\d{18}-\\d{6}\\.png$"));
     for (int k = 0; k < 3; ++k) {
         const QString path = outcome.written[k];
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(folder.path()).absolutePath());
@@ -827,14 +851,13 @@ TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7));
-    std::deque<int> draws{1111, 1111, 2222, 2222, 3333};
+    // The first draw names a file that is there already; every later one gives the same part, which
+    // the pictures' numbers keep apart.
+    int draws = 0;
     context.clock = [&] { return moment; };
-    context.random = [&] {
-        const int value = draws.front();
-        draws.pop_front();
-        return value;
-    };
-    const QString taken = QDir(folder.path()).filePath(QStringLiteral("202603040506071111.png"));
+    context.random = [&] { return ++draws == 1 ? 1111 : 2222; };
+    context.workers = 1;
+    const QString taken = QDir(folder.path()).filePath(QStringLiteral("202603040506071111-000001.png"));
     {
         QFile file(taken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -843,15 +866,190 @@ TEST_F(BatchRunTest, ANameThatExistsDrawsANewRandomPartAndNoFileIsReplaced) {
     controls.automatic = true;
     const BatchOutcome outcome = pictures({row("1", "q1", "B1"), row("2", "q2", "B2")}, folder.path());
 
-    // The two pictures are named on their own threads, so which of them drew which name is open.
-    QStringList written = outcome.written;
-    written.sort();
-    EXPECT_EQ(written, QStringList({QDir(folder.path()).filePath("202603040506072222.png"),
-                                    QDir(folder.path()).filePath("202603040506073333.png")}));
-    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(outcome.written, QStringList({QDir(folder.path()).filePath("202603040506072222-000001.png"),
+                                            QDir(folder.path()).filePath("202603040506072222-000002.png")}));
+    EXPECT_EQ(draws, 3);
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("an earlier picture"));
+}
+
+// The names are all from one second and one random part, the worst case for names; the pictures'
+// numbers keep them apart without a second draw.
+TEST_F(BatchRunTest, OneWorkerOrManyWriteTheSameFilesAndTellThemInRowOrder) {
+    const QDateTime moment(QDate(2026, 5, 6), QTime(7, 8, 9));
+    int draws = 0;
+    context.clock = [&] { return moment; };
+    context.random = [&] {
+        ++draws;
+        return 4242;
+    };
+    controls.automatic = true;
+    controls.first = true;
+    const QString tooLong(3000, u'x');
+    std::vector<BatchRow> table;
+    for (int k = 1; k <= 24; ++k)
+        table.push_back(row(QString::number(k), k % 7 == 3 ? tooLong : QStringLiteral("qr-%1").arg(k),
+                            QStringLiteral("B-%1").arg(k)));
+    // What the run tells, as one sequence: each skipped element and each picture's name.
+    QStringList expectedEvents;
+    for (int label = 1; label <= 25; ++label) {
+        const int line = label - 1;
+        if (line % 7 == 3)
+            expectedEvents << QStringLiteral("line %1 column 2").arg(line);
+        expectedEvents << QStringLiteral("202605060708094242-%1.png").arg(label, 6, 10, QLatin1Char('0'));
+    }
+    struct EventLog : BatchProgress {
+        QStringList events;
+        bool labelStarting(int, int) override { return true; }
+        void elementSkipped(int line, int column, const QString&) override {
+            events << QStringLiteral("line %1 column %2").arg(line).arg(column);
+        }
+        bool pictureWritten(const QString& path) override {
+            events << QFileInfo(path).fileName();
+            return true;
+        }
+    };
+
+    std::map<QString, QByteArray> filesOfOneWorker;
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        context.workers = workers;
+        draws = 0;
+        dialogs.shown.clear();
+        EventLog log;
+        const BatchOutcome outcome = pictures(table, folder.path(), &log);
+
+        EXPECT_EQ(outcome.labels, 25);
+        EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+        EXPECT_EQ(log.events, expectedEvents);
+        EXPECT_EQ(draws, 25);
+        EXPECT_EQ(outcome.skipped, 4);
+        EXPECT_EQ(outcome.firstSkippedLine, 3);
+        // The box of the failure shows once, on the thread of the window.
+        EXPECT_EQ(dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
+        std::map<QString, QByteArray> files;
+        for (const QFileInfo& info : QDir(folder.path()).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files[info.fileName()] = file.readAll();
+        }
+        ASSERT_EQ(files.size(), 25u);
+        if (workers == 1) {
+            filesOfOneWorker = files;
+            continue;
+        }
+        EXPECT_TRUE(files == filesOfOneWorker);
+        // Made on the workers, the labels carry their rows' codes.
+        const auto label = [&](int number) {
+            return pictureToBitmap(
+                files[QStringLiteral("202605060708094242-%1.png").arg(number, 6, 10, QLatin1Char('0'))]);
+        };
+        EXPECT_EQ(codesOn(label(1)), codesOf("designed-qr", "DESIGN-1"));
+        EXPECT_EQ(codesOn(label(2)), codesOf("qr-1", "B-1"));
+        EXPECT_EQ(codesOn(label(4)), (std::vector<ReadCode>{{QStringLiteral("Code128"), QByteArray("B-3")}}));
+        EXPECT_EQ(codesOn(label(24)), codesOf("qr-23", "B-23"));
+    }
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// A row of text and codes makes a label of pure black and white, written in one bit a pixel; a row
+// with a picture in colour keeps its colours. Both scan.
+TEST_F(BatchRunTest, ALabelOfBlackAndWhiteIsWrittenInOneBitAPixelAndColourKeepsItsDepth) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    Progress progress;
+    const BatchOutcome outcome =
+        pictures({row("文字", "https://pinvaro.example/p/1", ""),
+                  row("文字", "https://pinvaro.example/p/2", "", pngOf(Qt::blue, 4, 4))},
+                 folder.path(), &progress);
+    ASSERT_EQ(progress.paths.size(), 2);
+    EXPECT_EQ(outcome.labels, 2);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        QFile file(progress.paths[k]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GT(bytes.size(), 24);
+        EXPECT_EQ(static_cast<int>(bytes.at(24)), k == 0 ? 1 : 8); // the bit depth in the header
+        const QImage label = pictureToBitmap(bytes);
+        EXPECT_EQ(label.size(), QSize(570, 300));
+        EXPECT_EQ(
+            readEveryCode(asSeenByAScanner(label, 2)),
+            (std::vector<ReadCode>{{QStringLiteral("QRCode"),
+                                    QStringLiteral("https://pinvaro.example/p/%1").arg(k + 1).toUtf8()}}));
+    }
+}
+
+// A run ended by its progress writes the labels under way and no more; what it wrote has no gap.
+TEST_F(BatchRunTest, APictureRunEndedByItsProgressLeavesNoGap) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    context.workers = 4;
+    std::vector<BatchRow> table;
+    for (int k = 1; k <= 30; ++k)
+        table.push_back(row(QString::number(k), QStringLiteral("q%1").arg(k), QStringLiteral("B%1").arg(k)));
+    Progress progress;
+    progress.stopAt = 6;
+    const BatchOutcome outcome = pictures(table, folder.path(), &progress);
+
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_LE(outcome.labels, 5);
+    ASSERT_EQ(progress.paths.size(), outcome.labels);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), outcome.labels);
+    for (int k = 0; k < outcome.labels; ++k)
+        EXPECT_TRUE(progress.paths[k].endsWith(QStringLiteral("-%1.png").arg(k + 1, 6, 10, QLatin1Char('0'))))
+            << progress.paths[k].toStdString();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// The rows of a long table, made as they are read much faster than their labels are made, each with
+// a picture of 4 MiB of its own: a small PNG and bytes after its end, which decoders pass over. A run
+// that read ahead without bound would hold them all.
+struct LongTable : BatchRows, BatchProgress {
+    int rows;
+    int at = 0;
+    int told = 0;
+    int mostAhead = 0; // rows read whose pictures were not yet told
+    QByteArray png = pngOf(Qt::darkGreen, 8, 8);
+    explicit LongTable(int count) : rows(count) {}
+    int count() const override { return rows; }
+    std::optional<BatchRow> next() override {
+        if (at >= rows)
+            return std::nullopt;
+        ++at;
+        mostAhead = std::max(mostAhead, at - told);
+        QByteArray bytes = png;
+        bytes.append(QByteArray(4 << 20, static_cast<char>(at)));
+        return row(QString::number(at), QStringLiteral("https://pinvaro.example/p/%1").arg(at),
+                   QStringLiteral("PV-%1").arg(at), bytes);
+    }
+    bool labelStarting(int, int) override { return true; }
+    bool pictureWritten(const QString&) override {
+        ++told;
+        return true;
+    }
+};
+
+TEST_F(BatchRunTest, APictureRunHoldsAFewLabelsAtOnceHoweverLongTheTable) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    controls.automatic = true;
+    context.workers = 2;
+    LongTable warmUp(8);
+    ASSERT_EQ(runBatchPictures(context, controls, warmUp, folder.path(), &warmUp).labels, 8);
+    const long before = peakMemoryMb();
+    LongTable table(300);
+    const BatchOutcome outcome = runBatchPictures(context, controls, table, folder.path(), &table);
+    EXPECT_EQ(outcome.labels, 300) << outcome.error.toStdString();
+    // Two labels a worker on their way, and the row read next.
+    EXPECT_LE(table.mostAhead, 5);
+    // 1.2 GiB of rows went through; a sanitizer's quarantine of freed memory stays under 256 MiB.
+    EXPECT_LT(peakMemoryMb() - before, 384);
 }
 
 TEST_F(BatchRunTest, APictureThatCannotBeWrittenEndsTheRunAndIsReported) {
@@ -912,18 +1110,19 @@ TEST_F(BatchRunTest, AHiddenMarkerStaysHiddenAndAShownOneShowsAgain) {
     }
 }
 
-TEST(BatchPictureName, EighteenDigitsFromTheMomentAndTheRandomPart) {
+TEST(BatchPictureName, EighteenDigitsFromTheMomentAndTheRandomPartThenThePicturesNumber) {
     const struct {
         QDateTime moment;
         int random;
+        std::uint64_t number;
         const char* name;
     } cases[] = {
-        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)), 1000, "202403050708091000"},
-        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 9999, "202612312359599999"},
-        {QDateTime(QDate(2025, 10, 1), QTime(0, 0, 0)), 4321, "202510010000004321"},
+        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)), 1000, 1, "202403050708091000-000001"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 9999, 999'999, "202612312359599999-999999"},
+        {QDateTime(QDate(2025, 10, 1), QTime(0, 0, 0)), 4321, 1'234'567, "202510010000004321-1234567"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(batchPictureName(c.moment, c.random), QString::fromLatin1(c.name));
+        EXPECT_EQ(batchPictureName(c.moment, c.random, c.number), QString::fromLatin1(c.name));
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "designer/LabelGeometry.h"
+#include "designer/LabelOptions.h"
+#include "designer/SurfaceState.h"
+#include "printing/BatchRun.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class DesignSurface;
+
+// Everything a worker needs to make the labels of a run exactly as the run's own session would: the
+// label's geometry and rendering options, the surface's size, the design as the run found it and the
+// elements that get a column.
+struct LabelDesign {
+    LabelGeometry geometry;
+    LabelOptions options;
+    QSize surfaceSize;
+    SurfaceContent content;
+    std::vector<std::int32_t> elements;
+};
+
+// Where the names of a run's pictures come from (see batchPictureName). Empty functions: the local
+// clock and the system's random numbers.
+struct PictureNaming {
+    std::function<QDateTime()> clock;
+    std::function<int()> random;
+};
+
+// An element of a row that could not be drawn: its column (from 1), why in one line, and the error box
+// a run with a window shows once.
+struct SkippedElement {
+    int column = 0;
+    QString reason;
+    QString failureBox;
+};
+
+// What became of one label handed to the workers.
+struct PictureResult {
+    std::vector<SkippedElement> skipped;
+    QString path;  // the picture written
+    QString error; // or why there is none
+};
+
+// A fixed set of worker threads, each with a label session, a canvas and a QR engine of its own, that
+// fill rows into the design, capture the label and write its PNG. Labels are handed over and their
+// results taken back in the same order, whatever order the workers finish them in, and at most
+// capacity() labels are on their way at once, so memory does not grow with the rows. Widgets never
+// come near the workers: they paint on pictures only.
+class PictureWorkers {
+public:
+    // workers: how many threads, at least one; 0 takes one per core.
+    PictureWorkers(LabelDesign design, QString folder, PictureNaming naming, int workers);
+    // Labels not yet started are dropped; those under way are finished first.
+    ~PictureWorkers();
+    PictureWorkers(const PictureWorkers&) = delete;
+    PictureWorkers& operator=(const PictureWorkers&) = delete;
+
+    int workerCount() const { return static_cast<int>(threads_.size()); }
+    // Labels on their way at most: two for each worker, so none waits while its next label is taken.
+    std::size_t capacity() const { return 2 * threads_.size(); }
+
+    bool full() const;
+    bool empty() const;
+    // Hands over a label: a row's contents, or std::nullopt for the label as designed. Only when not
+    // full().
+    void submit(std::optional<BatchRow> row);
+    // The result of the oldest label handed over, once it is done; idle is called every few
+    // milliseconds meanwhile (a window keeps painting). Only when not empty().
+    PictureResult takeOldest(const std::function<void()>& idle);
+    // Labels handed over but not yet started are given up: they make no picture and no result.
+    // Returns how many labels are still on their way.
+    std::size_t dropUnstarted();
+
+    // One per core, as many as the system says it has.
+    static int coreCount();
+
+private:
+    struct Label {
+        std::optional<BatchRow> row;
+        std::uint64_t number = 0; // from 1, in the order handed over
+        bool started = false;
+        bool done = false;
+        PictureResult result;
+    };
+
+    void work();
+    Label* nextUnstarted();
+
+    const LabelDesign design_;
+    const QString folder_;
+    const PictureNaming naming_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable workWaiting_; // a label to start, or the end
+    std::condition_variable labelDone_;
+    std::deque<Label> labels_; // oldest first
+    std::uint64_t firstNumber_ = 1;
+    std::uint64_t nextNumber_ = 1;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The label of a session's surface as a run writes it: the selection marker left out.
+QImage batchLabelPicture(DesignSurface& surface);
