@@ -13,6 +13,8 @@ namespace {
 constexpr double RetailMinimumModuleMm = 0.264;
 constexpr double LogisticsMinimumModuleMm = 0.495;
 
+// EAN-13 and EAN-8 go to the encoder with their check digit, which the content check has computed or
+// verified: the encoder then tells the two apart by the length alone.
 constexpr SymbologyInfo Table[] = {
     {Symbology::Code128, "code128", "CODE-128", "CODE-128", false, 0, BARCODE_CODE128},
     {Symbology::Ean13, "ean13", "EAN-13", "EAN-13 商品条码", false, RetailMinimumModuleMm, BARCODE_EANX_CHK},
