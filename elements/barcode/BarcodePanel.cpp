@@ -123,7 +123,8 @@ void BarcodePanel::showPreview(const QString& content) {
     const QSize window = symbologyInfo(chosen).twoDimensional
                              ? QSize(PreviewBarcodeSize.height(), PreviewBarcodeSize.height())
                              : PreviewBarcodeSize;
-    const SymbologyBarcode result = renderSymbologyBarcode(chosen, content, window, false);
+    const SymbologyBarcode result =
+        renderSymbologyBarcode(chosen, session_.filledNow(content), window, false);
     if (!result.ok()) {
         preview_->clear();
         return;
@@ -223,9 +224,9 @@ void BarcodePanel::confirm() {
         return;
     }
     // Drawn where its modules print on the label printer: a finer barcode is refused with the width
-    // that prints.
+    // that prints. The label shows the fields filled; the descriptor keeps them as typed.
     const SymbologyBarcode result = renderPrintableSymbologyBarcode(
-        chosen, content, QSize(*width, *height), session_.options.barcodeEnlarged,
+        chosen, session_.filledNow(content), QSize(*width, *height), session_.options.barcodeEnlarged,
         printableModule(printDevice_, symbologyInfo(chosen).minimumModuleMm));
     if (!result.ok()) {
         dialogs_.error(result.failureText());
