@@ -134,7 +134,8 @@ struct BatchContext {
     QHash<std::int32_t, QString> rowContents = {};
     // The progress of the run under way, which steps aside for its failure boxes; may be null.
     BatchProgress* progress = nullptr;
-    // Whether a calibration that cuts the label may print, asked once a run that shows boxes.
+    // Whether a calibration that cuts the label may print, asked once a run that shows boxes; a run
+    // without boxes tells it through calibrationCut.tell, if set, and prints as calibrated.
     CalibrationCutCheck calibrationCut = {};
     // How many threads make a picture run's labels side by side; 0: one for each core.
     int workers = 0;
