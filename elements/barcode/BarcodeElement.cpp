@@ -35,6 +35,10 @@ std::optional<std::int32_t> fittingTextPixels(const QString& text, std::int32_t 
     if (target < smallest || !textFitsBars(text, smallest, barsWidth)) {
         return std::nullopt;
     }
+    // Most boxes take the target itself: one measurement instead of a search.
+    if (textFitsBars(text, target, barsWidth)) {
+        return target;
+    }
     std::int32_t low = smallest; // fits
     std::int32_t high = target;
     while (low < high) {
