@@ -2,6 +2,7 @@
 #include "app/DocumentPrinting.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelGeometryCheck.h"
@@ -10,6 +11,7 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPrinting.h"
 #include "qr/QrGenerator.h"
 
@@ -60,7 +62,9 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
     geometry.paperSpacing = paperSpacingSetting(settings);
 
-    DesignSurface surface;
+    LabelSession session;
+    session.geometry = geometry;
+    DesignSurface& surface = session.surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
     surface.loadContent(std::move(checked->surface));
     hideSelectionMarker(surface);
@@ -74,11 +78,13 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     QrGenerator generator;
     QtPrintDevice device;
     device.setCalibrations(calibrationsIn(settings));
+    // Every copy carries the date of the moment the command was given.
+    const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
     CalibrationCutCheck calibrationCut;
     calibrationCut.tell = [&printed](const QString& queue, const CalibrationCut& cut) {
         printed.notices << calibrationCutLine(queue, cut);
     };
-    const LabelPage page{surface, geometry, generator, nullptr, &calibrationCut};
+    const LabelPage page{surface, session.geometry, generator, &filled.contents(), &calibrationCut};
     CopiesPrinted copiesPrinted;
     if (copies <= 1) {
         copiesPrinted.last = printLabelPage(device, page, 0, false, printer);
