@@ -40,6 +40,10 @@ std::optional<std::int32_t> fittingTextPixels(const CodeSymbol& symbol, std::int
     if (target < smallest || !textFitsBars(symbol, smallest, modulePixels)) {
         return std::nullopt;
     }
+    // Most boxes take the target itself: one measurement instead of a search.
+    if (textFitsBars(text, target, barsWidth)) {
+        return target;
+    }
     std::int32_t low = smallest; // fits
     std::int32_t high = target;
     while (low < high) {
