@@ -17,6 +17,7 @@
 #include "documents/LabelGeometryCheck.h"
 #include "documents/TemplateGallery.h"
 #include "elements/ElementPanels.h"
+#include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
 #include "elements/text/TextPanel.h"
 #include "online/OnlineSwitch.h"
@@ -91,20 +92,15 @@ const ToolbarEntry ToolbarEntries[] = {
     {"关于", ToolbarPicture::About},
 };
 
-// The kind of element each insert button adds.
+// The kind of element each insert button adds: the registry lists the kinds in the order of the
+// toolbar's insert buttons, the first at InsertTextButton.
 ElementKind insertedKind(MainWindow::ToolbarButton button) {
-    switch (button) {
-    case MainWindow::InsertTextButton:
-        return ElementKind::Text;
-    case MainWindow::InsertPictureButton:
-        return ElementKind::Picture;
-    case MainWindow::InsertQrCodeButton:
-        return ElementKind::Qr;
-    case MainWindow::InsertBarcodeButton:
-        return ElementKind::Barcode;
-    default:
+    const std::vector<const ElementType*>& types = elementTypes();
+    const int index = button - MainWindow::InsertTextButton;
+    if (button > MainWindow::InsertBarcodeButton || index < 0 || index >= static_cast<int>(types.size())) {
         return ElementKind::None;
     }
+    return types[static_cast<std::size_t>(index)]->kind();
 }
 
 } // namespace

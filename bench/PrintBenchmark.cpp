@@ -6,7 +6,10 @@
 //                                 own, started once, with a PDF queue whose device is /dev/null; the
 //                                 time ends when CUPS has accepted the job. One print device serves
 //                                 every job, as in a batch run;
-//   BM_PrintZpl/<label>           the same to a ZPL label printer (203 dpi, CUPS's own Zebra driver).
+//   BM_PrintZpl/<label>           the same to a ZPL label printer (203 dpi, CUPS's own Zebra driver);
+//   BM_RenderExample/<file>/<dpi> the page of a sample document of the examples folder drawn in the
+//                                 dots of a label printer of 203 and 300 dpi, every code redrawn by its
+//                                 kind from its modules.
 // The labels are those the printing tests scan.
 #include "Benchmarks.h"
 
@@ -15,6 +18,7 @@
 #include "platform/PrintDevice.h"
 #include "platform/QtPrintDevice.h"
 #include "printing/LabelPrinting.h"
+#include "printing/PrintPage.h"
 #include "qr/QrGenerator.h"
 #include "support/ExampleLabels.h"
 #include "support/PdfPrinterPpd.h"
@@ -58,6 +62,7 @@ private:
 struct Fixture {
     QrGenerator generator;
     std::vector<ExampleLabel> labels = composeExampleLabels(generator);
+    std::vector<ExampleLabel> documents = exampleDocuments();
 };
 
 std::unique_ptr<Fixture>& fixtureSlot() {
@@ -129,6 +134,16 @@ void printRaster(benchmark::State& state, const ExampleLabel& label, int dpi) {
     }
 }
 
+void renderExample(benchmark::State& state, const ExampleLabel& label, int dpi) {
+    LabelSession session;
+    putOnSurface(label, session);
+    hideSelectionMarker(session.surface);
+    for (auto _ : state) {
+        const QImage page = labelPageDots(session.surface, fixture().generator, 0, dpi);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+
 void printThroughCups(benchmark::State& state, const ExampleLabel& label, const QString& queue) {
     Spooler& cups = spooler();
     if (!cups.failure.isEmpty()) {
@@ -154,6 +169,16 @@ void printThroughCups(benchmark::State& state, const ExampleLabel& label, const 
 } // namespace
 
 void registerPrintBenchmarks() {
+    for (const ExampleLabel& label : fixture().documents) {
+        for (const int dpi : {203, 300}) {
+            const std::string name = "BM_RenderExample/" +
+                                     label.name.section(QLatin1Char('/'), -1).toStdString() + "/" +
+                                     std::to_string(dpi);
+            benchmark::RegisterBenchmark(name.c_str(), [&label, dpi](benchmark::State& state) {
+                renderExample(state, label, dpi);
+            })->Unit(benchmark::kMicrosecond);
+        }
+    }
     for (const ExampleLabel& label : fixture().labels) {
         for (const int dpi : Resolutions) {
             const std::string suffix = label.name.toStdString() + "/" + std::to_string(dpi);

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         price.text(10, 8, QStringLiteral("有机绿茶 250克"), 9, true) &&
         price.text(10, 62, QStringLiteral("¥ 39.90"), 14, true) &&
         price.qr(352, 8, QStringLiteral("https://pinvaro.example/p/6901234567892"), QStringLiteral("11")) &&
-        price.barcode(4, 168, QStringLiteral("6901234567892"), QStringLiteral("34"), QStringLiteral("12"));
+        price.barcode(4, 168, QStringLiteral("6901234567892"), QStringLiteral("36"), QStringLiteral("12"));
 
     // An asset tag of 50 x 25 mm: a logo, the owner and the asset number as a barcode.
     const QImage logo = logoPicture();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // How a print job began or ended. A job that did not begin has nothing to end.
 struct PrintResult {
@@ -64,4 +65,17 @@ public:
                                   std::int32_t height) = 0;
     // Ends the page and hands the job to the printing system: Done only once the job was accepted.
     virtual PrintResult endPrintJob() = 0;
+
+    // The resolution of the system's default printer, outside any job, as the label printer a code
+    // must print on; std::nullopt when there is none or it cannot be asked.
+    virtual std::optional<int> defaultPrinterDotsPerInch() { return std::nullopt; }
 };
+
+// A label printer of a resolution no printer told: the coarsest common one, so that what prints there
+// prints on the finer ones too.
+inline constexpr int UnknownLabelPrinterDotsPerInch = 203;
+
+// The resolution codes are checked for: the default printer's, else UnknownLabelPrinterDotsPerInch.
+inline int labelPrinterDotsPerInch(PrintDevice& device) {
+    return device.defaultPrinterDotsPerInch().value_or(UnknownLabelPrinterDotsPerInch);
+}

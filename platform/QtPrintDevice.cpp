@@ -107,6 +107,15 @@ std::optional<PrinterRaster> QtPrintDevice::printerRaster(const QString& name) {
     return raster;
 }
 
+std::optional<int> QtPrintDevice::defaultPrinterDotsPerInch() {
+    if (!defaultDotsPerInch_) {
+        const QString name = cupsDefaultPrinter();
+        const std::optional<PrinterRaster> raster = name.isEmpty() ? std::nullopt : cupsPrinterRaster(name);
+        defaultDotsPerInch_ = raster ? std::optional<int>(raster->dotsPerInch) : std::nullopt;
+    }
+    return *defaultDotsPerInch_;
+}
+
 void QtPrintDevice::forgetAnswers() {
     defaultPrinter_.reset();
     rasters_.clear();

@@ -54,6 +54,8 @@ public:
                               const QString& printerName, JobCopies copies) override;
     QString jobPrinterName() const override;
     PrinterRaster jobRaster() const override;
+    // Asked of CUPS once a run: a panel asks at every OK.
+    std::optional<int> defaultPrinterDotsPerInch() override;
     PrinterCalibration jobCalibration() const override { return calibration_; }
     void setJobCalibration(const PrinterCalibration& calibration) override;
     // In a run of pages only the page under way is dropped, before anything of it is drawn.
@@ -88,6 +90,7 @@ private:
     bool printerReusable_ = false;
     std::optional<QString> defaultPrinter_;
     std::map<QString, PrinterRaster> rasters_;
+    std::optional<std::optional<int>> defaultDotsPerInch_;
     // The run of pages under way (see startPageRun): its title, the pages ended in it, and whether
     // the page under way still waits for its start in the job.
     std::optional<QString> runTitle_;

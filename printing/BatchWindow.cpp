@@ -25,6 +25,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -87,6 +88,17 @@ QString importNotice(const TableRowCounts& counts, const QString& fileName) {
         return QString();
     lines.prepend(QStringLiteral("表格文件 %1:").arg(fileName));
     return lines.join(QStringLiteral("\r\n"));
+}
+
+// Whether the table file starts with the line of kinds that 导出表格 writes for columns element
+// columns and the quantity after them.
+bool namesQuantityLast(const QString& path, int columns) {
+    const std::unique_ptr<TableFileReader> reader = TableFileReader::open(path, nullptr);
+    if (!reader)
+        return false;
+    const std::optional<QStringList> first = reader->nextRecord();
+    return first && first->size() == columns + 1 && first->constLast().trimmed() == QuantityColumnName &&
+           isKindHeaderLine(*first);
 }
 
 } // namespace
@@ -318,6 +330,9 @@ void BatchWindow::importTable() {
     if (!path)
         return;
     folders.remember(RecentFolders::Kind::Tables, *path);
+    // A table exported with its quantities brings the column back.
+    if (table_->quantityColumn() < 0 && namesQuantityLast(*path, static_cast<int>(elements_.size())))
+        quantity_->setChecked(true);
     std::vector<TableColumnKind> kinds;
     for (int column = 1; column < table_->columnCount(); ++column)
         kinds.push_back(table_->columnKind(column) == BatchTable::ColumnKind::Picture

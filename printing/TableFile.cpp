@@ -252,6 +252,9 @@ public:
         fieldStart_ = false;
     }
 
+    // Whether the first record has ended in the bytes taken (or grew past the longest a record is).
+    bool ended() const { return done_; }
+
 private:
     qsizetype seen_ = 0;
     bool done_ = false;
@@ -579,24 +582,6 @@ private:
     TableFault fault_;
 };
 
-// Whether bytes hold the whole first record of a table: a line end outside quotes after something
-// that is no line end (empty lines before it are no record).
-bool holdsFirstRecord(const QByteArray& bytes) {
-    bool inQuotes = false;
-    bool started = false;
-    for (const char c : bytes) {
-        if (c == Quote)
-            inQuotes = !inQuotes;
-        if (c == Cr || c == Lf) {
-            if (!inQuotes && started)
-                return true;
-            continue;
-        }
-        started = true;
-    }
-    return false;
-}
-
 // A table read from a stream as it comes: the bytes taken to settle the separator go first, the rest
 // follows from the descriptor. Nothing is read twice, so there is no count of records.
 class StreamTableReader : public TableFileReader {
@@ -776,20 +761,29 @@ std::unique_ptr<TableFileReader> TableFileReader::openStream(int descriptor, con
     };
     // Enough of the stream to settle its separator and what its first bytes say: up to the end of its
     // first record, or the longest record, or its end, whichever comes first.
+    // The first record is told by the same rules as the survey's count of its separators.
     StreamSource input(descriptor, QByteArray());
     QByteArray head;
     QByteArray piece;
-    while (!holdsFirstRecord(head) && head.size() <= MaxTableRecordBytes && input.fill(piece))
+    FirstRecordCount first;
+    Survey counted;
+    while (!first.ended() && head.size() <= MaxTableRecordBytes && input.fill(piece)) {
+        for (const char c : piece)
+            first.take(static_cast<unsigned char>(c), counted);
         head += piece;
+    }
     if (input.failed())
         return refuse(TableFault::Kind::ReadFailed);
-    // The survey judges whole characters: up to the last line end, which is no part of one.
-    const qsizetype lastLineEnd = head.lastIndexOf(Lf);
-    const QByteArray whole = lastLineEnd < 0 ? head : head.first(lastLineEnd + 1);
-    BytesSource surveyed(whole);
-    const Survey found = survey(surveyed);
+    BytesSource surveyed(head);
+    Survey found = survey(surveyed);
     if (found.refused != TableFault::Kind::None)
         return refuse(found.refused);
+    // Whether the bytes are UTF-8 is judged on whole characters: up to the last line end, which is no
+    // part of one.
+    const qsizetype lastLineEnd = head.lastIndexOf(Lf);
+    const QByteArray whole = lastLineEnd < 0 ? head : head.first(lastLineEnd + 1);
+    BytesSource wholeCharacters(whole);
+    found.validUtf8 = survey(wholeCharacters).validUtf8;
     const bool ascii =
         std::all_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     std::optional<TableEncoding> encoding;

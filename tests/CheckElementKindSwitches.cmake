@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when code outside the registry of element kinds tells the kinds apart by comparing or switching
-# over ElementKind: such a caller must ask the kind's type instead, or a new kind would have to be added
-# there as well. Run with -DSOURCE_DIR=<top of the sources>.
+# over ElementKind, or maps something else onto the kinds (a function returning one kind or another):
+# such a caller must ask the kind's type instead, or a new kind would have to be added there as well.
+# A kind's own folder names its own kind. Run with -DSOURCE_DIR=<top of the sources>.
 set(folders app base designer documents elements examples online platform printing qr bench)
 set(allowed elements/ElementTypes.cpp)
 set(violations "")
@@ -13,6 +14,11 @@ foreach(folder ${folders})
             continue()
         endif()
         file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "(case|[=!]=)[ \t]*ElementKind::")
+        if(NOT source MATCHES "^elements/[^/]+/")
+            file(STRINGS ${SOURCE_DIR}/${source} returned REGEX "return[ \t]+ElementKind::[A-Za-z]+")
+            list(FILTER returned EXCLUDE REGEX "ElementKind::None")
+            list(APPEND lines ${returned})
+        endif()
         foreach(line ${lines})
             string(STRIP "${line}" line)
             list(APPEND violations "${source}: ${line}")

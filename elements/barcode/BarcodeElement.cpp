@@ -54,6 +54,8 @@ std::int64_t widthModules(const CodeSymbol& symbol, bool enlarged) {
     return enlarged ? symbol.columns : codeWidthModules(symbol);
 }
 
+// The vertical arrangement's lengths in the output's pixels, so that a barcode drawn in a printer's dots
+// is laid out as the design's is, millimetre for millimetre.
 struct Pitch {
     double pixelsPerMm;
     std::int32_t topMargin;
@@ -223,4 +225,53 @@ BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool e
 
 BarcodeResult renderBarcode(const QString& content, double widthMm, double heightMm, bool enlarged) {
     return renderBarcodeInWindow(content, QSize(mmToPixels(widthMm), mmToPixels(heightMm)), enlarged);
+}
+
+BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
+                                     const PrintableModule& printable, std::int32_t* moduleDots) {
+    // The barcode as the printer draws it in the dots the window covers.
+    const auto printed = [&](QSize box) {
+        return drawBarcode(content, printable.dotsOf(box), printable.dotsPerMm(), enlarged);
+    };
+    const std::int32_t minimum = printable.minimumDots();
+    BarcodeResult design = renderBarcodeInWindow(content, window, enlarged);
+    if (design.ok()) {
+        const BarcodeResult onPrinter = printed(window);
+        if (onPrinter.ok() && onPrinter.frame.modulePixels >= minimum) {
+            if (moduleDots != nullptr) {
+                *moduleDots = onPrinter.frame.modulePixels;
+            }
+            return design;
+        }
+        if (onPrinter.failure == BarcodeFailure::TooLow) {
+            // The printer's coarser dots leave the text no room: the lowest whole millimetres that do.
+            for (std::int32_t mm = window.height() / PixelsPerMm + 1; mm <= MaxPictureSide / PixelsPerMm;
+                 ++mm) {
+                const QSize taller(window.width(), mm * PixelsPerMm);
+                if (renderBarcodeInWindow(content, taller, enlarged).ok() && printed(taller).ok()) {
+                    return failure(BarcodeFailure::TooLow, mm);
+                }
+            }
+            return failure(BarcodeFailure::TooLow, MaxPictureSide / PixelsPerMm);
+        }
+    } else if (design.failure != BarcodeFailure::TooNarrow) {
+        return design;
+    }
+    // The narrowest whole millimetres that give the printable module, from the width its modules need.
+    const CodeSymbol symbol = encodeCode128(content).symbol;
+    const double modulesMm =
+        static_cast<double>(widthModules(symbol, enlarged)) * minimum / printable.dotsPerMm();
+    for (auto mm = std::max<std::int32_t>(1, static_cast<std::int32_t>(modulesMm));
+         mm <= MaxPictureSide / PixelsPerMm; ++mm) {
+        const QSize wider(mm * PixelsPerMm, window.height());
+        const BarcodeResult drawn = renderBarcodeInWindow(content, wider, enlarged);
+        if (drawn.failure == BarcodeFailure::TooLow) {
+            return drawn;
+        }
+        const BarcodeResult onPrinter = printed(wider);
+        if (drawn.ok() && onPrinter.ok() && onPrinter.frame.modulePixels >= minimum) {
+            return failure(BarcodeFailure::TooNarrow, mm);
+        }
+    }
+    return failure(BarcodeFailure::TooNarrow, MaxPictureSide / PixelsPerMm);
 }

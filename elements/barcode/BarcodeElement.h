@@ -3,6 +3,7 @@
 
 #include "elements/CodeDrawing.h"
 #include "elements/CodeSymbol.h"
+#include "elements/PrintableModule.h"
 
 #include <QImage>
 #include <QSize>
@@ -58,6 +59,13 @@ BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool e
 // The same for sizes in millimetres (W = mmToPixels(widthMm), H = mmToPixels(heightMm)), as descriptors
 // hold them.
 BarcodeResult renderBarcode(const QString& content, double widthMm, double heightMm, bool enlarged = false);
+
+// The barcode a panel's OK places: drawn in the window as renderBarcodeInWindow draws it, where it also
+// prints with modules of at least the printable module's dots on the label printer; otherwise TooNarrow
+// (or TooLow) naming the smallest whole millimetres that give both. moduleDots, when given, receives
+// the module's dots on that printer.
+BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
+                                     const PrintableModule& printable, std::int32_t* moduleDots = nullptr);
 
 // How start-up reaches the renderer, so that a test can put a broken one in its place.
 using BarcodeRenderer =

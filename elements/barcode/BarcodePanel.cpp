@@ -3,10 +3,13 @@
 
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintDevice.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -34,8 +37,8 @@ std::optional<std::int32_t> barcodeSizePixels(const QString& text) {
     return pixels;
 }
 
-BarcodePanel::BarcodePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent)
-    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs) {
+BarcodePanel::BarcodePanel(LabelSession& session, Dialogs& dialogs, PrintDevice& printDevice, QWidget* parent)
+    : ElementPanel(Title, parent), session_(session), dialogs_(dialogs), printDevice_(printDevice) {
     setObjectName(QStringLiteral("BarcodePanel"));
     buildFields();
     okButton().setObjectName(QStringLiteral("按钮10"));
@@ -47,11 +50,19 @@ void BarcodePanel::buildFields() {
     preview_ = new QLabel(this);
     preview_->setObjectName(QStringLiteral("BarcodeControl1"));
     preview_->setGeometry(QRect(QPoint(1, 24), PreviewSize));
-    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     preview_->setAutoFillBackground(true);
     QPalette white = preview_->palette();
     white.setColor(QPalette::Window, Qt::white);
     preview_->setPalette(white);
+    moduleLine_ = new QLabel(preview_);
+    moduleLine_->setObjectName(QStringLiteral("模块尺寸"));
+    moduleLine_->setGeometry(0, PreviewBarcodeSize.height(), PreviewSize.width(),
+                             PreviewSize.height() - PreviewBarcodeSize.height());
+    moduleLine_->setAlignment(Qt::AlignCenter);
+    QFont small = moduleLine_->font();
+    small.setPixelSize(10);
+    moduleLine_->setFont(small);
 
     placeCaption(QStringLiteral("内容:"), QRect(4, 108, 34, 20), this);
     contentBox_ = new QLineEdit(this);
@@ -64,18 +75,42 @@ void BarcodePanel::buildFields() {
 
     for (QLineEdit* box : {contentBox_, widthBox_, heightBox_}) {
         connect(box, &QLineEdit::returnPressed, this, &BarcodePanel::confirm);
+        connect(box, &QLineEdit::textChanged, this, &BarcodePanel::showModuleSize);
     }
 }
 
 // The preview shows the element as OK would make it in the preview's own box; content that gives no
 // barcode there shows nothing.
 void BarcodePanel::showPreview(const QString& content) {
-    const BarcodeResult result = renderBarcodeInWindow(content, PreviewSize, false);
+    const BarcodeResult result = renderBarcodeInWindow(content, PreviewBarcodeSize, false);
     if (!result.ok()) {
         preview_->clear();
         return;
     }
     preview_->setPixmap(QPixmap::fromImage(result.picture));
+}
+
+std::optional<QSize> BarcodePanel::typedWindow() const {
+    const std::optional<std::int32_t> width = barcodeSizePixels(widthBox_->text());
+    const std::optional<std::int32_t> height = barcodeSizePixels(heightBox_->text());
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return QSize(*width, *height);
+}
+
+void BarcodePanel::showModuleSize() {
+    const std::optional<QSize> window = typedWindow();
+    std::int32_t dots = 0;
+    const PrintableModule printable = printableModule(printDevice_);
+    if (!window || contentBox_->text().isEmpty() ||
+        !renderPrintableBarcode(contentBox_->text(), *window, session_.options.barcodeEnlarged, printable,
+                                &dots)
+             .ok()) {
+        moduleLine_->clear();
+        return;
+    }
+    moduleLine_->setText(moduleSizeText(dots, printable.dotsPerInch));
 }
 
 void BarcodePanel::openForNewElement() {
@@ -119,8 +154,10 @@ void BarcodePanel::confirm() {
         dialogs_.error(ContentMissingText);
         return;
     }
-    const BarcodeResult result =
-        renderBarcodeInWindow(content, QSize(*width, *height), session_.options.barcodeEnlarged);
+    // Drawn where its modules print on the label printer: a finer barcode is refused with the width
+    // that prints.
+    const BarcodeResult result = renderPrintableBarcode(
+        content, QSize(*width, *height), session_.options.barcodeEnlarged, printableModule(printDevice_));
     if (!result.ok()) {
         dialogs_.error(barcodeFailureText(result));
         return;

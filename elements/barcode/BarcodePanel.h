@@ -12,12 +12,14 @@
 #include <optional>
 
 class Dialogs;
+class PrintDevice;
 class QLabel;
 class QLineEdit;
 struct LabelSession;
 
 // "插入条形码": inserts and edits CODE-128 barcode elements. The preview at the top shows the content's
-// barcode as it is typed; OK draws it in the box the two sizes give and puts it on the label.
+// barcode as it is typed, and the size its modules get on the label printer; OK draws it in the box the
+// two sizes give and puts it on the label, where its modules are at least two of that printer's dots.
 class BarcodePanel : public ElementPanel {
     Q_OBJECT
 
@@ -27,8 +29,10 @@ public:
     static inline const QString ContentMissingText =
         QStringLiteral("请输入条形码内容,建议不要超过20个字节,不含英文");
     static constexpr QSize PreviewSize{198, 80};
+    // The barcode's box in the preview; under it, the line of the module's size on the label printer.
+    static constexpr QSize PreviewBarcodeSize{198, 66};
 
-    BarcodePanel(LabelSession& session, Dialogs& dialogs, QWidget* parent);
+    BarcodePanel(LabelSession& session, Dialogs& dialogs, PrintDevice& printDevice, QWidget* parent);
 
     // Toolbar "插入条形码": content, preview and both sizes emptied; the content box takes the keys.
     void openForNewElement() override;
@@ -45,14 +49,21 @@ public:
     QLineEdit& widthBox() const { return *widthBox_; }
     QLineEdit& heightBox() const { return *heightBox_; }
     QLabel& preview() const { return *preview_; }
+    // The module's size in millimetres and in the label printer's dots, for the boxes' barcode; empty
+    // while they give none.
+    QLabel& moduleLine() const { return *moduleLine_; }
 
 private:
     void buildFields();
     void showPreview(const QString& content);
+    void showModuleSize();
+    std::optional<QSize> typedWindow() const;
 
     LabelSession& session_;
     Dialogs& dialogs_;
+    PrintDevice& printDevice_;
     QLabel* preview_ = nullptr;
+    QLabel* moduleLine_ = nullptr;
     QLineEdit* contentBox_ = nullptr;
     QLineEdit* widthBox_ = nullptr;
     QLineEdit* heightBox_ = nullptr;

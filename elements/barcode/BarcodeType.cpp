@@ -37,7 +37,7 @@ ElementSubstitution BarcodeType::substitute(ElementServices& services, std::int3
 
 ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServices& services,
                                        QWidget& parent) const {
-    return new BarcodePanel(session, services.dialogs, &parent);
+    return new BarcodePanel(session, services.dialogs, services.printDevice, &parent);
 }
 
 std::optional<ResizedElementRenderer::Rendering>

@@ -101,6 +101,32 @@ QrRendering renderQrElement(QrGenerator& generator, const QString& content, std:
     return {drawing.picture, drawing.smallestSide};
 }
 
+std::int32_t smallestPrintableQrSide(QrGenerator& generator, const QString& content, std::int32_t sizePixels,
+                                     const PrintableModule& printable) {
+    const CodeSymbol symbol = qrElementSymbol(generator, content);
+    if (symbol.empty()) {
+        return 0;
+    }
+    const auto works = [&](std::int32_t side) {
+        return drawQrSymbol(symbol, QSize(side, side), QrMinimumModulePixels).smallestSide == 0 &&
+               drawQrSymbol(symbol, printable.dotsOf(QSize(side, side)), printable.minimumDots())
+                       .smallestSide == 0;
+    };
+    // From the side the printer's dots need, upward: the dots a side covers are rounded down.
+    const std::int64_t dotsNeeded =
+        static_cast<std::int64_t>(printable.minimumDots()) * symbol.columns + 2 * 2;
+    std::int64_t side = std::max<std::int64_t>(sizePixels, dotsNeeded * 254 / printable.dotsPerInch);
+    if (works(sizePixels)) {
+        return sizePixels;
+    }
+    for (; side <= MaxPictureSide; ++side) {
+        if (works(static_cast<std::int32_t>(side))) {
+            return static_cast<std::int32_t>(side);
+        }
+    }
+    return MaxPictureSide + 1;
+}
+
 int qrContentBytes(const QString& content) {
     const std::optional<QByteArray> bytes = toCodePage(content);
     return bytes ? static_cast<int>(bytes->size()) : static_cast<int>(content.toUtf8().size());

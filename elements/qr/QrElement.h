@@ -2,6 +2,7 @@
 #pragma once
 
 #include "elements/CodeSymbol.h"
+#include "elements/PrintableModule.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -44,6 +45,12 @@ struct QrRendering {
 };
 inline constexpr int QrMinimumModulePixels = 2;
 QrRendering renderQrElement(QrGenerator& generator, const QString& content, std::int32_t sizePixels);
+
+// The smallest side in design pixels, from sizePixels up, at which the content's element picture also
+// prints with modules of at least the printable module's dots on the label printer; sizePixels itself
+// when it does. 0 when the content fits no symbol.
+std::int32_t smallestPrintableQrSide(QrGenerator& generator, const QString& content, std::int32_t sizePixels,
+                                     const PrintableModule& printable);
 
 // The length counter of the panel: the content's bytes in the system code page (a Chinese character
 // counts 2), shown as the number, or beyond 120 as "已超出范围 " and the excess.

@@ -5,6 +5,7 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "elements/PrintableModule.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "platform/Dialogs.h"
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,10 +70,12 @@ QrPayloadValues payloadValues(const QrPayloadType& type, const QStringList& answ
 
 } // namespace
 
-QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, QWidget* parent)
+QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, PrintDevice& printDevice,
+                 QWidget* parent)
     : ElementPanel(Title, parent), session_(session), dialogs_(dialogs), generator_(generator),
-      contentBox_(new QPlainTextEdit(this)), counter_(new QLabel(this)), sizeBox_(new QLineEdit(this)),
-      payloadButton_(new QPushButton(QStringLiteral("生成内容"), this)), payloadMenu_(new QMenu(this)) {
+      printDevice_(printDevice), contentBox_(new QPlainTextEdit(this)), counter_(new QLabel(this)),
+      sizeBox_(new QLineEdit(this)), payloadButton_(new QPushButton(QStringLiteral("生成内容"), this)),
+      payloadMenu_(new QMenu(this)) {
     setObjectName(QStringLiteral("QrPanel"));
     contentBox_->setObjectName(QStringLiteral("编辑框2"));
     contentBox_->setGeometry(4, 25, 192, 101);
@@ -189,10 +194,15 @@ void QrPanel::confirm() {
     QCoreApplication::processEvents();
 
     const QrRendering rendering = renderQrElement(generator_, text, *pixels);
-    if (rendering.smallestSide > 0) {
+    // Its modules must be two pixels here and at least two dots on the label printer.
+    const std::int32_t printable =
+        rendering.picture.isNull() && rendering.smallestSide == 0
+            ? 0
+            : smallestPrintableQrSide(generator_, text, *pixels, printableModule(printDevice_));
+    if (rendering.smallestSide > 0 || printable > *pixels) {
         // Shown again, so the size can be corrected at once.
         show();
-        dialogs_.error(sizeTooSmallText(rendering.smallestSide));
+        dialogs_.error(sizeTooSmallText(std::max(rendering.smallestSide, printable)));
         return;
     }
     if (rendering.picture.isNull()) {

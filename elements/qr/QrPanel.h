@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class PrintDevice;
 class QPushButton;
 class QrGenerator;
 struct LabelSession;
@@ -36,7 +37,8 @@ public:
     // For a content whose modules would print smaller than a scanner reads: the smallest size.
     static QString sizeTooSmallText(std::int32_t smallestSidePixels);
 
-    QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, QWidget* parent);
+    QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator, PrintDevice& printDevice,
+            QWidget* parent);
 
     // Toolbar "插入二维码": content and size emptied. A click on a QR element: both from its
     // descriptor, the counter refreshed, OK caption "修改".
@@ -64,6 +66,7 @@ private:
     LabelSession& session_;
     Dialogs& dialogs_;
     QrGenerator& generator_;
+    PrintDevice& printDevice_;
     QPlainTextEdit* contentBox_;
     QLabel* counter_;
     QLineEdit* sizeBox_;

@@ -47,7 +47,7 @@ ElementSubstitution QrType::substitute(ElementServices& services, std::int32_t i
 
 ElementPanel* QrType::createPanel(LabelSession& session, const ProgramServices& services,
                                   QWidget& parent) const {
-    return new QrPanel(session, services.dialogs, services.qrGenerator, &parent);
+    return new QrPanel(session, services.dialogs, services.qrGenerator, services.printDevice, &parent);
 }
 
 std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementServices& services,

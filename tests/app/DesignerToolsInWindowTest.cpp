@@ -360,3 +360,39 @@ TEST_F(DesignerToolsInWindow, CodesAndTextsResizedInTheBoxOrCopiedAsAPictureStay
     EXPECT_EQ(readEveryCode(onWhiteLabel(copied, 40)),
               (std::vector<ReadCode>{{"Code128", number.toUtf8()}, {"QRCode", address.toUtf8()}}));
 }
+
+// In the window as the user meets it: a rubber band, Ctrl+click, Ctrl+A, and a drag of all of them
+// that one undo takes back.
+TEST_F(DesignerToolsInWindow, SelectingWithTheMouseAndKeysAndDraggingTogetherIsOneStep) {
+    MainWindow& shell = labelWindow();
+    DesignSurfaceView& view = shell.surfaceView();
+    const std::int32_t a = addText({20, 20}, {40, 20});
+    const std::int32_t b = addText({100, 30}, {40, 20});
+    const std::int32_t c = addText({300, 200}, {40, 20});
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(&view, QPoint(100, 40));
+    QTest::mouseMove(&view, QPoint(150, 60));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(150, 60));
+    EXPECT_EQ(editor().selectedElements(), (std::vector<std::int32_t>{a, b}));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(310, 210));
+    EXPECT_EQ(editor().selectedElements(), (std::vector<std::int32_t>{a, b, c}));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, QPoint(110, 35));
+    EXPECT_EQ(editor().selectedElements(), (std::vector<std::int32_t>{a, c}));
+    QTest::keyClick(&shell, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor().selectedElements().size(), 3u);
+
+    const int steps = session.history.undoCount();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(25, 25));
+    QTest::mouseMove(&view, QPoint(40, 30));
+    QTest::mouseMove(&view, QPoint(55, 35));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(55, 35));
+    EXPECT_EQ(at(a), QPoint(50, 30));
+    EXPECT_EQ(at(b), QPoint(130, 40));
+    EXPECT_EQ(at(c), QPoint(330, 210));
+    EXPECT_EQ(session.history.undoCount(), steps + 1);
+    QTest::keyClick(&shell, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(at(a), QPoint(20, 20));
+    EXPECT_EQ(at(b), QPoint(100, 30));
+    EXPECT_EQ(at(c), QPoint(300, 200));
+}

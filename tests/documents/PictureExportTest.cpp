@@ -3,6 +3,14 @@
 
 #include "documents/LabelFileFormat.h"
 #include "documents/PictureExport.h"
+#include "elements/PrintableModule.h"
+#include "elements/barcode/BarcodeElement.h"
+#include "elements/barcode/BarcodeFields.h"
+#include "elements/qr/QrElement.h"
+#include "elements/qr/QrFields.h"
+#include "qr/QrGenerator.h"
+#include "support/BarcodeDecoding.h"
+#include "support/CodeReading.h"
 #include "support/PictureDensity.h"
 
 #include <QBuffer>
@@ -11,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -135,3 +144,50 @@ TEST_F(PictureExportTest, AFifoTargetIsWrittenIntoNotReplaced) {
         }
     }
 }
+
+namespace {
+
+// Every code the panels allow, down to the smallest size they allow for a 203 dpi label printer, reads
+// from the exported picture as its content.
+TEST_F(PictureExportTest, EveryCodeDownToTheSmallestThePanelsAllowScansFromTheExport) {
+    session.surface.setSize(QSize(600, 300));
+    QrGenerator generator;
+    const PrintableModule printable{};
+    const QString contents[] = {QStringLiteral("PV-2026-0042"), QStringLiteral("6901234567892"),
+                                QStringLiteral("A1"), QString::fromUtf8("Größe 42")};
+    for (const QString& content : contents) {
+        const BarcodeResult narrow = renderPrintableBarcode(content, QSize(10, 80), false, printable);
+        ASSERT_EQ(narrow.failure, BarcodeFailure::TooNarrow);
+        const std::int32_t qrSide = smallestPrintableQrSide(generator, content, 1, printable);
+        for (const int extra : {0, 4}) {
+            SCOPED_TRACE(content.toStdString() + " +" + std::to_string(extra));
+            const BarcodeResult barcode =
+                renderPrintableBarcode(content, QSize((narrow.neededMm + extra) * 10, 80), false, printable);
+            ASSERT_TRUE(barcode.ok());
+            const QrRendering qr = renderQrElement(generator, content, qrSide + extra);
+            ASSERT_FALSE(qr.picture.isNull());
+            const std::int32_t barcodeId = session.surface.createObject(
+                barcode.picture, 10, 20, true,
+                composeBarcodeDescriptor(content, QStringLiteral("8"),
+                                         QString::number(narrow.neededMm + extra)));
+            const std::int32_t qrId = session.surface.createObject(
+                qr.picture, 20, 130, true,
+                composeQrDescriptor(content, QString::number((qrSide + extra) / 10.0)));
+            const QString path = pathInHome(QStringLiteral("codes.png"));
+            dialogs.fileAnswers = {path};
+            commands.exportPicture();
+            const QImage exported(path);
+            ASSERT_FALSE(exported.isNull());
+            const std::vector<ReadCode> read = readEveryCode(onWhiteLabel(exported, 20));
+            std::vector<ReadCode> expected{{QStringLiteral("Code128"), content.toLatin1()},
+                                           {QStringLiteral("QRCode"), content.toUtf8()}};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(read, expected);
+            session.surface.destroyObject(barcodeId);
+            session.surface.destroyObject(qrId);
+            QFile::remove(path);
+        }
+    }
+}
+
+} // namespace

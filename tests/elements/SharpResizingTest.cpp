@@ -362,7 +362,7 @@ TEST_F(SharpResizingTest, OnAFullLabelNoPanelPlacesAndNoResizeRedraws) {
         {"qr", &panels->qr(),
          [&] {
              panels->qr().contentBox().setPlainText(QStringLiteral("A"));
-             panels->qr().sizeBox().setText(QStringLiteral("5"));
+             panels->qr().sizeBox().setText(QStringLiteral("6"));
          }},
         {"barcode", &panels->barcode(),
          [&] {

@@ -4,6 +4,7 @@
 // descriptor and a picture) that copy, write and read back to the very same elements.
 #include "designer/CopiedElements.h"
 #include "designer/DesignSurface.h"
+#include "designer/SelectionMarker.h"
 
 #include <QGuiApplication>
 
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Pasted onto a label (as the paste does, ids of the label's own) and copied again.
     DesignSurface surface;
+    // A label's first object is always its selection marker, which is never copied.
+    surface.createObject(selectionMarkerPicture(), -20, -20, true, SelectionMarkerTag);
     std::vector<std::int32_t> ids;
     for (const SurfaceObject& object : elements->objects) {
         const std::int32_t id =

@@ -516,6 +516,28 @@ TEST_F(BatchRunTest, TheQrCodeIsRegeneratedAtTheDisplayedWidthAsTheDesignerDraws
               QStringLiteral("designed-qr"));
 }
 
+// A 27.6 x 11 mm barcode box gave bars 5.2 to 8.7 mm high and 12 to 22 mm wide depending on the row's
+// content: every row's barcode is now the box, its bars as tall as the box leaves above the text
+// whatever the content, and it scans.
+TEST_F(BatchRunTest, ARowsBarcodeKeepsItsBoxAcrossContents) {
+    const std::int32_t id = session.surface.createObject(
+        renderBarcode(QStringLiteral("DESIGN-2"), 27.6, 11).picture, 20, 120, true,
+        composeBarcodeDescriptor(QStringLiteral("DESIGN-2"), QStringLiteral("11"), QStringLiteral("27.6")));
+    const BarcodeResult shortest = renderBarcode(QStringLiteral("7"), 27.6, 11);
+    ASSERT_TRUE(shortest.ok());
+    for (const QString& content : {QStringLiteral("7"), QStringLiteral("A-12"), QStringLiteral("PV-000123"),
+                                   QStringLiteral("6901234567892"), QStringLiteral("ROW-2026-42")}) {
+        SCOPED_TRACE(content.toStdString());
+        EXPECT_TRUE(substituteElement(context, id, text(content)).isEmpty());
+        EXPECT_EQ(session.surface.objectWidth(id), 276);
+        EXPECT_EQ(session.surface.objectHeight(id), 110);
+        const BarcodeResult drawn = renderBarcode(content, 27.6, 11);
+        EXPECT_EQ(session.surface.picture(id), drawn.picture);
+        EXPECT_GE(drawn.frame.barHeight, shortest.frame.barHeight);
+        EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(id), 20)), content);
+    }
+}
+
 TEST_F(BatchRunTest, TheBarcodeIsDrawnInItsDescriptorsSizeWithTheDesignersEnlargement) {
     for (const bool enlarged : {false, true}) {
         SCOPED_TRACE(enlarged);

@@ -981,10 +981,15 @@ TEST_F(BatchWindowTest, TheQuantityColumnPrintsEachRowThatManyTimes) {
         EXPECT_EQ(services.dialogs.textsOf("error").constLast(),
                   QStringLiteral("第 2 行的份数“%1”不是 1 到 100000 之间的整数,请改正后再打印").arg(bad));
     }
-    // Without the column every row is one label again.
+    // Without the column every row is one label again; the exported table brings it back.
     w.quantityBox().setChecked(false);
     EXPECT_EQ(table.columnCount(), 2);
     EXPECT_EQ(table.labelRow(2).size(), 1u);
+    services.dialogs.fileAnswers = {path};
+    w.importButton().click();
+    EXPECT_TRUE(w.quantityBox().isChecked());
+    EXPECT_EQ(table.quantityText(2), QStringLiteral("2"));
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("A1"));
 }
 
 } // namespace

@@ -398,4 +398,36 @@ TEST(TableStreamTest, APipesFirstRecordSettlesItsSeparatorWhereverItsPiecesEnd) 
     ::close(ends[0]);
 }
 
+// Read as a stream, a table gives what the same file gives: the separator counted over the whole
+// first record even where its last line end comes before its first tab.
+TEST(TableStreamTest, AStreamReadsAsTheSameFileReads) {
+    const QByteArray tables[] = {
+        QByteArray("a,\"b\nc\"\td"),
+        QByteArray("name\tprice\n\"tea, green\"\t9.90\n"),
+        QByteArray("\xEF\xBB\xBF\xE7\xBB\xBF\xE8\x8C\xB6,1\r\n"),
+        QByteArray("\xC2\xCC\xB2\xE8,1\n\xBA\xEC\xB2\xE8,2\n"),
+    };
+    QTemporaryDir folder;
+    for (const QByteArray& bytes : tables) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString path = writeTestFile(folder, QStringLiteral("t.csv"), bytes);
+        QString error;
+        const auto file = TableFileReader::open(path, &error);
+        ASSERT_TRUE(file) << error.toStdString();
+        Records fromFile;
+        while (auto record = file->nextRecord())
+            fromFile.push_back(*record);
+        QFile input(path);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        const auto stream = TableFileReader::openStream(input.handle(), QStringLiteral("stream"), &error);
+        ASSERT_TRUE(stream) << error.toStdString();
+        Records fromStream;
+        while (auto record = stream->nextRecord())
+            fromStream.push_back(*record);
+        EXPECT_EQ(stream->separator(), file->separator());
+        EXPECT_EQ(fromStream, fromFile);
+        EXPECT_TRUE(stream->error().isEmpty()) << stream->error().toStdString();
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/BarcodeDecoding.h"
 
 #include "designer/LabelGeometry.h"
+#include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
@@ -141,13 +142,22 @@ TEST_F(BarcodePanelFixture, EveryPlacedBarcodeDecodesToItsContent) {
                              (enlarged ? " enlarged" : ""));
                 panel().openForNewElement();
                 fill(content, QString::fromLatin1(width), QString::fromLatin1(height));
+                // Refused where its modules would print below two dots at 203 dpi, the label printer's
+                // resolution when none is known, with the width that works; that width does.
+                const QSize window(mmToPixels(QString::fromLatin1(width).toDouble()),
+                                   mmToPixels(QString::fromLatin1(height).toDouble()));
                 const BarcodeResult expected =
-                    renderBarcode(content, QString::fromLatin1(width).toDouble(),
-                                  QString::fromLatin1(height).toDouble(), enlarged);
+                    renderPrintableBarcode(content, window, enlarged, PrintableModule{});
                 if (!expected.ok()) {
                     ASSERT_EQ(expected.failure, BarcodeFailure::TooNarrow);
                     expectRefused(QStringLiteral("宽度不够,此内容至少需要 %1 毫米宽").arg(expected.neededMm));
-                    continue;
+                    panel().widthBox().setText(QString::number(expected.neededMm));
+                    const QSize needed(expected.neededMm * 10, window.height());
+                    std::int32_t dots = 0;
+                    ASSERT_TRUE(
+                        renderPrintableBarcode(content, needed, enlarged, PrintableModule{}, &dots).ok());
+                    EXPECT_GE(dots, 2);
+                    EXPECT_EQ(panel().moduleLine().text(), moduleSizeText(dots, 203));
                 }
                 const std::int32_t count = session.surface.objectCount();
                 QTest::mouseClick(&panel().okButton(), Qt::LeftButton);
@@ -161,7 +171,7 @@ TEST_F(BarcodePanelFixture, EveryPlacedBarcodeDecodesToItsContent) {
                           moduleString(symbol.bars()));
                 EXPECT_EQ(session.surface.getTag(id),
                           composeBarcodeDescriptor(content, QString::fromLatin1(height),
-                                                   QString::fromLatin1(width)));
+                                                   panel().widthBox().text()));
                 EXPECT_FALSE(panel().isVisible());
                 session.surface.destroyObject(id);
             }
@@ -193,7 +203,7 @@ TEST_F(BarcodePanelFixture, SizesAndContentAreCheckedInOrder) {
         {"条码", "40", "10",
          QStringLiteral("条形码内容只能包含数字、英文字母和西文符号,不能包含中文等其他字符")},
         {"123", "2000", "10", size}, // beyond the picture bound
-        {"1234567890", "5", "10", QStringLiteral("宽度不够,此内容至少需要 11 毫米宽")},
+        {"1234567890", "5", "10", QStringLiteral("宽度不够,此内容至少需要 28 毫米宽")},
         {"1234567890", "40", "2", QStringLiteral("高度不够,此条形码至少需要 4 毫米高")},
         // One millimetre passes the size check; the renderer then says what the barcode needs.
         {"1234567890", "40", "1.0", QStringLiteral("高度不够,此条形码至少需要 4 毫米高")},
@@ -206,7 +216,7 @@ TEST_F(BarcodePanelFixture, SizesAndContentAreCheckedInOrder) {
         expectRefused(c.error);
     }
     // What passes: the smallest sizes named above, decimals, blanks around.
-    for (const auto& [width, height] : {std::pair{"11", "4"}, std::pair{" 40.5 ", "10.0"}}) {
+    for (const auto& [width, height] : {std::pair{"28", "4"}, std::pair{" 40.5 ", "10.0"}}) {
         SCOPED_TRACE(std::string(width) + "|" + height);
         dialogs.shown.clear();
         const std::int32_t id =
@@ -236,10 +246,11 @@ TEST_F(BarcodePanelFixture, DescriptorKeepsHeightBeforeWidthAndTheTypedTexts) {
 }
 
 TEST_F(BarcodePanelFixture, EnlargementFollowsTheOptionAtEveryOk) {
-    // A width that gives two pixels a module to the bars alone, one with the quiet zones.
+    // A width that gives three pixels a module to the bars alone, two with the quiet zones: two dots
+    // either way at 203 dpi.
     const QString content = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE");
     const int modules = encodeCode128(content).moduleCount();
-    const QString width = QString::number((2 * modules + 9) / 10.0);
+    const QString width = QString::number((3 * modules + 30) / 10.0);
     session.options.barcodeEnlarged = true;
     const std::int32_t enlarged = insert(content, width, QStringLiteral("4"));
     session.options.barcodeEnlarged = false;
@@ -252,8 +263,8 @@ TEST_F(BarcodePanelFixture, EnlargementFollowsTheOptionAtEveryOk) {
     const QSize box(mmToPixels(width.toDouble()), 40);
     EXPECT_EQ(session.surface.picture(enlarged).size(), box);
     EXPECT_EQ(session.surface.picture(plain).size(), box);
-    EXPECT_EQ(renderBarcode(content, width.toDouble(), 4, true).frame.modulePixels, 2);
-    EXPECT_EQ(renderBarcode(content, width.toDouble(), 4, false).frame.modulePixels, 1);
+    EXPECT_EQ(renderBarcode(content, width.toDouble(), 4, true).frame.modulePixels, 3);
+    EXPECT_EQ(renderBarcode(content, width.toDouble(), 4, false).frame.modulePixels, 2);
 }
 
 // Enter in any of the three boxes is OK: the same picture, the same tag.
@@ -294,7 +305,7 @@ TEST_F(BarcodePanelFixture, PreviewFollowsTheContentAndNewElementEmptiesEverythi
     EXPECT_LE(shown.width(), 198);
     EXPECT_LE(shown.height(), 80);
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
-              renderBarcodeInWindow(QStringLiteral("A1b2"), QSize(198, 80), false).picture);
+              renderBarcodeInWindow(QStringLiteral("A1b2"), BarcodePanel::PreviewBarcodeSize, false).picture);
     EXPECT_EQ(decodeCode128(onWhiteLabel(shown, 20)), QStringLiteral("A1b2"));
 
     // What gives no barcode in the preview's box shows none.

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(QrElementTest, TheSizeInMillimetresIsTheSideInDesignPixels) {
-    const std::pair<const char*, int> sizes[] = {{"20", 200}, {"12.5", 125}, {"5", 50}};
+    const std::pair<const char*, int> sizes[] = {{"20", 200}, {"12.5", 125}, {"6", 60}};
     for (const auto& [size, side] : sizes) {
         const std::int32_t id = insert(QStringLiteral("ABC"), QString::fromLatin1(size));
         ASSERT_GT(id, SelectionMarkerId) << size;
