@@ -2,6 +2,7 @@
 #include "app/DocumentPrinting.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelGeometryCheck.h"
@@ -10,6 +11,7 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPrinting.h"
 #include "qr/QrGenerator.h"
 
@@ -47,7 +49,9 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
     geometry.paperSpacing = paperSpacingSetting(settings);
 
-    DesignSurface surface;
+    LabelSession session;
+    session.geometry = geometry;
+    DesignSurface& surface = session.surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
     surface.loadContent(std::move(checked->surface));
     hideSelectionMarker(surface);
@@ -61,7 +65,9 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     QrGenerator generator;
     QtPrintDevice device;
     device.setCalibrations(calibrationsIn(settings));
-    const LabelPage page{surface, geometry, generator};
+    // Every copy carries the date of the moment the command was given.
+    const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
+    const LabelPage page{surface, session.geometry, generator, &filled.contents()};
     CopiesPrinted copiesPrinted;
     if (copies <= 1) {
         copiesPrinted.last = printLabelPage(device, page, 0, false, printer);

@@ -456,6 +456,13 @@ int runHeadlessBatch(const CommandLine& command) {
         return printColumns(session, elements) ? 0 : 1;
     }
 
+    const std::vector<TableColumnKind> kinds = batchColumnKinds(session, elements);
+    for (const ColumnSerial& serial : command.serials)
+        if (serial.column > static_cast<int>(kinds.size()) ||
+            kinds[static_cast<std::size_t>(serial.column - 1)] != TableColumnKind::Text)
+            return failLine(QStringLiteral("--serial: column %1 is no text, QR code or barcode column of the "
+                                           "label (pinvaro --batch DOCUMENT --columns lists them)")
+                                .arg(serial.column));
     QString tableError;
     const std::unique_ptr<TableFileRows> rows = openCommandTable(command, session, elements, &tableError);
     if (!rows)
@@ -479,6 +486,7 @@ int runHeadlessBatch(const CommandLine& command) {
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.serials = command.serials;
     context.workers = command.jobs;
     const HeadlessControls controls;
     ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/LabelFields.h"
 #include "printing/PrintPage.h"
 
 #include <QCoreApplication>
@@ -209,13 +210,10 @@ bool confirmCopies(Dialogs& dialogs, const LabelPage& page, int copies) {
     return question.isEmpty() || dialogs.question(question);
 }
 
-} // namespace
-
-void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                bool multiCopyMode, BatchProgress* progress) {
-    hideSelectionMarker(session.surface);
+void printFilledLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
+                      const RowContents& contents, bool multiCopyMode, BatchProgress* progress) {
     CalibrationCutCheck calibrationCut{&dialogs};
-    const LabelPage page{session.surface, session.geometry, generator, nullptr, &calibrationCut};
+    const LabelPage page{session.surface, session.geometry, generator, &contents, &calibrationCut};
 
     if (!multiCopyMode) {
         // One job: the print dialog's count of copies is the one that prints.
@@ -235,7 +233,18 @@ void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, Qr
             }
         }
     }
+}
 
+} // namespace
+
+void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
+                bool multiCopyMode, BatchProgress* progress) {
+    hideSelectionMarker(session.surface);
+    {
+        // Every copy of one command carries the date of the moment it was given.
+        const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
+        printFilledLabel(session, dialogs, device, generator, filled.contents(), multiCopyMode, progress);
+    }
     showSelectionMarker(session.surface);
 }
 

@@ -82,7 +82,8 @@ void BarcodePanel::buildFields() {
 // The preview shows the element as OK would make it in the preview's own box; content that gives no
 // barcode there shows nothing.
 void BarcodePanel::showPreview(const QString& content) {
-    const BarcodeResult result = renderBarcodeInWindow(content, PreviewBarcodeSize, false);
+    const BarcodeResult result =
+        renderBarcodeInWindow(session_.filledNow(content), PreviewBarcodeSize, false);
     if (!result.ok()) {
         preview_->clear();
         return;
@@ -155,9 +156,10 @@ void BarcodePanel::confirm() {
         return;
     }
     // Drawn where its modules print on the label printer: a finer barcode is refused with the width
-    // that prints.
-    const BarcodeResult result = renderPrintableBarcode(
-        content, QSize(*width, *height), session_.options.barcodeEnlarged, printableModule(printDevice_));
+    // that prints. The label shows the fields filled; the descriptor keeps them as typed.
+    const BarcodeResult result =
+        renderPrintableBarcode(session_.filledNow(content), QSize(*width, *height),
+                               session_.options.barcodeEnlarged, printableModule(printDevice_));
     if (!result.ok()) {
         dialogs_.error(barcodeFailureText(result));
         return;

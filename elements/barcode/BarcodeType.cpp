@@ -48,7 +48,8 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
     // The picture is the box: the box is the size shown, in whole design pixels, and a side too small
     // for the content grows to the smallest that holds it.
     QSize box = displayed;
-    BarcodeResult result = renderBarcodeInWindow(fields.content, box, enlarged);
+    const QString content = services.session.filledNow(fields.content);
+    BarcodeResult result = renderBarcodeInWindow(content, box, enlarged);
     for (int attempt = 0; attempt < 2 && !result.ok(); ++attempt) {
         if (result.failure == BarcodeFailure::TooNarrow) {
             box.setWidth(result.neededMm * PixelsPerMm);
@@ -57,7 +58,7 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
         } else {
             return std::nullopt;
         }
-        result = renderBarcodeInWindow(fields.content, box, enlarged);
+        result = renderBarcodeInWindow(content, box, enlarged);
     }
     if (!result.ok()) {
         return std::nullopt;

@@ -157,6 +157,48 @@ TEST_F(BatchCommandLineTest, PicturesCarryTheCodesOfTheirOwnLine) {
     }
 }
 
+// --serial puts numbers that count up label by label into its columns, in place of the table's
+// fields, and the codes drawn from them scan.
+TEST_F(BatchCommandLineTest, SerialNumbersCountUpLabelByLabelInTheirColumns) {
+    const QString table = writeProducts();
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run =
+        runProgram({"--batch", PriceTag, "--data", table, "--header", "--serial", "4=PV-{98,1,5}",
+                    "--serial=3=https://pinvaro.example/s/{{x}}{10,-10}", "--pictures", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), std::size(Products));
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const std::vector<ReadCode> expected = {
+            {QStringLiteral("Code128"),
+             QStringLiteral("PV-%1").arg(98 + i, 5, 10, QLatin1Char('0')).toUtf8()},
+            {QStringLiteral("QRCode"),
+             QStringLiteral("https://pinvaro.example/s/{x}%1").arg(10 - 10 * i).toUtf8()}};
+        EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(i)), 40)), expected) << "label " << i + 1;
+    }
+
+    // A pattern that is none, a column the label lacks or one that holds pictures, and one column
+    // numbered twice are each one line, and nothing is written.
+    const QString noSerial = makeFolder(QStringLiteral("none"));
+    const QStringList failures[] = {
+        {"--serial", "4=PV-"},
+        {"--serial", "4=PV-{x}"},
+        {"--serial", "0={1}"},
+        {"--serial", "5={1}"},
+        {"--serial", "{1}"},
+        {"--serial", "4={1,1,16}"},
+        {"--serial", "4={1}", "--serial", "4={2}"},
+    };
+    for (const QStringList& serial : failures) {
+        const ProgramRun failed =
+            runProgram(QStringList{"--batch", PriceTag, "--data", table, "--pictures", noSerial} + serial);
+        EXPECT_EQ(failed.exitCode, 1) << serial.join(' ').toStdString();
+        EXPECT_EQ(failed.err.count('\n'), 1) << failed.err.toStdString();
+        EXPECT_TRUE(failed.err.startsWith("pinvaro: ")) << failed.err.toStdString();
+        EXPECT_TRUE(filesIn(noSerial).isEmpty()) << serial.join(' ').toStdString();
+    }
+}
+
 // --jobs decides only how many threads make the labels: the same files, told in the same order, with
 // the elements that could not be drawn among them in the order of the lines.
 TEST_F(BatchCommandLineTest, AnyNumberOfJobsWritesTheSameFilesInTheOrderOfTheLines) {

@@ -89,6 +89,21 @@ TEST_F(CommandLineTest, ExportWritesTheLabelPictureWithoutADisplay) {
     }
 }
 
+// The stored picture shows the field as it stood when saved; an export fills it on the day it runs.
+TEST_F(CommandLineTest, ExportFillsTheDateFieldsOfTheLabel) {
+    const QString document =
+        writeDocument(QStringLiteral("dated.hdat"), QStringLiteral("LOT-{日期:yyyyMMdd}-{{A}}"));
+    const QString picture = folder.filePath(QStringLiteral("dated.png"));
+    const QByteArray before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const ProgramRun run = runProgram({QStringLiteral("--export"), document, picture});
+    const QByteArray after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::optional<QByteArray> read = decodeQr(QImage(picture));
+    ASSERT_TRUE(read);
+    // A run across midnight may give either day.
+    EXPECT_TRUE(*read == "LOT-" + before + "-{A}" || *read == "LOT-" + after + "-{A}") << read->toStdString();
+}
+
 TEST_F(CommandLineTest, AFailureIsOneLineOnStandardErrorAndWritesNothing) {
     const QString document = writeDocument(QStringLiteral("label.hdat"), QStringLiteral("A"));
     QFile broken(folder.filePath(QStringLiteral("broken.hdat")));

@@ -692,6 +692,21 @@ void writeBatchRowSeeds(SeedWriter& out) {
 
 } // namespace
 
+// --- Date fields and serial patterns ---
+
+void writeContentFieldSeeds(SeedWriter& out) {
+    const struct {
+        const char* name;
+        const char* text;
+    } seeds[] = {
+        {"date", "EXP {日期+30:yyyy-MM-dd}"}, {"time", "{时间:HH:mm} {时间}"},
+        {"escapes", "{{日期}} }} {"},         {"json", "{\"id\":7}"},
+        {"serial", "LOT-{7,1,4}/A"},          {"serial-braces", "{{x}}{-3,-1,2}}}"},
+    };
+    for (const auto& seed : seeds)
+        out.write("fuzz_content_fields", seed.name, QByteArray(seed.text));
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -713,5 +728,6 @@ int main(int argc, char** argv) {
     writeTableSeeds(out);
     writeBatchRowSeeds(out);
     writeHttpResponseSeeds(out);
+    writeContentFieldSeeds(out);
     return out.failed() ? 1 : 0;
 }

@@ -179,6 +179,18 @@ TEST_F(BarcodePanelFixture, EveryPlacedBarcodeDecodesToItsContent) {
     }
 }
 
+// A date field, whose name CODE-128 cannot carry, is placed filled from the session's clock (digits it
+// carries) and kept as typed in the descriptor.
+TEST_F(BarcodePanelFixture, ADateFieldIsPlacedFilledAndStoredAsTyped) {
+    session.fieldClock = [] { return QDateTime(QDate(2023, 12, 31), QTime(23, 59)); };
+    const QString typed = QStringLiteral("EXP{日期+1:yyMMdd}");
+    const std::int32_t id = insert(typed, QStringLiteral("40"), QStringLiteral("10"));
+    ASSERT_GT(id, SelectionMarkerId);
+    EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(id), 20)), QStringLiteral("EXP240101"));
+    EXPECT_EQ(session.surface.getTag(id),
+              composeBarcodeDescriptor(typed, QStringLiteral("10"), QStringLiteral("40")));
+}
+
 TEST_F(BarcodePanelFixture, SizesAndContentAreCheckedInOrder) {
     struct Case {
         const char* content;
