@@ -34,6 +34,7 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchWindow.h"
 #include "printing/CalibrationDialog.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPdf.h"
 #include "printing/LabelPrinting.h"
 #include "printing/PreviewPrinters.h"
@@ -155,6 +156,7 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
         pdf.addPage(session_, services_.qrGenerator);
         return pdf.finish();
     });
+    commands_.setExportedPicture([this] { return filledLabelPicture(session_, services_.qrGenerator); });
     commands_.setRecentFolders(RecentFolders(settings_));
     commands_.setRecentDocuments(RecentDocuments(settings_));
     // Documents dragged from a file manager open like 打开's.

@@ -36,6 +36,9 @@ public:
     // Returns why the file could not be written, empty when it was. Without it a PDF is no format.
     using PdfExporter = std::function<QString(const QString& path)>;
     void setPdfExporter(PdfExporter exportPdf) { exportPdf_ = std::move(exportPdf); }
+    // The label's picture as 导出图片 writes it, its date and time fields filled for the moment of the
+    // export; set by the main window. Without it the surface is exported as it shows.
+    void setExportedPicture(std::function<QImage()> picture);
     // Where the document and export dialogs start and what they remember; without it they start
     // wherever the toolkit does.
     void setRecentFolders(RecentFolders folders);
@@ -96,6 +99,7 @@ private:
     std::function<void()> runGallery_;
     std::function<void()> hideAllPanels_;
     PdfExporter exportPdf_;
+    std::function<QImage()> exportedPicture_;
     std::optional<RecentFolders> folders_;
     std::optional<RecentDocuments> recentDocuments_;
 };

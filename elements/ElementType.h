@@ -58,6 +58,9 @@ public:
     QString letter() const { return kindLetterOf(kind()); }
     // Its name in the batch table's first row and in the headless batch's column list.
     virtual QString batchColumnName() const = 0;
+    // The stable machine name of an element's kind for scripts (the headless batch's `kind` line):
+    // text, qr, picture, or a barcode's symbology (code128, ean13, ...). Never translated.
+    virtual QString machineKindName(const ElementDescriptor& descriptor) const = 0;
     // Whether it gets a column in the batch table: a kind with no content a row could replace (a
     // shape) is shown on every label as designed.
     virtual bool isBatchColumn() const { return true; }

@@ -10,6 +10,7 @@
 #include "documents/LabelFileFormat.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/SymbologyBarcode.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
@@ -57,10 +58,19 @@ public:
     }
 
     bool barcode(int left, int top, const QString& content, const QString& widthMm, const QString& heightMm,
-                 int turn = 0) {
-        const BarcodeResult barcode = renderBarcode(content, widthMm.toDouble(), heightMm.toDouble());
-        return place(turnedPicture(barcode.picture, turn), left, top,
-                     tagWithQuarterTurn(composeBarcodeDescriptor(content, heightMm, widthMm), turn));
+                 Symbology symbology = Symbology::Code128, int turn = 0) {
+        const SymbologyBarcode barcode =
+            renderSymbologyBarcode(symbology, content, widthMm.toDouble(), heightMm.toDouble());
+        if (!barcode.ok())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(content), qPrintable(barcode.skipReason()));
+        return place(
+            turnedPicture(barcode.drawing.picture, turn), left, top,
+            tagWithQuarterTurn(composeBarcodeDescriptor(content, heightMm, widthMm, symbology), turn));
+    }
+
+    // A 2-D code of the barcode element, sized by one side.
+    bool matrixCode(int left, int top, const QString& content, const QString& sideMm, Symbology symbology) {
+        return barcode(left, top, content, sideMm, sideMm, symbology);
     }
 
     bool shape(int left, int top, const ShapeFields& fields) {
@@ -185,6 +195,35 @@ int main(int argc, char** argv) {
         asset.picture(12, 12, QStringLiteral("logo.png"), logo, QStringLiteral("8"), QStringLiteral("8")) &&
         asset.text(104, 16, QStringLiteral("Pinvaro 固定资产"), 8, true) &&
         asset.barcode(10, 104, QStringLiteral("PV-000123"), QStringLiteral("48"), QStringLiteral("13"));
+    // A shelf label of 50 x 30 mm: the product, its price and its EAN-13, whose check digit the program
+    // computes.
+    Label shelf(50, 30, 2, 2);
+    const bool shelfMade = shelf.text(10, 8, QStringLiteral("有机绿茶 250克"), 9, true) &&
+                           shelf.text(10, 56, QStringLiteral("¥ 39.90"), 16, true) &&
+                           shelf.barcode(60, 150, QStringLiteral("690123456789"), QStringLiteral("40"),
+                                         QStringLiteral("14"), Symbology::Ean13);
+
+    // A carton label of 100 x 50 mm: the shipment's SSCC as GS1-128, and the trade item's GTIN, expiry
+    // and batch as a GS1 DataMatrix.
+    Label carton(100, 50, 0, 0);
+    const bool cartonMade =
+        carton.text(30, 20, QStringLiteral("物流标签 SSCC"), 12, true) &&
+        carton.text(30, 90, QStringLiteral("发货: 杭州仓 B-7"), 9) &&
+        carton.text(30, 140, QStringLiteral("GTIN 09501101530003  批号 ABC123"), 8) &&
+        carton.matrixCode(790, 20, QStringLiteral("(01)09501101530003(17)261231(10)ABC123"),
+                          QStringLiteral("18"), Symbology::Gs1DataMatrix) &&
+        carton.barcode(40, 260, QStringLiteral("(00)095011015000000013"), QStringLiteral("92"),
+                       QStringLiteral("22"), Symbology::Gs1_128);
+
+    // An inventory tag of 40 x 20 mm: the item number as Code 39 and the item with its place as a
+    // DataMatrix.
+    Label inventory(40, 20, 0, 0);
+    const bool inventoryMade = inventory.matrixCode(10, 8, QStringLiteral("A-0042 货架 3"),
+                                                    QStringLiteral("9"), Symbology::DataMatrix) &&
+                               inventory.text(120, 20, QStringLiteral("库存 A-0042"), 8, true) &&
+                               inventory.barcode(10, 105, QStringLiteral("A-0042"), QStringLiteral("38"),
+                                                 QStringLiteral("9"), Symbology::Code39);
+
     // A shipping label of 100 x 30 mm for the side of a carton: the destination framed by a box with
     // rounded corners, a line under it, the order number, and the order's barcode turned 90 degrees
     // along the right edge, where a narrow roll has room for it.
@@ -206,8 +245,9 @@ int main(int argc, char** argv) {
         shipping.shape(20, 20, frame) && shipping.text(40, 35, destination, 10, true) &&
         shipping.shape(20, 60 + destinationSize.height() + 20, rule) &&
         shipping.text(40, 60 + destinationSize.height() + 50, QStringLiteral("订单 421337 · 1 / 3 箱"), 9) &&
-        shipping.barcode(850, 15, QStringLiteral("421337"), QStringLiteral("27"), QStringLiteral("10"), 90);
-    if (!priceMade || !assetMade || !shippingMade) {
+        shipping.barcode(850, 15, QStringLiteral("421337"), QStringLiteral("27"), QStringLiteral("10"),
+                         Symbology::Code128, 90);
+    if (!priceMade || !assetMade || !shelfMade || !cartonMade || !inventoryMade || !shippingMade) {
         std::fprintf(stderr, "an element of the sample labels cannot be made\n");
         return 1;
     }
@@ -222,6 +262,9 @@ int main(int argc, char** argv) {
                    writeStockTemplates(folder + QStringLiteral("templates/")) &&
                    writeFile(folder + QStringLiteral("price-tag.hdat"), price.file()) &&
                    writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file()) &&
+                   writeFile(folder + QStringLiteral("shelf-label.hdat"), shelf.file()) &&
+                   writeFile(folder + QStringLiteral("carton-sscc.hdat"), carton.file()) &&
+                   writeFile(folder + QStringLiteral("inventory-tag.hdat"), inventory.file()) &&
                    writeFile(folder + QStringLiteral("shipping-side.hdat"), shipping.file())
                ? 0
                : 1;

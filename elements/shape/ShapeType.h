@@ -9,6 +9,7 @@ class ShapeType final : public ElementType {
 public:
     ElementKind kind() const override { return ElementKind::Shape; }
     QString batchColumnName() const override { return QStringLiteral("图形"); }
+    QString machineKindName(const ElementDescriptor&) const override { return QStringLiteral("shape"); }
     bool isBatchColumn() const override { return false; }
     QString designedContent(const ElementDescriptor& descriptor) const override;
     ElementSubstitution substitute(ElementServices& services, std::int32_t id,
