@@ -422,6 +422,8 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return runHeadlessBatch(run);
     if (run.mode == CommandLine::Mode::Print) {
         const DocumentPrinted printed = printDocument(run.document, run.printer, run.copies);
+        for (const QString& notice : printed.notices)
+            printLine(stderr, QStringLiteral("pinvaro: ") + notice);
         const bool told = printResultLines(printed.jobs);
         if (printed.error)
             return fail(*printed.error);

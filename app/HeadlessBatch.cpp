@@ -489,6 +489,10 @@ int runHeadlessBatch(const CommandLine& command) {
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.calibrationCut.tell = [&progress](const QString& queue, const CalibrationCut& cut) {
+        progress.endLine();
+        printLine(stderr, QStringLiteral("pinvaro: ") + calibrationCutLine(queue, cut));
+    };
     context.serials = command.serials;
     context.workers = command.jobs;
     const HeadlessControls controls;

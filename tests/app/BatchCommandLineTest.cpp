@@ -592,6 +592,33 @@ TEST_F(BatchPrintTest, EveryLabelOfARunTakesTheQueuesCalibration) {
     }
 }
 
+// A run on a queue whose calibration cuts printed parts of its labels says so once, as its first line
+// on standard error, and prints every label as calibrated.
+TEST_F(BatchPrintTest, ACalibrationThatCutsTheLabelsIsToldOnceAndTheRunPrints) {
+    SocketPrinter zebra;
+    ASSERT_TRUE(zebra.listen());
+    ASSERT_TRUE(server.addQueue("Zebra", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd").isEmpty());
+    const QString table = writeProducts();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile settings(home.filePath(QStringLiteral("boot.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Calibration]\r\nZebra=0.00,-10.00,0.00\r\n");
+    settings.close();
+    const ProgramRun run = runProgram(
+        {"--batch", PriceTag, "--data", table, "--header", "--print", "--printer", "Zebra"}, home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count("printed on Zebra"), static_cast<int>(std::size(Products)));
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("pinvaro: the calibration of printer Zebra pushes printed parts of the "
+                                   "label off the page ("))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(" mm on the top); printed as calibrated\n")) << run.err.toStdString();
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    EXPECT_EQ(decodeZplGraphics(*job).size(), std::size(Products));
+}
+
 // What a run asks the printing system about its printer (the default, its raster, its PPD of some
 // hundred kilobytes) is asked once for the run, not once a label, and the run is one job: its
 // requests do not grow with the labels.

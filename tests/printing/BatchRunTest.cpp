@@ -426,6 +426,53 @@ TEST_F(BatchRunTest, ACancelledOrFailedJobEndsTheRunAndAFailureIsReported) {
     }
 }
 
+// The window's progress steps aside for the calibration's question as for the run's other dialogs: a
+// row that the calibration cuts, printed without a print dialog after the designed first label, asks
+// while the progress is held, and the progress comes back after.
+TEST_F(BatchRunTest, TheProgressStepsAsideForTheCalibrationQuestion) {
+    struct StepAside : Progress {
+        explicit StepAside(const ScriptedDialogs& shownBy) : dialogs(shownBy) {}
+        const ScriptedDialogs& dialogs;
+        int held = 0;
+        std::vector<std::size_t> askedWhileShown; // indexes of questions asked with the progress showing
+        std::size_t seen = 0;
+        void awaitingAnswer() override {
+            noteQuestions();
+            ++held;
+        }
+        void answered() override {
+            noteQuestions();
+            --held;
+        }
+        bool labelStarting(int label, int labels) override {
+            noteQuestions();
+            return Progress::labelStarting(label, labels);
+        }
+        // Each question shown since the last call was shown under the progress held as it is now.
+        void noteQuestions() {
+            for (; seen < dialogs.shown.size(); ++seen)
+                if (dialogs.shown[seen].kind == "question" && held == 0)
+                    askedWhileShown.push_back(seen);
+        }
+    };
+    controls.first = true;
+    controls.automatic = true;
+    // 2.5 mm to the right pushes nothing of the design off the page, but the row's long text runs off
+    // its right side.
+    device.calibration = {2.5, 0, 0};
+    dialogs.questionAnswers = {true};
+    StepAside progress(dialogs);
+    const QString longText = QString(40, QChar(0x6D4B));
+    const BatchOutcome outcome = print({row("短", "q1", "B1"), row(longText, "q2", "B2")}, &progress);
+    progress.noteQuestions();
+    EXPECT_EQ(outcome.labels, 3) << outcome.error.toStdString();
+    ASSERT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_TRUE(dialogs.textsOf("question").front().contains(QStringLiteral("右侧")))
+        << dialogs.textsOf("question").front().toStdString();
+    EXPECT_TRUE(progress.askedWhileShown.empty());
+    EXPECT_EQ(progress.held, 0);
+}
+
 TEST_F(BatchRunTest, ProgressIsToldBeforeEachLabelAndFalseEndsTheRun) {
     controls.first = true;
     controls.automatic = true;
