@@ -128,7 +128,8 @@ TEST_F(BatchCommandLineTest, ColumnsListTheKindsAndTheDesignedContents) {
     EXPECT_EQ(QString::fromUtf8(run.out),
               QStringLiteral("类型\t文本\t文本\t二维码\t条形码\n"
                              "原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
-                             "6901234567892\t6901234567892\n"));
+                             "6901234567892\t6901234567892\n"
+                             "kind\ttext\ttext\tqr\tcode128\n"));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }
 
@@ -476,7 +477,8 @@ TEST_F(BatchCommandLineTest, ResultsThatStandardOutputCannotTakeEndTheRunOnStand
     EXPECT_EQ(lostResults(columns.err, &others),
               (QStringList{QStringLiteral("类型\t文本\t文本\t二维码\t条形码"),
                            QStringLiteral("原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
-                                          "6901234567892\t6901234567892")}));
+                                          "6901234567892\t6901234567892"),
+                           QStringLiteral("kind\ttext\ttext\tqr\tcode128")}));
     EXPECT_EQ(others, QStringList());
 
     const QString table = writeProducts();
