@@ -38,8 +38,10 @@ struct KnownExtension {
 
 // The extensions this build reads. A new extension adds its row here and its section to docs/FORMAT.md.
 constexpr KnownExtension KnownExtensions[] = {
-    {"*", "turn"}, // quarter turns of the element's picture
-    {"t", "sym"},  // the barcode's symbology, when it is not CODE-128
+    {"*", "turn"},   // quarter turns of the element's picture
+    {"t", "sym"},    // the barcode's symbology, when it is not CODE-128
+    {"w", "serial"}, // numbers counting up copy by copy (see CopySerial.h)
+    {"t", "serial"}, {"e", "serial"},
 };
 
 bool knownExtension(const QString& letter, const QString& key) {

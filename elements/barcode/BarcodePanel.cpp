@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodePanel.h"
 
+#include "designer/CopySerial.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "elements/CopySerialButton.h"
 #include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
@@ -21,8 +23,8 @@ QLineEdit* sizeBox(const QString& name, const QString& caption, int top, QWidget
     placeCaption(caption, QRect(4, top, 34, 20), parent);
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setGeometry(40, top, 100, 20);
-    placeCaption(QStringLiteral("毫米"), QRect(146, top, 40, 20), parent);
+    box->setGeometry(40, top, 70, 20);
+    placeCaption(QStringLiteral("毫米"), QRect(114, top, 30, 20), parent);
     return box;
 }
 
@@ -73,6 +75,11 @@ void BarcodePanel::buildFields() {
     widthBox_ = sizeBox(QStringLiteral("宽度_编辑框2"), QStringLiteral("宽度:"), 131, this);
     heightBox_ = sizeBox(QStringLiteral("高度_编辑框2"), QStringLiteral("高度:"), 153, this);
 
+    // Beside the two sizes, two lines high: the panel has no row to spare.
+    copySerialButton_ = new CopySerialButton(dialogs_, this);
+    copySerialButton_->setText(QStringLiteral("每份\n递增"));
+    copySerialButton_->setGeometry(146, 131, 50, 42);
+
     for (QLineEdit* box : {contentBox_, widthBox_, heightBox_}) {
         connect(box, &QLineEdit::returnPressed, this, &BarcodePanel::confirm);
         connect(box, &QLineEdit::textChanged, this, &BarcodePanel::showModuleSize);
@@ -119,6 +126,7 @@ void BarcodePanel::openForNewElement() {
     preview_->clear();
     widthBox_->clear();
     heightBox_->clear();
+    copySerialButton_->setNumbering(std::nullopt);
     showForInsert();
     contentBox_->setFocus(Qt::OtherFocusReason);
 }
@@ -133,10 +141,13 @@ void BarcodePanel::fillFrom(const ElementDescriptor& descriptor) {
     contentBox_->setText(fields.content);
     heightBox_->setText(fields.heightMm);
     widthBox_->setText(fields.widthMm);
+    copySerialButton_->setNumbering(copySerialOf(descriptor));
 }
 
 QString BarcodePanel::descriptor() const {
-    return composeBarcodeDescriptor(contentBox_->text(), heightBox_->text(), widthBox_->text());
+    return withCopySerial(
+        composeBarcodeDescriptor(contentBox_->text(), heightBox_->text(), widthBox_->text()),
+        copySerialButton_->numbering());
 }
 
 void BarcodePanel::confirm() {
@@ -157,9 +168,9 @@ void BarcodePanel::confirm() {
     }
     // Drawn where its modules print on the label printer: a finer barcode is refused with the width
     // that prints. The label shows the fields filled; the descriptor keeps them as typed.
-    const BarcodeResult result =
-        renderPrintableBarcode(session_.filledNow(content), QSize(*width, *height),
-                               session_.options.barcodeEnlarged, printableModule(printDevice_));
+    const BarcodeResult result = renderPrintableBarcode(
+        session_.filledNow(contentWithFirstNumber(content, copySerialButton_->numbering())),
+        QSize(*width, *height), session_.options.barcodeEnlarged, printableModule(printDevice_));
     if (!result.ok()) {
         dialogs_.error(barcodeFailureText(result));
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+class CopySerialButton;
 class Dialogs;
 class PrintDevice;
 class QLabel;
@@ -46,6 +47,7 @@ public:
     void confirm();
 
     QLineEdit& contentBox() const { return *contentBox_; }
+    CopySerialButton& copySerialButton() const { return *copySerialButton_; }
     QLineEdit& widthBox() const { return *widthBox_; }
     QLineEdit& heightBox() const { return *heightBox_; }
     QLabel& preview() const { return *preview_; }
@@ -65,6 +67,7 @@ private:
     QLabel* preview_ = nullptr;
     QLabel* moduleLine_ = nullptr;
     QLineEdit* contentBox_ = nullptr;
+    CopySerialButton* copySerialButton_ = nullptr;
     QLineEdit* widthBox_ = nullptr;
     QLineEdit* heightBox_ = nullptr;
 };
