@@ -372,8 +372,8 @@ QString commandLineHelp() {
         "                                      default, at most 64); --print prints the run as one\n"
         "                                      job of a page per label on the printer NAME (a\n"
         "                                      queue, or ipp://HOST:PORT/printers/QUEUE) or the\n"
-        "                                      default printer; --columns lists the columns' kinds\n"
-        "                                      and designed contents\n"
+        "                                      default printer; --columns lists the columns' kinds,\n"
+        "                                      designed contents and machine kind names\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"
@@ -422,6 +422,8 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return runHeadlessBatch(run);
     if (run.mode == CommandLine::Mode::Print) {
         const DocumentPrinted printed = printDocument(run.document, run.printer, run.copies);
+        for (const QString& notice : printed.notices)
+            printLine(stderr, QStringLiteral("pinvaro: ") + notice);
         const bool told = printResultLines(printed.jobs);
         if (printed.error)
             return fail(*printed.error);

@@ -37,6 +37,19 @@ QString printFailureLine(const PrintResult& result) {
     return QStringLiteral("the job was not printed");
 }
 
+QString calibrationCutLine(const QString& printer, const CalibrationCut& cut) {
+    const auto millimetres = [](std::int32_t tenths) { return QString::number(tenths / 10.0, 'f', 1); };
+    QStringList sides;
+    const std::pair<std::int32_t, const char*> parts[] = {
+        {cut.left, "left"}, {cut.top, "top"}, {cut.right, "right"}, {cut.bottom, "bottom"}};
+    for (const auto& [amount, side] : parts)
+        if (amount > 0)
+            sides << QStringLiteral("%1 mm on the %2").arg(millimetres(amount), QLatin1String(side));
+    return QStringLiteral("the calibration of printer %1 pushes printed parts of the label off the page "
+                          "(%2); printed as calibrated")
+        .arg(printer, sides.join(QStringLiteral(", ")));
+}
+
 DocumentPrinted printDocument(const QString& documentPath, const QString& printerName, int copies) {
     DocumentPrinted printed;
     LabelFileReading reading = readLabelFileChecked(documentPath, LabelGeometry{});
@@ -68,7 +81,11 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     // Every copy carries the date of the moment the command was given.
     // Elements that count up ("每份递增") number the copies from their start.
     FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
-    LabelPage page{surface, session.geometry, generator, &filled.contents()};
+    CalibrationCutCheck calibrationCut;
+    calibrationCut.tell = [&printed](const QString& queue, const CalibrationCut& cut) {
+        printed.notices << calibrationCutLine(queue, cut);
+    };
+    LabelPage page{surface, session.geometry, generator, &filled.contents(), &calibrationCut};
     if (filled.countsCopies())
         page.numbered = &filled;
     CopiesPrinted copiesPrinted;

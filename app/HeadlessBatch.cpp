@@ -347,11 +347,13 @@ QString printJobTitle(const CommandLine& command, const TableFileRows& rows) {
 }
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
-// designed text cannot be taken for the line's separators.
+// designed text cannot be taken for the line's separators, then the columns' kinds by their machine
+// names (a barcode's by its symbology), which a script can rely on.
 // False when standard output cannot take them.
 bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
     std::string kinds = "类型";
     std::string contents = "原始数据";
+    std::string machineKinds = "kind";
     for (const std::int32_t id : elements) {
         const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
         const ElementType* type = elementType(descriptor.kind);
@@ -359,8 +361,9 @@ bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         kinds += '\t' + printableLine(type ? type->batchColumnName().toStdString() : std::string());
         contents +=
             '\t' + printableLine(type ? type->designedContent(descriptor).toStdString() : std::string());
+        machineKinds += '\t' + (type ? type->machineKindName(descriptor).toStdString() : std::string());
     }
-    return printSpelledResultLines({kinds, contents});
+    return printSpelledResultLines({kinds, contents, machineKinds});
 }
 
 // The label's columns by the names --columns lists, for --map.
@@ -486,6 +489,10 @@ int runHeadlessBatch(const CommandLine& command) {
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.calibrationCut.tell = [&progress](const QString& queue, const CalibrationCut& cut) {
+        progress.endLine();
+        printLine(stderr, QStringLiteral("pinvaro: ") + calibrationCutLine(queue, cut));
+    };
     context.serials = command.serials;
     context.workers = command.jobs;
     const HeadlessControls controls;

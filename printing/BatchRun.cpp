@@ -322,10 +322,11 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
         context.panels->hideAll();
     const bool markerShown = session.surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(session.surface);
-    if (context.failureBoxes)
-        context.calibrationCut.dialogs = &context.dialogs;
+    // With boxes the run asks about a calibration that cuts; without, it tells whoever set tell.
+    context.calibrationCut.dialogs = context.failureBoxes ? &context.dialogs : nullptr;
+    context.calibrationCut.progress = context.progress;
     const LabelPage page{session.surface, session.geometry, context.generator, &context.rowContents,
-                         context.failureBoxes ? &context.calibrationCut : nullptr};
+                         &context.calibrationCut};
     const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
     session.surface.setVisible(SelectionMarkerId, markerShown);
     return result;

@@ -139,7 +139,8 @@ struct BatchContext {
     std::optional<QDateTime> fieldsMoment = {};
     // The progress of the run under way, which steps aside for its failure boxes; may be null.
     BatchProgress* progress = nullptr;
-    // Whether a calibration that cuts the label may print, asked once a run that shows boxes.
+    // Whether a calibration that cuts the label may print, asked once a run that shows boxes; a run
+    // without boxes tells it through calibrationCut.tell, if set, and prints as calibrated.
     CalibrationCutCheck calibrationCut = {};
     // Columns whose cells are numbers that count up label by label (--serial): every label of the run
     // takes the next number, each copy of a row's quantity one of its own.

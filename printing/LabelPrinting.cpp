@@ -27,16 +27,23 @@ bool calibrationAccepted(const PrintDevice& device, const LabelPage& page, std::
                          const QString& printer) {
     CalibrationCutCheck* check = page.calibrationCut;
     const PrinterCalibration calibration = device.jobCalibration();
-    if (check == nullptr || check->dialogs == nullptr || calibration.isNone())
+    if (check == nullptr || (check->dialogs == nullptr && !check->tell) || calibration.isNone())
         return true;
     if (check->answer)
         return *check->answer;
     const QSize size = page.surface.size();
     const QImage label = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);
-    const QString question = calibrationCutQuestion(printer, calibrationCutOff(label, yOffset, calibration));
-    if (question.isEmpty())
+    const CalibrationCut cut = calibrationCutOff(label, yOffset, calibration);
+    if (!cut.any())
         return true;
-    check->answer = check->dialogs->question(question);
+    if (check->dialogs == nullptr) {
+        check->tell(printer, cut);
+        check->answer = true;
+        return true;
+    }
+    // The progress of a run steps aside, or the question it waits on would take no input.
+    const AwaitingAnswer waiting(check->progress);
+    check->answer = check->dialogs->question(calibrationCutQuestion(printer, cut));
     return *check->answer;
 }
 
@@ -239,7 +246,7 @@ std::int64_t firstCopyNumber(const LabelSession& session, Dialogs& dialogs, cons
 void printFilledLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
                       FilledLabelFields& filled, bool multiCopyMode, BatchProgress* progress,
                       const SettingsFile* copyMemory) {
-    CalibrationCutCheck calibrationCut{&dialogs};
+    CalibrationCutCheck calibrationCut{&dialogs, std::nullopt, progress};
     LabelPage page{session.surface, session.geometry, generator, &filled.contents(), &calibrationCut};
 
     if (!multiCopyMode) {

@@ -409,6 +409,47 @@ TEST_F(BatchWindowTest, PrintRunMakesOneJobPerRowWithItsCodes) {
     EXPECT_EQ(session.surface.saveState(), design);
 }
 
+// A picture run from the window makes its labels on worker threads: each picture, told in the order
+// of the rows, carries its own row's codes, a QR code that cannot be made shows its box once, and the
+// label on the surface is the design throughout.
+TEST_F(BatchWindowTest, PictureRunWritesEachRowsCodesInRowOrder) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV-DESIGN"), 170, 280, 20);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    const QByteArray design = session.surface.saveState();
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    constexpr int Rows = 12;
+    for (int i = 1; i <= Rows; ++i) {
+        table.setCellText(i + 1, 1, QStringLiteral("第 %1 件").arg(i));
+        table.setCellText(
+            i + 1, 2, i == 5 ? QString(3000, u'x') : QStringLiteral("PV-%1").arg(i, 6, 10, QLatin1Char('0')));
+        table.setCellText(i + 1, 3, QStringLiteral("A%1").arg(i));
+    }
+    w.autoPrintBox().setChecked(true);
+    services.dialogs.folderAnswers = {folder.path()};
+    w.picturesButton().click();
+
+    const QStringList written = w.lastOutcome().written;
+    ASSERT_EQ(written.size(), Rows);
+    for (int i = 1; i <= Rows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(written[i - 1].endsWith(QStringLiteral("-%1.png").arg(i, 6, 10, QLatin1Char('0'))))
+            << written[i - 1].toStdString();
+        std::vector<ReadCode> expected{{QStringLiteral("Code128"), QStringLiteral("A%1").arg(i).toUtf8()}};
+        if (i != 5)
+            expected.push_back(
+                {QStringLiteral("QRCode"), QStringLiteral("PV-%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8()});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(QImage(written[i - 1]), 2)), expected);
+    }
+    EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
+    EXPECT_EQ(w.lastOutcome().skipped, 1);
+    EXPECT_EQ(w.lastOutcome().firstSkippedLine, 5);
+    w.reject();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
 // A row's empty QR cell gives that label no code; an element that cannot be drawn leaves its label
 // without it, and the end of the run says how many and where the first one is.
 TEST_F(BatchWindowTest, EmptyCodeCellsPrintNoCodeAndSkippedElementsAreCountedAtTheEnd) {

@@ -97,7 +97,8 @@ TEST_F(BarcodePanelFixture, HasItsFieldsUnderTheirOwnNames) {
     EXPECT_EQ(panel().title(), QStringLiteral("插入条形码"));
     EXPECT_EQ(panel().objectName(), QStringLiteral("BarcodePanel"));
     EXPECT_EQ(panel().findChild<QLabel*>("BarcodeControl1"), &panel().preview());
-    EXPECT_EQ(panel().preview().size(), QSize(198, 80));
+    // The preview leaves a row for 码制 below it.
+    EXPECT_EQ(panel().preview().size(), QSize(198, 59));
     EXPECT_EQ(panel().preview().y(), panel().titleStrip().height() + 1);
     EXPECT_EQ(panel().findChild<QLineEdit*>("条形码编辑框"), &panel().contentBox());
     EXPECT_EQ(panel().findChild<QLineEdit*>("宽度_编辑框2"), &panel().widthBox());
@@ -315,7 +316,7 @@ TEST_F(BarcodePanelFixture, PreviewFollowsTheContentAndNewElementEmptiesEverythi
     const QImage shown = panel().preview().pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_LE(shown.width(), 198);
-    EXPECT_LE(shown.height(), 80);
+    EXPECT_LE(shown.height(), 59);
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
               renderBarcodeInWindow(QStringLiteral("A1b2"), BarcodePanel::PreviewBarcodeSize, false).picture);
     EXPECT_EQ(decodeCode128(onWhiteLabel(shown, 20)), QStringLiteral("A1b2"));
