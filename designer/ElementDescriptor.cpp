@@ -47,9 +47,10 @@ constexpr const char* ShapeFormNames[] = {"line", "box", "ellipse", nullptr};
 
 // The extensions this build reads. A new extension adds its row here and its section to docs/FORMAT.md.
 constexpr KnownExtension KnownExtensions[] = {
-    {"*", "turn", nullptr},        // quarter turns of the element's picture
-    {"t", "sym", SymbologyNames},  // the barcode's symbology, when it is not CODE-128
-    {"s", "form", ShapeFormNames}, // a shape's form
+    {"*", "turn", nullptr},       // quarter turns of the element's picture
+    {"t", "sym", SymbologyNames}, // the barcode's symbology, when it is not CODE-128
+    {"w", "serial", nullptr},     // numbers counting up copy by copy (see CopySerial.h)
+    {"t", "serial", nullptr},     {"e", "serial", nullptr}, {"s", "form", ShapeFormNames}, // a shape's form
 };
 
 bool knownExtension(const QString& letter, const DescriptorExtension& extension) {
