@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,14 @@ TEST_F(CommandLineTest, EveryCodeOfTheExampleLabelsScans) {
         }
         EXPECT_EQ(decodeCode128(onWhiteLabel(label, 40)), QString::fromLatin1(e.barcode)) << e.file;
     }
+    // The shipping label's barcode stands turned by 90 degrees along its right edge.
+    const QString shipping = folder.filePath(QStringLiteral("shipping-side.png"));
+    const ProgramRun run = runProgram(
+        {QStringLiteral("--export"), QStringLiteral(PINVARO_EXAMPLES "/shipping-side.hdat"), shipping});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage label(shipping);
+    EXPECT_EQ(label.size(), QSize(1000, 300));
+    EXPECT_EQ(decodeCode128(onWhiteLabel(label, 40)), QStringLiteral("421337"));
 }
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {
