@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro's headless modes as scripts use them: the built program, without any display.
 #include "ProgramRun.h"
+#include "designer/CopySerial.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
@@ -22,8 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -47,12 +50,15 @@ QByteArray lostResultLine(const QByteArray& line) {
 class CommandLineTest : public ::testing::Test {
 protected:
     // A 57 x 30 mm label with a QR code of the content at 2,2 mm, as the program saves it.
-    QString writeDocument(const QString& name, const QString& content) {
+    // With serial, the QR code counts up copy by copy in that numbering.
+    QString writeDocument(const QString& name, const QString& content, const QString& serial = QString()) {
         DesignSurface surface;
         surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
         QrGenerator generator;
         const QrRendering qr = renderQrElement(generator, content, 200);
-        surface.createObject(qr.picture, 20, 20, true, composeQrDescriptor(content, QStringLiteral("20")));
+        const QString tag = composeQrDescriptor(content, QStringLiteral("20"));
+        surface.createObject(qr.picture, 20, 20, true,
+                             serial.isEmpty() ? tag : withCopySerial(tag, parseSerialPattern(serial)));
         LabelGeometry geometry;
         geometry.paperWidth = 57;
         geometry.paperHeight = 30;
@@ -94,15 +100,31 @@ TEST_F(CommandLineTest, ExportWritesTheLabelPictureWithoutADisplay) {
 TEST_F(CommandLineTest, ExportFillsTheDateFieldsOfTheLabel) {
     const QString document =
         writeDocument(QStringLiteral("dated.hdat"), QStringLiteral("LOT-{日期:yyyyMMdd}-{{A}}"));
-    const QString picture = folder.filePath(QStringLiteral("dated.png"));
-    const QByteArray before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    const ProgramRun run = runProgram({QStringLiteral("--export"), document, picture});
-    const QByteArray after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const std::optional<QByteArray> read = decodeQr(QImage(picture));
-    ASSERT_TRUE(read);
-    // A run across midnight may give either day.
-    EXPECT_TRUE(*read == "LOT-" + before + "-{A}" || *read == "LOT-" + after + "-{A}") << read->toStdString();
+    // The picture and the PDF both show the day of the export; the PDF is read from a render, as a
+    // printer of it would see it.
+    for (const char* name : {"dated.png", "dated.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString exported = folder.filePath(QString::fromLatin1(name));
+        const QByteArray before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const ProgramRun run = runProgram({QStringLiteral("--export"), document, exported});
+        const QByteArray after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QString picture = exported;
+        if (exported.endsWith(QStringLiteral(".pdf"))) {
+            const QString prefix = folder.filePath(QStringLiteral("dated-render"));
+            ASSERT_EQ(
+                QProcess::execute(QStringLiteral("pdftoppm"),
+                                  {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                   QStringLiteral("-singlefile"), QStringLiteral("-png"), exported, prefix}),
+                0);
+            picture = prefix + QStringLiteral(".png");
+        }
+        const std::optional<QByteArray> read = decodeQr(QImage(picture));
+        ASSERT_TRUE(read);
+        // A run across midnight may give either day.
+        EXPECT_TRUE(*read == "LOT-" + before + "-{A}" || *read == "LOT-" + after + "-{A}")
+            << read->toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, AFailureIsOneLineOnStandardErrorAndWritesNothing) {
@@ -205,6 +227,14 @@ TEST_F(CommandLineTest, EveryCodeOfTheExampleLabelsScans) {
         }
         EXPECT_EQ(decodeCode128(onWhiteLabel(label, 40)), QString::fromLatin1(e.barcode)) << e.file;
     }
+    // The shipping label's barcode stands turned by 90 degrees along its right edge.
+    const QString shipping = folder.filePath(QStringLiteral("shipping-side.png"));
+    const ProgramRun run = runProgram(
+        {QStringLiteral("--export"), QStringLiteral(PINVARO_EXAMPLES "/shipping-side.hdat"), shipping});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage label(shipping);
+    EXPECT_EQ(label.size(), QSize(1000, 300));
+    EXPECT_EQ(decodeCode128(onWhiteLabel(label, 40)), QStringLiteral("421337"));
 }
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {
@@ -320,6 +350,22 @@ TEST_F(CommandLinePrintTest, CopiesGoOutAtTheSpacingOfTheSettingsFile) {
     EXPECT_EQ(rows[1] - rows[0], 24);
     EXPECT_EQ(rows[2], rows[1]);
     EXPECT_FALSE(pdfPrinter.nextJob(1000));
+}
+
+TEST_F(CommandLinePrintTest, EachCopyCarriesItsNumberInTheRaster) {
+    const QString counting =
+        writeDocument(QStringLiteral("lot.hdat"), QStringLiteral("PV-{序号}"), QStringLiteral("{8,2,3}"));
+    const ProgramRun run =
+        runProgram({QStringLiteral("--print"), counting, QStringLiteral("--copies"), QStringLiteral("3"),
+                    QStringLiteral("--printer"), QStringLiteral("Zebra")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* number : {"PV-008", "PV-010", "PV-012"}) {
+        const std::optional<QByteArray> job = zebra.nextJob();
+        ASSERT_TRUE(job) << number << server.errorLog().toStdString();
+        const std::vector<QImage> graphics = decodeZplGraphics(*job);
+        ASSERT_EQ(graphics.size(), 1u);
+        EXPECT_EQ(decodeQr(graphics[0].scaled(graphics[0].size() * 4)), QByteArray(number));
+    }
 }
 
 // A calibration kept for the queue moves what --print sends to it by whole dots; --export of the same
