@@ -5,8 +5,11 @@
 #include "app/DocumentPrinting.h"
 #include "app/HeadlessBatch.h"
 #include "base/QtProgramOptions.h"
+#include "designer/LabelSession.h"
 #include "documents/PictureExport.h"
 #include "platform/CupsServer.h"
+#include "printing/LabelFields.h"
+#include "qr/QrGenerator.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -68,10 +71,11 @@ struct Options {
     QCommandLineOption quantityColumn{QStringLiteral("quantity-column"), QString(), QStringLiteral("COLUMN")};
     QCommandLineOption map{QStringLiteral("map"), QString(), QStringLiteral("ELEMENT=HEADER")};
     QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
+    QCommandLineOption serial{QStringLiteral("serial"), QString(), QStringLiteral("COLUMN=PATTERN")};
 
     std::vector<const QCommandLineOption*> all() const {
         return {&help,    &version, &exportPicture, &print, &batch,          &data, &header, &pictures,
-                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &jobs};
+                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &jobs,   &serial};
     }
 };
 
@@ -98,8 +102,8 @@ QString typedSpelling(const QStringList& arguments, const QString& name) {
 QString repeatedOption(const QCommandLineParser& parser, const Options& options) {
     const QStringList given = parser.optionNames();
     for (const QCommandLineOption* option : options.all()) {
-        // Each --map names a column of its own.
-        if (option == &options.map)
+        // Each --map names a column of its own, and so does each --serial.
+        if (option == &options.map || option == &options.serial)
             continue;
         qsizetype count = 0;
         for (const QString& name : option->names())
@@ -152,7 +156,8 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
 
 constexpr auto BatchUsage =
     "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
-    "[--map ELEMENT=HEADER ...] (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)";
+    "[--map ELEMENT=HEADER ...] [--serial COLUMN=PATTERN ...] "
+    "(--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
@@ -162,7 +167,7 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
         QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
         QStringLiteral("printer"),  QStringLiteral("rows"),  QStringLiteral("quantity-column"),
-        QStringLiteral("map"),      QStringLiteral("jobs")};
+        QStringLiteral("map"),      QStringLiteral("jobs"),  QStringLiteral("serial")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
@@ -212,7 +217,8 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
     if (command.table.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Columns)
         return invalid(QStringLiteral("--batch needs a table: ") + usage);
     if (command.batchOutput == CommandLine::BatchOutput::Columns) {
-        for (const QCommandLineOption* option : {&options.rows, &options.quantityColumn, &options.map})
+        for (const QCommandLineOption* option :
+             {&options.rows, &options.quantityColumn, &options.map, &options.serial})
             if (parser.isSet(*option))
                 return invalid(QStringLiteral("%1 goes with a table: %2")
                                    .arg(spelled(option->names().constLast()), usage));
@@ -234,6 +240,18 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         if (!command.header)
             return invalid(QStringLiteral("--map goes with --header: the header line names the columns"));
         command.mappings.push_back({value.first(equals), value.mid(equals + 1)});
+    }
+    for (const QString& value : parser.values(options.serial)) {
+        const std::optional<ColumnSerial> serial = parseColumnSerial(value);
+        if (!serial)
+            return invalid(
+                QStringLiteral("--serial needs COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX, a column "
+                               "from 1 and whole numbers of at most 15 digits: %1")
+                    .arg(value));
+        for (const ColumnSerial& earlier : command.serials)
+            if (earlier.column == serial->column)
+                return invalid(QStringLiteral("--serial is given twice for column %1").arg(serial->column));
+        command.serials.push_back(*serial);
     }
     return command;
 }
@@ -318,6 +336,7 @@ QString commandLineHelp() {
         "                                      further ones at the spacing of the settings file\n"
         "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
         "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
+        "               [--serial COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX ...]\n"
         "               (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
@@ -327,14 +346,17 @@ QString commandLineHelp() {
         "                                      prints each line as many times as that column\n"
         "                                      (a header's name or a number) says; --map lets\n"
         "                                      the element (its number or name in --columns) take\n"
-        "                                      the column of that header. --pictures writes one\n"
+        "                                      the column of that header; --serial numbers the\n"
+        "                                      labels in that column (from 1 as in --columns),\n"
+        "                                      from START in steps of STEP (1), zero-padded to\n"
+        "                                      DIGITS digits. --pictures writes one\n"
         "                                      PNG per label into DIR and lists the files, made by\n"
         "                                      N threads side by side (--jobs; one per core by\n"
         "                                      default, at most 64); --print prints the run as one\n"
         "                                      job of a page per label on the printer NAME (a\n"
         "                                      queue, or ipp://HOST:PORT/printers/QUEUE) or the\n"
-        "                                      default printer; --columns lists the columns' kinds\n"
-        "                                      and designed contents\n"
+        "                                      default printer; --columns lists the columns' kinds,\n"
+        "                                      designed contents and machine kind names\n"
         "       pinvaro -h | --help            show this text\n"
         "       pinvaro --version              show the program's version\n"
         "Options may come in any order and take their values as --data TABLE or --data=TABLE;\n"
@@ -383,12 +405,18 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
         return runHeadlessBatch(run);
     if (run.mode == CommandLine::Mode::Print) {
         const DocumentPrinted printed = printDocument(run.document, run.printer, run.copies);
+        for (const QString& notice : printed.notices)
+            printLine(stderr, QStringLiteral("pinvaro: ") + notice);
         const bool told = printResultLines(printed.jobs);
         if (printed.error)
             return fail(*printed.error);
         return told ? 0 : 1;
     }
-    if (const std::optional<QString> error = exportDocumentPicture(command.document, command.output))
+    if (const std::optional<QString> error =
+            exportDocumentPicture(command.document, command.output, [](LabelSession& session) {
+                QrGenerator generator;
+                return filledLabelPicture(session, generator);
+            }))
         return fail(*error);
     return printResultLines({command.output}) ? 0 : 1;
 }

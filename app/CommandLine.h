@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "printing/ColumnSerial.h"
 #include "printing/RowRange.h"
 #include "printing/TableColumnLayout.h"
 
@@ -30,6 +31,7 @@ struct CommandLine {
     QString quantityColumn;              // --quantity-column: a header's name or a field's number
     std::vector<ColumnMapping> mappings; // --map ELEMENT=HEADER, in the order given
     BatchOutput batchOutput = BatchOutput::Columns;
+    std::vector<ColumnSerial> serials; // --batch --serial COLUMN=PATTERN, each column once
     QString error; // Invalid: what is wrong, one line
 };
 

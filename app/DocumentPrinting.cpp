@@ -2,6 +2,7 @@
 #include "app/DocumentPrinting.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelGeometryCheck.h"
@@ -10,6 +11,7 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPrinting.h"
 #include "qr/QrGenerator.h"
 
@@ -35,6 +37,19 @@ QString printFailureLine(const PrintResult& result) {
     return QStringLiteral("the job was not printed");
 }
 
+QString calibrationCutLine(const QString& printer, const CalibrationCut& cut) {
+    const auto millimetres = [](std::int32_t tenths) { return QString::number(tenths / 10.0, 'f', 1); };
+    QStringList sides;
+    const std::pair<std::int32_t, const char*> parts[] = {
+        {cut.left, "left"}, {cut.top, "top"}, {cut.right, "right"}, {cut.bottom, "bottom"}};
+    for (const auto& [amount, side] : parts)
+        if (amount > 0)
+            sides << QStringLiteral("%1 mm on the %2").arg(millimetres(amount), QLatin1String(side));
+    return QStringLiteral("the calibration of printer %1 pushes printed parts of the label off the page "
+                          "(%2); printed as calibrated")
+        .arg(printer, sides.join(QStringLiteral(", ")));
+}
+
 DocumentPrinted printDocument(const QString& documentPath, const QString& printerName, int copies) {
     DocumentPrinted printed;
     LabelFileReading reading = readLabelFileChecked(documentPath, LabelGeometry{});
@@ -47,7 +62,9 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     const SettingsFile settings(ProgramDirectory::settingsFilePath());
     geometry.paperSpacing = paperSpacingSetting(settings);
 
-    DesignSurface surface;
+    LabelSession session;
+    session.geometry = geometry;
+    DesignSurface& surface = session.surface;
     surface.setSize(QSize(surfaceWidthPixels(geometry), surfaceHeightPixels(geometry)));
     surface.loadContent(std::move(checked->surface));
     hideSelectionMarker(surface);
@@ -61,7 +78,13 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     QrGenerator generator;
     QtPrintDevice device;
     device.setCalibrations(calibrationsIn(settings));
-    const LabelPage page{surface, geometry, generator};
+    // Every copy carries the date of the moment the command was given.
+    const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
+    CalibrationCutCheck calibrationCut;
+    calibrationCut.tell = [&printed](const QString& queue, const CalibrationCut& cut) {
+        printed.notices << calibrationCutLine(queue, cut);
+    };
+    const LabelPage page{surface, session.geometry, generator, &filled.contents(), &calibrationCut};
     CopiesPrinted copiesPrinted;
     if (copies <= 1) {
         copiesPrinted.last = printLabelPage(device, page, 0, false, printer);

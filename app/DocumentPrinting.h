@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/PrintDevice.h"
+#include "printing/LabelPrinting.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,14 @@
 struct DocumentPrinted {
     QStringList jobs;             // one line for every job CUPS accepted
     std::optional<QString> error; // what went wrong, one line; nothing after it was printed
+    QStringList notices;          // what printed, but not quite as designed (see calibrationCutLine)
 };
 DocumentPrinted printDocument(const QString& documentPath, const QString& printerName, int copies);
+
+// What a headless command says, one line, when the printer's calibration pushes printed parts of the
+// label off the page: nobody is there to answer the window's question, so the jobs print as calibrated,
+// and the line says how many millimetres of which side are cut.
+QString calibrationCutLine(const QString& printer, const CalibrationCut& cut);
 
 // What a job that was not printed says, one line: the printer that is missing or refused, and why.
 QString printFailureLine(const PrintResult& result);

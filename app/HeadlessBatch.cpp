@@ -335,11 +335,13 @@ QString printJobTitle(const CommandLine& command, const TableFileRows& rows) {
 }
 
 // Rows 0 and 1 of the batch table, each cell spelled out on its own so that tabs and line breaks in a
-// designed text cannot be taken for the line's separators.
+// designed text cannot be taken for the line's separators, then the columns' kinds by their machine
+// names (a barcode's by its symbology), which a script can rely on.
 // False when standard output cannot take them.
 bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& elements) {
     std::string kinds = "类型";
     std::string contents = "原始数据";
+    std::string machineKinds = "kind";
     for (const std::int32_t id : elements) {
         const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
         const ElementType* type = elementType(descriptor.kind);
@@ -347,8 +349,9 @@ bool printColumns(const LabelSession& session, const std::vector<std::int32_t>& 
         kinds += '\t' + printableLine(type ? type->batchColumnName().toStdString() : std::string());
         contents +=
             '\t' + printableLine(type ? type->designedContent(descriptor).toStdString() : std::string());
+        machineKinds += '\t' + (type ? type->machineKindName(descriptor).toStdString() : std::string());
     }
-    return printSpelledResultLines({kinds, contents});
+    return printSpelledResultLines({kinds, contents, machineKinds});
 }
 
 // The label's columns by the names --columns lists, for --map.
@@ -444,6 +447,13 @@ int runHeadlessBatch(const CommandLine& command) {
         return printColumns(session, elements) ? 0 : 1;
     }
 
+    const std::vector<TableColumnKind> kinds = batchColumnKinds(session, elements);
+    for (const ColumnSerial& serial : command.serials)
+        if (serial.column > static_cast<int>(kinds.size()) ||
+            kinds[static_cast<std::size_t>(serial.column - 1)] != TableColumnKind::Text)
+            return failLine(QStringLiteral("--serial: column %1 is no text, QR code or barcode column of the "
+                                           "label (pinvaro --batch DOCUMENT --columns lists them)")
+                                .arg(serial.column));
     QString tableError;
     const std::unique_ptr<TableFileRows> rows = openCommandTable(command, session, elements, &tableError);
     if (!rows)
@@ -467,6 +477,11 @@ int runHeadlessBatch(const CommandLine& command) {
     QrGenerator generator;
     BatchContext context{session, dialogs, generator};
     context.failureBoxes = false;
+    context.calibrationCut.tell = [&progress](const QString& queue, const CalibrationCut& cut) {
+        progress.endLine();
+        printLine(stderr, QStringLiteral("pinvaro: ") + calibrationCutLine(queue, cut));
+    };
+    context.serials = command.serials;
     context.workers = command.jobs;
     const HeadlessControls controls;
     ReportedTableRows reported(*rows, progress, static_cast<int>(elements.size()));

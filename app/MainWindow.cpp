@@ -33,6 +33,7 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchWindow.h"
 #include "printing/CalibrationDialog.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPrinting.h"
 
 #include <QActionGroup>
@@ -144,6 +145,7 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
 
     commands_.setGalleryRunner([this] { runGallery(); });
     commands_.setPanelCloser([this] { hideAllPanels(); });
+    commands_.setExportedPicture([this] { return filledLabelPicture(session_, services_.qrGenerator); });
     commands_.setRecentFolders(RecentFolders(settings_));
     commands_.setRecentDocuments(RecentDocuments(settings_));
     // Documents dragged from a file manager open like 打开's.

@@ -1,26 +1,27 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Time of pinvaro-qr per symbol, process start included: N runs of one process per symbol, then one
-# --batch process for the same N symbols, each a 230 x 230 PNG of a different address. Where zint's
-# command-line tool is installed (Debian package zint), it makes the same symbols one process each in
-# the same run, alternating with pinvaro-qr.
+# Time of pinvaro-qr per symbol, process start included, against zint's command-line tool (Debian
+# package zint): each round runs N processes of pinvaro-qr and N of zint, one symbol each (a 230 x 230
+# PNG of a different address; zint's at scale 5), the two in turn and in alternating order, so that both
+# see the same load on a shared machine; then one pinvaro-qr --batch process for the same N symbols.
 #
 #     bench/time-pinvaro-qr.sh [PINVARO_QR] [N] [REPEAT]
 #
-# PINVARO_QR defaults to build-release/qr/pinvaro-qr; the fastest of REPEAT rounds counts, as the
-# steadiest figure on a shared machine.
+# PINVARO_QR defaults to build-release/qr/pinvaro-qr. Every round's pair and its ratio is printed; the
+# summary gives the fastest round of each and the median of the rounds' ratios (above 1: pinvaro-qr is
+# faster).
 set -eu
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 tool=${1:-$source_dir/build-release/qr/pinvaro-qr}
 count=${2:-200}
-repeat=${3:-3}
+repeat=${3:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s%N; }
 
-# Microseconds per symbol of the command run once per symbol; the symbol's number is its last argument.
+# Microseconds per symbol of the command run once per symbol; the symbol's text is its last argument.
 per_process() {
     start=$(now)
     i=1
@@ -31,29 +32,50 @@ per_process() {
     echo $((($(now) - start) / count / 1000))
 }
 
+pinvaro_round() { per_process "$tool" -s 230 -o "$work/one.png"; }
+zint_round() { per_process zint -b 58 --scale 5 -o "$work/zint.png" -d; }
+
+min() { [ -z "$1" ] || [ "$2" -lt "$1" ] && echo "$2" || echo "$1"; }
+
+have_zint=
+command -v zint >/dev/null 2>&1 && have_zint=yes
 seq "$count" | sed 's|^|https://pinvaro.example/p/|' >"$work/lines"
 best_process=
 best_batch=
 best_zint=
+: >"$work/ratios"
 round=1
 while [ "$round" -le "$repeat" ]; do
-    t=$(per_process "$tool" -s 230 -o "$work/one.png")
-    [ -z "$best_process" ] || [ "$t" -lt "$best_process" ] && best_process=$t
-    if command -v zint >/dev/null 2>&1; then
-        t=$(per_process zint -b 58 --scale 5 -o "$work/zint.png" -d)
-        [ -z "$best_zint" ] || [ "$t" -lt "$best_zint" ] && best_zint=$t
+    if [ -n "$have_zint" ] && [ $((round % 2)) -eq 0 ]; then
+        z=$(zint_round)
+        p=$(pinvaro_round)
+    elif [ -n "$have_zint" ]; then
+        p=$(pinvaro_round)
+        z=$(zint_round)
+    else
+        p=$(pinvaro_round)
+    fi
+    best_process=$(min "$best_process" "$p")
+    if [ -n "$have_zint" ]; then
+        best_zint=$(min "$best_zint" "$z")
+        ratio=$(echo "scale=2; $z / $p" | bc)
+        echo "$ratio" >>"$work/ratios"
+        echo "round $round: pinvaro-qr $p us, zint $z us per symbol, ratio zint / pinvaro-qr $ratio"
+    else
+        echo "round $round: pinvaro-qr $p us per symbol"
     fi
     start=$(now)
     "$tool" --batch -s 230 -o "$work/qr-%04d.png" <"$work/lines"
     t=$((($(now) - start) / count / 1000))
-    [ -z "$best_batch" ] || [ "$t" -lt "$best_batch" ] && best_batch=$t
+    best_batch=$(min "$best_batch" "$t")
     round=$((round + 1))
 done
-echo "pinvaro-qr, one process per symbol: $best_process us per symbol"
-echo "pinvaro-qr --batch: $best_batch us per symbol"
-if [ -n "$best_zint" ]; then
-    echo "zint, one process per symbol: $best_zint us per symbol"
-    echo "ratio zint / pinvaro-qr per process: $(echo "scale=2; $best_zint / $best_process" | bc)"
+echo "pinvaro-qr, one process per symbol: $best_process us per symbol (fastest round)"
+echo "pinvaro-qr --batch: $best_batch us per symbol (fastest round)"
+if [ -n "$have_zint" ]; then
+    echo "zint, one process per symbol: $best_zint us per symbol (fastest round)"
+    echo "ratio zint / pinvaro-qr per process, median of $repeat paired rounds: $(sort -n "$work/ratios" |
+        awk '{ r[NR] = $1 } END { print (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')"
 else
     echo "zint: not installed (Debian package zint), not compared"
 fi

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/DesignSurfaceView.h"
 
+#include "designer/ContentFields.h"
 #include "designer/DesignSurface.h"
 #include "designer/LabelGeometry.h"
 #include "designer/SelectionMarker.h"
@@ -22,6 +23,27 @@ constexpr int WheelNotch = 120; // angle delta units of one wheel notch
 // A design length in widget pixels, rounded up so that the last design pixel still shows whole.
 int viewLength(int designLength, int zoom) {
     return clampToInt((static_cast<std::int64_t>(designLength) * zoom + 99) / 100);
+}
+
+// The mark of an element whose content holds a date or time field: it shows the content filled now, and
+// a print or export on another day shows another date. A thin dotted outline around it, drawn by the
+// view alone, so it is never in a capture, a print or an export.
+void markFieldElements(QPainter& painter, const DesignSurface& surface, const QRect& region) {
+    QPen pen(QColor(0x20, 0x70, 0xE0), 0, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+        const std::int32_t id = surface.objectAt(index);
+        if (!surface.isVisible(id))
+            continue;
+        const QRect box(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
+                        surface.objectHeight(id));
+        if (box.isEmpty() || !box.adjusted(-1, -1, 1, 1).intersects(region) ||
+            !holdsContentFields(surface.getTag(id)))
+            continue;
+        painter.drawRect(QRectF(box).adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
 }
 
 } // namespace
@@ -95,6 +117,7 @@ void DesignSurfaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (zoom_ == ActualSizeZoom) {
         surface_.paint(painter, event->rect());
+        markFieldElements(painter, surface_, event->rect());
         paintOverlay(painter, event->rect());
         return;
     }
@@ -106,6 +129,7 @@ void DesignSurfaceView::paintEvent(QPaintEvent* event) {
         designPointAt(QPointF(damaged.right() + 1, damaged.bottom() + 1)) + QPoint(1, 1);
     painter.scale(zoom_ / 100.0, zoom_ / 100.0);
     surface_.paint(painter, QRect(topLeft, bottomRight));
+    markFieldElements(painter, surface_, QRect(topLeft, bottomRight));
     paintOverlay(painter, QRect(topLeft, bottomRight));
 }
 

@@ -34,19 +34,36 @@ ElementKind kindOfLetter(const QString& letter) {
 struct KnownExtension {
     const char* letter; // "*" for every kind
     const char* key;
+    const char* const* values; // the values this build can draw, ending in nullptr; nullptr for any
+};
+
+// The symbologies a barcode may name. A newer version may add one, and a barcode of it must not open
+// as something else; the barcode kind's table holds the same names (a test keeps them so).
+constexpr const char* SymbologyNames[] = {
+    "code128", "ean13",   "ean8",       "upca",           "upce",   "itf14", "code39", "code93",
+    "codabar", "gs1-128", "datamatrix", "gs1-datamatrix", "pdf417", "aztec", nullptr,
 };
 
 // The extensions this build reads. A new extension adds its row here and its section to docs/FORMAT.md.
 constexpr KnownExtension KnownExtensions[] = {
-    {"*", "turn"}, // quarter turns of the element's picture
-    {"t", "sym"},  // the barcode's symbology, when it is not CODE-128
+    {"*", "turn", nullptr},       // quarter turns of the element's picture
+    {"t", "sym", SymbologyNames}, // the barcode's symbology, when it is not CODE-128
 };
 
-bool knownExtension(const QString& letter, const QString& key) {
+bool knownExtension(const QString& letter, const DescriptorExtension& extension) {
+    const auto knownValue = [&](const KnownExtension& known) {
+        if (known.values == nullptr)
+            return true;
+        for (const char* const* value = known.values; *value != nullptr; ++value) {
+            if (extension.value == QLatin1String(*value))
+                return true;
+        }
+        return false;
+    };
     return std::any_of(
         std::begin(KnownExtensions), std::end(KnownExtensions), [&](const KnownExtension& known) {
             return (qstrcmp(known.letter, "*") == 0 || letter == QLatin1String(known.letter)) &&
-                   key == QLatin1String(known.key);
+                   extension.key == QLatin1String(known.key) && knownValue(known);
         });
 }
 
@@ -148,7 +165,7 @@ bool descriptorUnderstood(const ElementDescriptor& descriptor) {
         return false;
     return std::all_of(descriptor.extensions.begin(), descriptor.extensions.end(),
                        [&](const DescriptorExtension& extension) {
-                           return knownExtension(descriptor.kindLetter, extension.key);
+                           return knownExtension(descriptor.kindLetter, extension);
                        });
 }
 

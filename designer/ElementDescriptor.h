@@ -47,7 +47,8 @@ ElementDescriptor parseDescriptor(const QString& tag);
 
 // Whether this build reads everything the descriptor says. A tag without extensions always is (an
 // unknown letter is simply no element); an extended tag is understood only when its letter is a known
-// kind and each of its keys is one this build knows for that kind. A label holding a tag that is not
+// kind and each of its keys is one this build knows for that kind, with a value it knows where the key
+// names one of a set (a barcode's symbology). A label holding a tag that is not
 // understood was made by a newer version, and opening it would lose what that version stored.
 bool descriptorUnderstood(const ElementDescriptor& descriptor);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "designer/ContentFields.h"
 #include "designer/CurrentDocument.h"
 #include "designer/DesignSurface.h"
 #include "designer/EditHistory.h"
@@ -26,4 +27,11 @@ struct LabelSession {
     RenderCanvas canvas;
     ElementPlacement placement{surface, editing, history};
     LabelOptions options;
+    // Where the date and time fields of contents are filled from (see ContentFields.h).
+    FieldClock fieldClock;
+
+    // The content as the label shows it now: its fields filled.
+    QString filledNow(QStringView content) const {
+        return fillContentFields(content, fieldMoment(fieldClock));
+    }
 };

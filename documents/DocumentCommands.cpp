@@ -60,6 +60,10 @@ void DocumentCommands::setPanelCloser(std::function<void()> hideAllPanels) {
     hideAllPanels_ = std::move(hideAllPanels);
 }
 
+void DocumentCommands::setExportedPicture(std::function<QImage()> picture) {
+    exportedPicture_ = std::move(picture);
+}
+
 void DocumentCommands::setRecentFolders(RecentFolders folders) {
     folders_ = folders;
 }
@@ -199,7 +203,9 @@ void DocumentCommands::exportPicture() {
         return;
     }
     const QSize size = session_.surface.size();
-    const QImage picture = session_.surface.captureRegion(0, 0, size.width(), size.height());
+    const QImage picture = exportedPicture_
+                               ? exportedPicture_()
+                               : session_.surface.captureRegion(0, 0, size.width(), size.height());
     const QByteArray bytes = encodeLabelPicture(picture, *format);
     if (bytes.isEmpty()) {
         dialogs_.error(PictureFormatFailedText);

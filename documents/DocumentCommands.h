@@ -32,6 +32,9 @@ public:
     void setGalleryRunner(std::function<void()> runGallery);
     // Hides the four element panels; set by the main window.
     void setPanelCloser(std::function<void()> hideAllPanels);
+    // The label's picture as 导出图片 writes it, its date and time fields filled for the moment of the
+    // export; set by the main window. Without it the surface is exported as it shows.
+    void setExportedPicture(std::function<QImage()> picture);
     // Where the document and export dialogs start and what they remember; without it they start
     // wherever the toolkit does.
     void setRecentFolders(RecentFolders folders);
@@ -91,6 +94,7 @@ private:
     Dialogs& dialogs_;
     std::function<void()> runGallery_;
     std::function<void()> hideAllPanels_;
+    std::function<QImage()> exportedPicture_;
     std::optional<RecentFolders> folders_;
     std::optional<RecentDocuments> recentDocuments_;
 };

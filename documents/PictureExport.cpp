@@ -2,6 +2,7 @@
 #include "documents/PictureExport.h"
 
 #include "designer/DesignSurface.h"
+#include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
 #include "documents/LabelFileFormat.h"
@@ -18,7 +19,8 @@ std::optional<ExportFormat> exportFormatOfFileName(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<QString> exportDocumentPicture(const QString& documentPath, const QString& picturePath) {
+std::optional<QString> exportDocumentPicture(const QString& documentPath, const QString& picturePath,
+                                             const std::function<QImage(LabelSession&)>& picture) {
     const std::optional<ExportFormat> format = exportFormatOfFileName(picturePath);
     if (!format)
         return QStringLiteral("%1: the picture file must end in .png, .jpg or .jpeg").arg(picturePath);
@@ -26,13 +28,15 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
     if (!reading.file)
         return labelFileRefusalLine(reading.refusal, documentPath);
     std::optional<CheckedLabelFile>& checked = reading.file;
-    DesignSurface surface;
+    LabelSession session;
+    session.geometry = checked->geometry;
+    DesignSurface& surface = session.surface;
     const QSize size(surfaceWidthPixels(checked->geometry), surfaceHeightPixels(checked->geometry));
     surface.setSize(size);
     surface.loadContent(std::move(checked->surface));
     hideSelectionMarker(surface);
-    const QByteArray bytes =
-        encodeLabelPicture(surface.captureRegion(0, 0, size.width(), size.height()), *format);
+    const QByteArray bytes = encodeLabelPicture(
+        picture ? picture(session) : surface.captureRegion(0, 0, size.width(), size.height()), *format);
     if (bytes.isEmpty())
         return QStringLiteral("%1: the picture cannot be made").arg(picturePath);
     QString reason;

@@ -27,32 +27,67 @@ std::int64_t gridHeightModules(const CodeSymbol& symbol) {
 }
 
 // The pixel rows [top, bottom) of the box's columns [left, right) turned black, clipped to the box.
+// The picture's bits are taken once: a scan line asked for row by row checks for sharing every time.
 void fillBlack(QImage& image, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
     right = std::min<std::int64_t>(right, image.width());
     bottom = std::min<std::int64_t>(bottom, image.height());
+    if (left >= right || top >= bottom)
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (std::int64_t y = top; y < bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        std::fill(line + left, line + std::max(left, right), Black);
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + left, line + right, Black);
     }
+}
+
+// Copies the pixel row from of the columns [left, right) onto the rows [top, bottom), all clipped to
+// the box.
+void repeatRow(QImage& image, std::int64_t from, std::int64_t left, std::int64_t right, std::int64_t top,
+               std::int64_t bottom) {
+    left = std::max<std::int64_t>(left, 0);
+    right = std::min<std::int64_t>(right, image.width());
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, image.height());
+    if (left >= right || from < 0 || from >= image.height())
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto* source = reinterpret_cast<const QRgb*>(bits + from * stride) + left;
+    for (std::int64_t y = top; y < bottom; ++y)
+        std::copy(source, source + (right - left), reinterpret_cast<QRgb*>(bits + y * stride) + left);
 }
 
 void drawLinearBars(QImage& image, const CodeSymbol& symbol, const CodeFrame& frame) {
     const std::int64_t mp = frame.modulePixels;
+    const std::int64_t top = std::max<std::int64_t>(frame.top, 0);
     const std::int64_t barsBottom = static_cast<std::int64_t>(frame.top) + frame.barHeight;
     // Guard bars reach down beside the text, to half its height.
     const std::int64_t guardBottom =
         frame.textPixels > 0 ? std::max<std::int64_t>(barsBottom, frame.textTop + frame.textPixels / 2)
                              : barsBottom;
-    for (std::int32_t column = 0; column < symbol.columns; ++column) {
-        if (!symbol.isDark(0, column)) {
+    // Every pixel row of the bars is the same: the first is drawn bar by bar, the others are copies of
+    // it, the guard bars' longer parts drawn after.
+    const std::int64_t symbolLeft = frame.left;
+    const std::int64_t symbolRight = frame.left + static_cast<std::int64_t>(symbol.columns) * mp;
+    if (top < barsBottom) {
+        for (std::int32_t column = 0; column < symbol.columns; ++column) {
+            if (!symbol.isDark(0, column)) {
+                continue;
+            }
+            const std::int64_t x = frame.left + column * mp;
+            fillBlack(image, x, top, x + mp, top + 1);
+        }
+        repeatRow(image, top, symbolLeft, symbolRight, top + 1, barsBottom);
+    }
+    for (const std::int32_t column : symbol.guardColumns) {
+        if (column < 0 || column >= symbol.columns || !symbol.isDark(0, column)) {
             continue;
         }
-        const bool guard = std::find(symbol.guardColumns.begin(), symbol.guardColumns.end(), column) !=
-                           symbol.guardColumns.end();
         const std::int64_t x = frame.left + column * mp;
-        fillBlack(image, x, frame.top, x + mp, guard ? guardBottom : barsBottom);
+        fillBlack(image, x, std::max(top, barsBottom), x + mp, guardBottom);
     }
     if (symbol.bearerModules > 0) {
         // Bearer bars above and below the bars, framing the quiet zones: a skewed scan line then meets

@@ -56,6 +56,9 @@ public:
     QString letter() const { return kindLetterOf(kind()); }
     // Its name in the batch table's first row and in the headless batch's column list.
     virtual QString batchColumnName() const = 0;
+    // The stable machine name of an element's kind for scripts (the headless batch's `kind` line):
+    // text, qr, picture, or a barcode's symbology (code128, ean13, ...). Never translated.
+    virtual QString machineKindName(const ElementDescriptor& descriptor) const = 0;
     // Whether its batch cells hold pictures rather than texts.
     virtual bool takesPictureCells() const { return false; }
     // Whether its content has lines, CR LF apart in the descriptor and line feeds in a cell editor.

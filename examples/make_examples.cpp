@@ -9,6 +9,7 @@
 #include "documents/LabelFileFormat.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/SymbologyBarcode.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
@@ -53,9 +54,19 @@ public:
         return place(qr.picture, left, top, composeQrDescriptor(content, sizeMm));
     }
 
-    bool barcode(int left, int top, const QString& content, const QString& widthMm, const QString& heightMm) {
-        const BarcodeResult barcode = renderBarcode(content, widthMm.toDouble(), heightMm.toDouble());
-        return place(barcode.picture, left, top, composeBarcodeDescriptor(content, heightMm, widthMm));
+    bool barcode(int left, int top, const QString& content, const QString& widthMm, const QString& heightMm,
+                 Symbology symbology = Symbology::Code128) {
+        const SymbologyBarcode barcode =
+            renderSymbologyBarcode(symbology, content, widthMm.toDouble(), heightMm.toDouble());
+        if (!barcode.ok())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(content), qPrintable(barcode.skipReason()));
+        return place(barcode.drawing.picture, left, top,
+                     composeBarcodeDescriptor(content, heightMm, widthMm, symbology));
+    }
+
+    // A 2-D code of the barcode element, sized by one side.
+    bool matrixCode(int left, int top, const QString& content, const QString& sideMm, Symbology symbology) {
+        return barcode(left, top, content, sideMm, sideMm, symbology);
     }
 
     bool picture(int left, int top, const QString& path, const QImage& picture, const QString& widthMm,
@@ -163,7 +174,36 @@ int main(int argc, char** argv) {
         asset.picture(12, 12, QStringLiteral("logo.png"), logo, QStringLiteral("8"), QStringLiteral("8")) &&
         asset.text(104, 16, QStringLiteral("Pinvaro 固定资产"), 8, true) &&
         asset.barcode(10, 104, QStringLiteral("PV-000123"), QStringLiteral("48"), QStringLiteral("13"));
-    if (!priceMade || !assetMade) {
+    // A shelf label of 50 x 30 mm: the product, its price and its EAN-13, whose check digit the program
+    // computes.
+    Label shelf(50, 30, 2, 2);
+    const bool shelfMade = shelf.text(10, 8, QStringLiteral("有机绿茶 250克"), 9, true) &&
+                           shelf.text(10, 56, QStringLiteral("¥ 39.90"), 16, true) &&
+                           shelf.barcode(60, 150, QStringLiteral("690123456789"), QStringLiteral("40"),
+                                         QStringLiteral("14"), Symbology::Ean13);
+
+    // A carton label of 100 x 50 mm: the shipment's SSCC as GS1-128, and the trade item's GTIN, expiry
+    // and batch as a GS1 DataMatrix.
+    Label carton(100, 50, 0, 0);
+    const bool cartonMade =
+        carton.text(30, 20, QStringLiteral("物流标签 SSCC"), 12, true) &&
+        carton.text(30, 90, QStringLiteral("发货: 杭州仓 B-7"), 9) &&
+        carton.text(30, 140, QStringLiteral("GTIN 09501101530003  批号 ABC123"), 8) &&
+        carton.matrixCode(790, 20, QStringLiteral("(01)09501101530003(17)261231(10)ABC123"),
+                          QStringLiteral("18"), Symbology::Gs1DataMatrix) &&
+        carton.barcode(40, 260, QStringLiteral("(00)095011015000000013"), QStringLiteral("92"),
+                       QStringLiteral("22"), Symbology::Gs1_128);
+
+    // An inventory tag of 40 x 20 mm: the item number as Code 39 and the item with its place as a
+    // DataMatrix.
+    Label inventory(40, 20, 0, 0);
+    const bool inventoryMade = inventory.matrixCode(10, 8, QStringLiteral("A-0042 货架 3"),
+                                                    QStringLiteral("9"), Symbology::DataMatrix) &&
+                               inventory.text(120, 20, QStringLiteral("库存 A-0042"), 8, true) &&
+                               inventory.barcode(10, 105, QStringLiteral("A-0042"), QStringLiteral("38"),
+                                                 QStringLiteral("9"), Symbology::Code39);
+
+    if (!priceMade || !assetMade || !shelfMade || !cartonMade || !inventoryMade) {
         std::fprintf(stderr, "an element of the sample labels cannot be made\n");
         return 1;
     }
@@ -177,7 +217,10 @@ int main(int argc, char** argv) {
     return writeFile(folder + QStringLiteral("logo.png"), logoFile) &&
                    writeStockTemplates(folder + QStringLiteral("templates/")) &&
                    writeFile(folder + QStringLiteral("price-tag.hdat"), price.file()) &&
-                   writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file())
+                   writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file()) &&
+                   writeFile(folder + QStringLiteral("shelf-label.hdat"), shelf.file()) &&
+                   writeFile(folder + QStringLiteral("carton-sscc.hdat"), carton.file()) &&
+                   writeFile(folder + QStringLiteral("inventory-tag.hdat"), inventory.file())
                ? 0
                : 1;
 }

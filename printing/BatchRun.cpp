@@ -2,6 +2,7 @@
 #include "printing/BatchRun.h"
 
 #include "base/PictureDecoder.h"
+#include "designer/ContentFields.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
@@ -86,11 +87,25 @@ public:
         context_.failuresShown.clear();
         context_.rowContents.clear();
         context_.progress = progress;
+        context_.fieldsMoment = fieldMoment(context.session.fieldClock);
+        const DesignSurface& surface = context.session.surface;
+        for (const std::int32_t id : elements_) {
+            const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
+            const ElementType* type = elementType(descriptor.kind);
+            const bool text = type != nullptr && !type->takesPictureCells();
+            textColumns_.push_back(text);
+            std::optional<BatchCell> designed;
+            if (text && holdsContentFields(type->designedContent(descriptor)))
+                designed = BatchCell{
+                    fillContentFields(type->designedContent(descriptor), *context_.fieldsMoment), {}, false};
+            designedFields_.push_back(std::move(designed));
+        }
     }
     // However the run ends, the design is the one it started with, its very pictures: they stay
     // shared with the undo history, which holds them once.
     ~RunState() {
         context_.progress = nullptr;
+        context_.fieldsMoment.reset();
         context_.rowContents.clear();
         context_.session.surface.loadContent(SurfaceContent(design_),
                                              DesignSurface::ContentSource::SameLabel);
@@ -102,12 +117,15 @@ public:
     // Whether "自动打印" is off, so that the question between labels will be asked.
     bool asksBetweenLabels() const { return !controls_.autoPrint(); }
 
-    // The first label as designed.
+    // The first label as designed, its date and time fields filled for the run.
     bool startDesigned(BatchOutcome& outcome) {
         if (progress_ && !progress_->labelStarting(1, labels_)) {
             outcome.cancelled = true;
             return false;
         }
+        for (std::size_t k = 0; k < elements_.size(); ++k)
+            if (designedFields_[k])
+                substituteElement(context_, elements_[k], *designedFields_[k]);
         return true;
     }
 
@@ -141,6 +159,19 @@ public:
         }
         if (progress_)
             progress_->rowStarting(rowLine_);
+        // The label's cells: the row's, the numbers of the run's serial columns in their place, and
+        // the date and time fields of text and code cells filled, once.
+        label_ = row_;
+        if (!context_.serials.empty()) {
+            if (QString error = putSerialNumbers(label_, context_.serials, serialsGiven_++);
+                !error.isEmpty()) {
+                outcome.error = std::move(error);
+                return false;
+            }
+        }
+        for (std::size_t k = 0; k < label_.size() && k < textColumns_.size(); ++k)
+            if (textColumns_[k] && !label_[k].isPicture)
+                label_[k].text = fillContentFields(label_[k].text, *context_.fieldsMoment);
         return true;
     }
 
@@ -151,7 +182,7 @@ public:
         if (progress_)
             progress_->rowOutcomeFollows(rowLine_);
         letWindowPaint();
-        fillRow(context_, design_, elements_, row_, [&](int column, const QString& reason) {
+        fillRow(context_, design_, elements_, label_, [&](int column, const QString& reason) {
             elementSkipped(outcome, rowLine_, column, reason);
         });
         return true;
@@ -171,10 +202,12 @@ public:
     // What the workers need to make the labels of this run as the session would.
     LabelDesign workerDesign() const {
         const LabelSession& session = context_.session;
-        return {session.geometry, session.options, session.surface.size(), design_, elements_};
+        return {session.geometry, session.options, session.surface.size(),
+                design_,          elements_,       designedFields_};
     }
 
-    const BatchRow& currentRow() const { return row_; }
+    // The current label's cells (see startCurrent).
+    const BatchRow& currentRow() const { return label_; }
     int currentLine() const { return rowLine_; }
 
     // After a label: the next row, and unless "自动打印" the question whether to go on to it. False
@@ -211,10 +244,15 @@ private:
     const std::vector<std::int32_t> elements_;
     const bool firstLabel_;
     const int labels_;
-    int position_ = 0;   // rows read so far, empty ones included
-    int rowLine_ = 0;    // the table line of row_
-    int copiesLeft_ = 0; // labels of row_ still to make, the one under way included
+    int position_ = 0;              // rows read so far, empty ones included
+    int rowLine_ = 0;               // the table line of row_
+    std::int64_t serialsGiven_ = 0; // labels numbered by the context's serials
+    int copiesLeft_ = 0;            // labels of row_ still to make, the one under way included
     BatchRow row_;
+    BatchRow label_;                // row_ as its label shows it (see startCurrent)
+    std::vector<bool> textColumns_; // of each element: whether its cells are texts, so fields count
+    // Of each element holding a date or time field: its designed content filled, for the designed label.
+    std::vector<std::optional<BatchCell>> designedFields_;
 };
 
 // One printed label; false with the outcome told when the job was cancelled or not printed.
@@ -284,10 +322,11 @@ PrintResult printBatchPage(BatchContext& context, PrintDevice& device, double yO
         context.panels->hideAll();
     const bool markerShown = session.surface.isVisible(SelectionMarkerId);
     hideSelectionMarker(session.surface);
-    if (context.failureBoxes)
-        context.calibrationCut.dialogs = &context.dialogs;
+    // With boxes the run asks about a calibration that cuts; without, it tells whoever set tell.
+    context.calibrationCut.dialogs = context.failureBoxes ? &context.dialogs : nullptr;
+    context.calibrationCut.progress = context.progress;
     const LabelPage page{session.surface, session.geometry, context.generator, &context.rowContents,
-                         context.failureBoxes ? &context.calibrationCut : nullptr};
+                         &context.calibrationCut};
     const PrintResult result = printLabelPage(device, page, mmToPrinter(yOffsetMm), showDialog, printerName);
     session.surface.setVisible(SelectionMarkerId, markerShown);
     return result;

@@ -4,6 +4,7 @@
 #include "designer/ElementDescriptor.h"
 #include "elements/ElementType.h"
 #include "platform/PrintDevice.h"
+#include "printing/ColumnSerial.h"
 #include "printing/LabelPrinting.h"
 
 #include <QByteArray>
@@ -132,17 +133,26 @@ struct BatchContext {
     std::function<int()> random = {};
     // The contents of the row on the surface, by element id, so its codes print in whole dots.
     QHash<std::int32_t, QString> rowContents = {};
+    // The moment the date and time fields of the run's contents are filled from, taken from the
+    // session's clock when the run starts: the labels of one run never disagree on the date, not even
+    // across midnight. Empty outside a run: the clock at each substitution.
+    std::optional<QDateTime> fieldsMoment = {};
     // The progress of the run under way, which steps aside for its failure boxes; may be null.
     BatchProgress* progress = nullptr;
-    // Whether a calibration that cuts the label may print, asked once a run that shows boxes.
+    // Whether a calibration that cuts the label may print, asked once a run that shows boxes; a run
+    // without boxes tells it through calibrationCut.tell, if set, and prints as calibrated.
     CalibrationCutCheck calibrationCut = {};
+    // Columns whose cells are numbers that count up label by label (--serial): every label of the run
+    // takes the next number, each copy of a row's quantity one of its own.
+    std::vector<ColumnSerial> serials = {};
     // How many threads make a picture run's labels side by side; 0: one for each core.
     int workers = 0;
 };
 
 // Renders element id anew with content in place of its designed one; its tag, position rules and
-// sizes come from its descriptor, and the tag itself stays as designed. An empty code cell gives no
-// code. Returns why the element could not be drawn (one line, English), empty when it was.
+// sizes come from its descriptor, and the tag itself stays as designed. The runs fill the date and time
+// fields of text and code cells (see ContentFields.h) before. An empty code cell gives no code. Returns why
+// the element could not be drawn (one line, English), empty when it was.
 QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content);
 
 // Prints what the surface shows as one job at yOffsetMm from the page's top. With showDialog the

@@ -83,10 +83,13 @@ const QString BatchTable::PicturesFullText =
         .arg(MaxTablePictureBytes >> 20);
 
 BatchTable::BatchTable(Dialogs& dialogs, QWidget* parent)
-    : QTableWidget(parent), dialogs_(dialogs), rowMenu_(new QMenu(RowMenuTitle, this)) {
+    : QTableWidget(parent), dialogs_(dialogs), rowMenu_(new QMenu(RowMenuTitle, this)),
+      cellMenu_(new QMenu(CellMenuTitle, this)) {
     setObjectName(QStringLiteral("batchTable"));
     rowMenu_->setObjectName(QStringLiteral("rowMenu"));
     rowMenu_->addAction(DeleteRowText, this, &BatchTable::deleteRememberedRow);
+    cellMenu_->setObjectName(QStringLiteral("cellMenu"));
+    cellMenu_->addAction(SerialFillText, this, &BatchTable::serialFillAsked);
     // Column 0 and rows 0 and 1 are the table's headers; Qt's own headers would only repeat them.
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -323,6 +326,14 @@ bool BatchTable::openRowMenu(int row, const QPoint& globalPosition) {
     return true;
 }
 
+bool BatchTable::openCellMenu(int row, int column, const QPoint& globalPosition) {
+    if (!isLabelCell(row, column) || columnKind(column) != ColumnKind::Text)
+        return false;
+    setCurrentCell(row, column);
+    cellMenu_->popup(globalPosition);
+    return true;
+}
+
 void BatchTable::deleteRememberedRow() {
     deleteLabelRow(rememberedRow_);
     rememberedRow_ = -1;
@@ -332,6 +343,10 @@ void BatchTable::contextMenuEvent(QContextMenuEvent* event) {
     const QModelIndex index = indexAt(event->pos());
     if (index.isValid() && index.column() == 0) {
         openRowMenu(index.row(), event->globalPos());
+        event->accept();
+        return;
+    }
+    if (index.isValid() && openCellMenu(index.row(), index.column(), event->globalPos())) {
         event->accept();
         return;
     }

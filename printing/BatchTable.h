@@ -29,6 +29,8 @@ public:
     static inline const QString ContentHeader = QStringLiteral("原始数据");
     static inline const QString RowMenuTitle = QStringLiteral("表头右键");
     static inline const QString DeleteRowText = QStringLiteral("删除行");
+    static inline const QString CellMenuTitle = QStringLiteral("单元格右键");
+    static inline const QString SerialFillText = QStringLiteral("填充序列");
     // A paste stops at the picture that would make the table's pictures pass their bound.
     static const QString PicturesFullText;
 
@@ -87,6 +89,10 @@ public:
     // A right-click on the header of row r: rows 0 and 1 have no menu. True when the menu opened.
     bool openRowMenu(int row, const QPoint& globalPosition);
     QMenu& rowMenu() const { return *rowMenu_; }
+    // A right-click on a label cell of a text column: the cell becomes the current one and its menu
+    // (填充序列) opens. True when the menu opened.
+    bool openCellMenu(int row, int column, const QPoint& globalPosition);
+    QMenu& cellMenu() const { return *cellMenu_; }
     int rememberedRow() const { return rememberedRow_; }
     void deleteRememberedRow();
 
@@ -103,6 +109,10 @@ public:
 
     // Whether the cell can be edited by the user: label rows, columns 1 ... n.
     bool isLabelCell(int row, int column) const;
+
+signals:
+    // 填充序列 was chosen for the current cell.
+    void serialFillAsked();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -124,6 +134,7 @@ private:
     std::optional<RecentFolders> folders_;
     std::vector<ColumnKind> kinds_;
     QMenu* rowMenu_;
+    QMenu* cellMenu_;
     int rememberedRow_ = -1;
     bool quantityColumn_ = false;
     bool filling_ = false; // rows are being filled by the program: no growth until the end

@@ -14,6 +14,7 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "printing/LabelQuantity.h"
+#include "printing/SerialFillDialog.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
 
@@ -44,9 +45,11 @@ QLabel* placedLabel(const QString& text, QPoint place, QWidget* parent) {
 // row at the bottom is empty by the table's own rule, so nothing typed is left out.
 class TableRows : public BatchRows {
 public:
-    explicit TableRows(const BatchTable& table) : table_(table), end_(table.rowCount() - 1) {}
+    // The rows from first to one before end (within the label rows).
+    TableRows(const BatchTable& table, int first, int end)
+        : table_(table), first_(first), end_(std::min(end, table.rowCount() - 1)), row_(first) {}
 
-    int count() const override { return std::max(0, end_ - BatchTable::FirstLabelRow); }
+    int count() const override { return std::max(0, end_ - first_); }
     std::optional<BatchRow> next() override {
         if (row_ >= end_ || row_ >= table_.rowCount())
             return std::nullopt;
@@ -59,9 +62,21 @@ public:
 
 private:
     const BatchTable& table_;
+    const int first_;
     const int end_;
-    int row_ = BatchTable::FirstLabelRow;
+    int row_;
 };
+
+// A label number typed into a box of "打印范围": 0 for an empty box, -1 for anything but a whole
+// number from 1 on.
+int labelNumber(const QLineEdit& box) {
+    const QString text = box.text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok && number >= 1 ? number : -1;
+}
 
 template <typename Widget> Widget* placed(Widget* widget, const QRect& place) {
     widget->setGeometry(place);
@@ -142,6 +157,12 @@ void BatchWindow::buildControls() {
     printFirst_ = placed(new QCheckBox(PrintFirstText, this), QRect(640, 384, 128, 24));
     print_ = placed(new QPushButton(PrintText, this), QRect(640, 410, 128, 24));
     pictures_ = placed(new QPushButton(PicturesText, this), QRect(640, 440, 128, 24));
+    placedLabel(RangeText, QPoint(640, 468), this);
+    rangeFrom_ = placed(new QLineEdit(this), QRect(640, 488, 56, 20));
+    rangeFrom_->setPlaceholderText(QStringLiteral("首张"));
+    placedLabel(QStringLiteral("至"), QPoint(700, 490), this);
+    rangeTo_ = placed(new QLineEdit(this), QRect(712, 488, 56, 20));
+    rangeTo_->setPlaceholderText(QStringLiteral("末张"));
 
     // A button of a dialog would otherwise take Enter typed into a cell or a box as its click.
     for (QPushButton* button : {editCell_, import_, export_, print_, pictures_}) {
@@ -153,6 +174,7 @@ void BatchWindow::buildControls() {
     connect(import_, &QPushButton::clicked, this, &BatchWindow::importTable);
     connect(export_, &QPushButton::clicked, this, &BatchWindow::exportTable);
     connect(quantity_, &QCheckBox::toggled, table_, &BatchTable::setQuantityColumn);
+    connect(table_, &BatchTable::serialFillAsked, this, &BatchWindow::fillSerialNumbers);
     connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
     connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
     connect(table_, &QTableWidget::currentCellChanged, this,
@@ -261,6 +283,24 @@ BatchContext BatchWindow::runContext() {
     return BatchContext{session_, services_.dialogs, services_.qrGenerator, panels_};
 }
 
+std::optional<std::pair<int, int>> BatchWindow::rangeRows() {
+    const int from = labelNumber(*rangeFrom_);
+    const int to = labelNumber(*rangeTo_);
+    if (from < 0 || to < 0 || (from > 0 && to > 0 && from > to)) {
+        services_.dialogs.error(RangeRefusedText);
+        return std::nullopt;
+    }
+    const int labels = table_->labelRowCount();
+    const int first = from > 0 ? from : 1;
+    const int last = to > 0 ? std::min(to, labels) : labels;
+    // Without a range the run takes the table as it is, rows or none (the designed label alone).
+    if (first > last && (from > 0 || to > 0)) {
+        services_.dialogs.error(RangeEmptyText);
+        return std::nullopt;
+    }
+    return std::pair{BatchTable::FirstLabelRow + first - 1, BatchTable::FirstLabelRow + last};
+}
+
 bool BatchWindow::quantitiesAreCounts() {
     for (int row = BatchTable::FirstLabelRow; row < table_->rowCount() - 1; ++row) {
         if (table_->isRowEmpty(row) || labelQuantity(table_->quantityText(row)))
@@ -278,8 +318,11 @@ void BatchWindow::startPrinting() {
     // Half a run is worse than none: a wrong count is put right before any label prints.
     if (!quantitiesAreCounts())
         return;
+    const std::optional<std::pair<int, int>> range = rangeRows();
+    if (!range)
+        return;
     BatchContext context = runContext();
-    TableRows rows(*table_);
+    TableRows rows(*table_, range->first, range->second);
     BatchProgressDialog progress(this, progressDelayMs_);
     BatchOutcome outcome = runBatchPrint(context, services_.printDevice, *this, rows, &progress);
     progress.finish();
@@ -289,12 +332,15 @@ void BatchWindow::startPrinting() {
 void BatchWindow::startPictures() {
     if (!quantitiesAreCounts())
         return;
+    const std::optional<std::pair<int, int>> range = rangeRows();
+    if (!range)
+        return;
     const std::optional<QString> folder = services_.dialogs.folderName(FolderTitle);
     // Without a folder there is nowhere to write to: nothing is written.
     if (!folder)
         return;
     BatchContext context = runContext();
-    TableRows rows(*table_);
+    TableRows rows(*table_, range->first, range->second);
     BatchProgressDialog progress(this, progressDelayMs_);
     BatchOutcome outcome = runBatchPictures(context, *this, rows, *folder, &progress);
     progress.finish();
@@ -388,4 +434,31 @@ void BatchWindow::exportTable() {
     QString reason;
     if (!writeOutputFile(*path, writeCsv(records), &reason))
         services_.dialogs.error(ExportFailedText + QStringLiteral("\r\n") + reason);
+}
+
+void BatchWindow::fillSerialNumbers() {
+    const int column = table_->currentColumn();
+    const bool codeOrText = column >= 1 && column <= static_cast<int>(types_.size()) &&
+                            types_[static_cast<std::size_t>(column - 1)] != nullptr &&
+                            table_->columnKind(column) == BatchTable::ColumnKind::Text;
+    if (!codeOrText) {
+        services_.dialogs.error(SerialColumnText);
+        return;
+    }
+    // From the current label row down; from the first when a header row is current.
+    const int first = std::max(table_->currentRow(), static_cast<int>(BatchTable::FirstLabelRow));
+    // The rows there are down to the entry row, or one when there are none yet.
+    const int rows = std::max(1, table_->rowCount() - 1 - first);
+    auto* dialog = new SerialFillDialog(services_.dialogs, rows, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    serialDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, dialog, first, column] {
+        std::vector<QStringList> records;
+        for (const QString& text : dialog->texts())
+            records.push_back(QStringList{text});
+        table_->pasteRecords(first, column, records);
+        table_->keepEntryRow();
+        showCurrentCell(table_->currentRow(), table_->currentColumn());
+    });
+    dialog->open();
 }

@@ -4,8 +4,10 @@
 #include "designer/ElementDescriptor.h"
 #include "elements/ElementType.h"
 #include "printing/BatchRun.h"
+#include "printing/SerialFillDialog.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +44,14 @@ public:
     static inline const QString TableFilter = QStringLiteral("表格文件|*.csv;*.tsv;*.txt|所有文件|*");
     static inline const QString CsvFilter = QStringLiteral("CSV 表格|*.csv");
     static inline const QString ExportFailedText = QStringLiteral("表格导出失败");
+    static inline const QString SerialText = QStringLiteral("填充序列");
+    static inline const QString RangeText = QStringLiteral("打印范围:");
+    static inline const QString RangeRefusedText =
+        QStringLiteral("打印范围无效:请填写从第几张到第几张(从 1 "
+                       "起的整数,前一个不大于后一个),留空表示从第一张或到最后一张。");
+    static inline const QString RangeEmptyText = QStringLiteral("打印范围内没有标签");
+    static inline const QString SerialColumnText =
+        QStringLiteral("请先选中文本、二维码或条形码列中的一个单元格,序号从该行开始填充。");
 
     BatchWindow(LabelSession& session, const ProgramServices& services, ElementPanelOpener* panels,
                 QWidget* parent = nullptr);
@@ -63,12 +73,18 @@ public:
     QPushButton& picturesButton() const { return *pictures_; }
     QPushButton& importButton() const { return *import_; }
     QPushButton& exportButton() const { return *export_; }
+    QLineEdit& rangeFromBox() const { return *rangeFrom_; }
+    QLineEdit& rangeToBox() const { return *rangeTo_; }
+    // The dialog of "填充序列" while it is open, else null.
+    SerialFillDialog* serialDialog() const { return serialDialog_; }
 
     // The ids of the elements that have a column, column k the k-th.
     const std::vector<std::int32_t>& elements() const { return elements_; }
 
-    // "开始打印" and "生成图片": one label per filled row of the table, the designed one first when
-    // "打印首张" says so. A run that fails tells why in an error box; the table keeps its rows.
+    // "开始打印" and "生成图片": one label per filled row of the table within "打印范围" (label numbers
+    // from and to, both counted; an empty box is the first or the last), the designed one first when
+    // "打印首张" says so. A range that is no range is refused with a box and nothing is run. A run that fails
+    // tells why in an error box; the table keeps its rows.
     void startPrinting();
     void startPictures();
     // How long a run lasts before its progress shows, in milliseconds.
@@ -85,6 +101,11 @@ public:
     // "导出表格": the label rows as a CSV file, a picture cell as an empty field.
     void exportTable();
 
+    // "填充序列" (a label cell's right-click menu): numbers that count up, from the current row down, in
+    // the current column of a text or code element; the dialog opens without blocking and fills the
+    // rows when it is accepted, rows added below as needed.
+    void fillSerialNumbers();
+
     // "修改": the cell editor's text into the current label cell of a text column.
     void writeCellEditor();
     void showCurrentCell(int row, int column);
@@ -97,6 +118,9 @@ private:
 
     void buildControls();
     BatchContext runContext();
+    // The table rows of "打印范围", first and one past the last; std::nullopt (with the box shown) when
+    // the range is refused or holds no label.
+    std::optional<std::pair<int, int>> rangeRows();
     void tellOutcome(BatchOutcome outcome);
     void hideNonElements();
     void showHiddenObjects();
@@ -120,6 +144,9 @@ private:
     QCheckBox* headerLine_;
     QCheckBox* quantity_;
     QPushButton* export_;
+    QLineEdit* rangeFrom_;
+    QLineEdit* rangeTo_;
+    QPointer<SerialFillDialog> serialDialog_;
     QLineEdit* blankGap_;
     QLineEdit* printDelay_;
     QCheckBox* autoPrint_;

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/LabelFields.h"
 #include "printing/PrintPage.h"
 
 #include <QCoreApplication>
@@ -25,16 +26,23 @@ bool calibrationAccepted(const PrintDevice& device, const LabelPage& page, std::
                          const QString& printer) {
     CalibrationCutCheck* check = page.calibrationCut;
     const PrinterCalibration calibration = device.jobCalibration();
-    if (check == nullptr || check->dialogs == nullptr || calibration.isNone())
+    if (check == nullptr || (check->dialogs == nullptr && !check->tell) || calibration.isNone())
         return true;
     if (check->answer)
         return *check->answer;
     const QSize size = page.surface.size();
     const QImage label = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);
-    const QString question = calibrationCutQuestion(printer, calibrationCutOff(label, yOffset, calibration));
-    if (question.isEmpty())
+    const CalibrationCut cut = calibrationCutOff(label, yOffset, calibration);
+    if (!cut.any())
         return true;
-    check->answer = check->dialogs->question(question);
+    if (check->dialogs == nullptr) {
+        check->tell(printer, cut);
+        check->answer = true;
+        return true;
+    }
+    // The progress of a run steps aside, or the question it waits on would take no input.
+    const AwaitingAnswer waiting(check->progress);
+    check->answer = check->dialogs->question(calibrationCutQuestion(printer, cut));
     return *check->answer;
 }
 
@@ -209,13 +217,10 @@ bool confirmCopies(Dialogs& dialogs, const LabelPage& page, int copies) {
     return question.isEmpty() || dialogs.question(question);
 }
 
-} // namespace
-
-void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                bool multiCopyMode, BatchProgress* progress) {
-    hideSelectionMarker(session.surface);
-    CalibrationCutCheck calibrationCut{&dialogs};
-    const LabelPage page{session.surface, session.geometry, generator, nullptr, &calibrationCut};
+void printFilledLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
+                      const RowContents& contents, bool multiCopyMode, BatchProgress* progress) {
+    CalibrationCutCheck calibrationCut{&dialogs, std::nullopt, progress};
+    const LabelPage page{session.surface, session.geometry, generator, &contents, &calibrationCut};
 
     if (!multiCopyMode) {
         // One job: the print dialog's count of copies is the one that prints.
@@ -235,7 +240,18 @@ void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, Qr
             }
         }
     }
+}
 
+} // namespace
+
+void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
+                bool multiCopyMode, BatchProgress* progress) {
+    hideSelectionMarker(session.surface);
+    {
+        // Every copy of one command carries the date of the moment it was given.
+        const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
+        printFilledLabel(session, dialogs, device, generator, filled.contents(), multiCopyMode, progress);
+    }
     showSelectionMarker(session.surface);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class BatchProgress;
@@ -27,11 +28,25 @@ inline constexpr int CopiesConfirmedAbove = 10000;
 // The title of the progress of copies.
 inline const QString CopiesProgressTitle = QStringLiteral("多份打印");
 
+// How much of the printed parts of the label, per side in tenths of a millimetre, a calibration pushes
+// off the page once the label is drawn yOffset lower, moved by the offsets and scaled from the page's
+// corner: only what the calibration adds to what yOffset alone cuts (white is not printed).
+struct CalibrationCut {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+};
+
 // The question before a job whose printer's calibration would push printed parts of the label off the
 // page. It is asked once a command: the answer holds for the command's further jobs.
 struct CalibrationCutCheck {
     Dialogs* dialogs = nullptr;
     std::optional<bool> answer = {};
+    // The progress of the command, which steps aside while the question waits; may be null.
+    BatchProgress* progress = nullptr;
+    // Where nobody can answer (no dialogs): told the first cut, after which every job of the command
+    // prints as calibrated. A calibration is the printer's own setting, so a run at the printer goes on
+    // rather than stopping half-way, but never without a word.
+    std::function<void(const QString& printer, const CalibrationCut& cut)> tell = {};
 };
 
 // What a print command prints: the label on its surface with its paper, and the QR engine that
@@ -73,13 +88,7 @@ std::int32_t labelCutOff(const QImage& label, std::int32_t yOffset);
 // and of the further ones are cut. Empty when nothing printed is cut.
 QString cutOffQuestion(std::int32_t firstCut, std::int32_t furtherCut, int copies);
 
-// How much of the printed parts of the label, per side in tenths of a millimetre, a calibration pushes
-// off the page once the label is drawn yOffset lower, moved by the offsets and scaled from the page's
-// corner: only what the calibration adds to what yOffset alone cuts (white is not printed).
-struct CalibrationCut {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-    bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
-};
+// The cut of the label on a page (see CalibrationCut).
 CalibrationCut calibrationCutOff(const QImage& label, std::int32_t yOffset,
                                  const PrinterCalibration& calibration);
 

@@ -59,6 +59,20 @@ std::vector<SkippedElement> fillRow(LabelSession& session, QrGenerator& generato
     return skipped;
 }
 
+// The designed label with its date and time fields filled: only the elements that hold one are drawn
+// anew.
+void fillDesignedFields(LabelSession& session, QrGenerator& generator, const LabelDesign& design) {
+    ElementServices services{session, generator};
+    for (std::size_t k = 0; k < design.designedFields.size() && k < design.elements.size(); ++k) {
+        if (!design.designedFields[k])
+            continue;
+        const std::int32_t id = design.elements[k];
+        const ElementDescriptor descriptor = parseDescriptor(session.surface.getTag(id));
+        if (const ElementType* type = elementType(descriptor.kind))
+            type->substitute(services, id, descriptor, *design.designedFields[k]);
+    }
+}
+
 // The label's PNG written into the folder under a name of its own, never over another file.
 PictureResult writePicture(const QImage& label, const QString& folder, const PictureNaming& naming,
                            std::uint64_t number) {
@@ -194,6 +208,8 @@ void PictureWorkers::work() {
         std::vector<SkippedElement> skipped;
         if (row)
             skipped = fillRow(session, generator, design_, *row);
+        else
+            fillDesignedFields(session, generator, design_);
         row.reset();
         PictureResult result = writePicture(batchLabelPicture(session.surface), folder_, naming_, number);
         result.skipped = std::move(skipped);

@@ -31,6 +31,9 @@ struct LabelDesign {
     QSize surfaceSize;
     SurfaceContent content;
     std::vector<std::int32_t> elements;
+    // Of each element holding a date or time field, its designed content filled for the run: the
+    // designed label shows those filled too. Empty, or std::nullopt for an element: as designed.
+    std::vector<std::optional<BatchCell>> designedFields = {};
 };
 
 // Where the names of a run's pictures come from (see batchPictureName). Empty functions: the local

@@ -20,6 +20,8 @@ packages=(
   dpkg-dev desktop-file-utils shared-mime-info appstream lintian
   # benchmarks
   libbenchmark-dev libqrencode-dev
+  # benchmarks: zint's command-line tool, the per-process peer of pinvaro-qr
+  zint
 )
 
 missing=()

@@ -23,23 +23,32 @@ std::int32_t pitchPixels(double mm, double pixelsPerMm) {
     return std::max(1, static_cast<std::int32_t>(std::lround(mm * pixelsPerMm)));
 }
 
-// The text keeps a pixel clear of the bars' outer edges on either side.
-bool textFitsBars(const QString& text, std::int32_t pixels, std::int64_t barsWidth) {
-    return measureCodeText(text, pixels).width + 2 <= barsWidth;
+// Every run of human-readable text fits between its columns at that size, a pixel clear of them on
+// either side (a CODE-128 symbol's one run spans the bars' outer edges).
+bool textFitsBars(const CodeSymbol& symbol, std::int32_t pixels, std::int64_t modulePixels) {
+    return std::all_of(
+        symbol.humanReadable.begin(), symbol.humanReadable.end(), [&](const CodeSymbol::HumanReadable& run) {
+            const double span = (run.toColumn - run.fromColumn) * static_cast<double>(modulePixels);
+            return measureCodeText(run.text, pixels).width + 2 <= span;
+        });
 }
 
 // The largest text size from the smallest up to the target whose line fits under the bars; nullopt
 // when not even the smallest does.
-std::optional<std::int32_t> fittingTextPixels(const QString& text, std::int32_t target, std::int32_t smallest,
-                                              std::int64_t barsWidth) {
-    if (target < smallest || !textFitsBars(text, smallest, barsWidth)) {
+std::optional<std::int32_t> fittingTextPixels(const CodeSymbol& symbol, std::int32_t target,
+                                              std::int32_t smallest, std::int64_t modulePixels) {
+    if (target < smallest || !textFitsBars(symbol, smallest, modulePixels)) {
         return std::nullopt;
+    }
+    // Most boxes take the target itself: one measurement instead of a search.
+    if (textFitsBars(text, target, barsWidth)) {
+        return target;
     }
     std::int32_t low = smallest; // fits
     std::int32_t high = target;
     while (low < high) {
         const std::int32_t middle = low + (high - low + 1) / 2;
-        if (textFitsBars(text, middle, barsWidth)) {
+        if (textFitsBars(symbol, middle, modulePixels)) {
             low = middle;
         } else {
             high = middle - 1;
@@ -80,13 +89,16 @@ struct VerticalLayout {
     std::int32_t textTop = 0;
 };
 
-std::optional<VerticalLayout> verticalLayout(const QString& text, std::int32_t height, std::int64_t barsWidth,
-                                             const Pitch& pitch) {
-    const std::optional<std::int32_t> pixels = fittingTextPixels(text, height / 4, pitch.minText, barsWidth);
+std::optional<VerticalLayout> verticalLayout(const CodeSymbol& symbol, std::int32_t height,
+                                             std::int64_t modulePixels, const Pitch& pitch) {
+    const std::optional<std::int32_t> pixels =
+        fittingTextPixels(symbol, height / 4, pitch.minText, modulePixels);
     if (!pixels) {
         return std::nullopt;
     }
-    const CodeTextExtent extent = measureCodeText(text, *pixels);
+    // Every run's line is as high as the font's: the first one's metrics serve.
+    const CodeTextExtent extent = measureCodeText(
+        symbol.humanReadable.empty() ? QString() : symbol.humanReadable.front().text, *pixels);
     const std::int32_t gap = std::max(1, *pixels / 8);
     const std::int32_t barHeight = height - pitch.topMargin - pitch.bottomMargin - gap - extent.height;
     if (barHeight < pitch.minBar) {
@@ -100,20 +112,19 @@ BarcodeResult failure(BarcodeFailure kind, std::int32_t neededMm = 0) {
 }
 
 // The narrowest box that holds the modules, whole pixels each, and the text at its smallest size.
-std::int32_t neededWidthMm(const QString& text, const CodeSymbol& symbol, const Pitch& pitch, bool enlarged) {
+std::int32_t neededWidthMm(const CodeSymbol& symbol, const Pitch& pitch, bool enlarged) {
     std::int64_t modulePixels = 1;
-    while (!textFitsBars(text, pitch.minText, modulePixels * symbol.columns) &&
-           modulePixels < MaxPictureSide) {
+    while (!textFitsBars(symbol, pitch.minText, modulePixels) && modulePixels < MaxPictureSide) {
         ++modulePixels;
     }
     return pitch.wholeMillimetres(modulePixels * widthModules(symbol, enlarged));
 }
 
 // The lowest box, at least one pixel higher than the given one, that holds bars above the text.
-std::int32_t neededHeightMm(const QString& text, std::int32_t height, std::int64_t barsWidth,
+std::int32_t neededHeightMm(const CodeSymbol& symbol, std::int32_t height, std::int64_t modulePixels,
                             const Pitch& pitch) {
     for (std::int32_t h = height + 1; h <= MaxPictureSide; ++h) {
-        if (verticalLayout(text, h, barsWidth, pitch)) {
+        if (verticalLayout(symbol, h, modulePixels, pitch)) {
             return pitch.wholeMillimetres(h);
         }
     }
@@ -182,27 +193,25 @@ QString barcodeSkipReason(const BarcodeResult& result) {
     return QStringLiteral("the barcode could not be drawn");
 }
 
-BarcodeResult drawBarcode(const QString& content, QSize box, double pixelsPerMm, bool enlarged) {
+BarcodeResult drawLinearCode(const CodeSymbol& symbol, QSize box, double pixelsPerMm, bool enlarged) {
     const std::int32_t width = box.width();
     const std::int32_t height = box.height();
     if (!pictureSizeAllowed(width, height) || !(pixelsPerMm > 0)) {
         return failure(BarcodeFailure::SizeRefused);
     }
-    const Code128Symbol encoded = encodeCode128(content);
-    if (!encoded.ok()) {
-        return failure(fromEncodingFailure(encoded.failure));
+    if (symbol.empty() || !symbol.linear) {
+        return failure(BarcodeFailure::RenderingFailed);
     }
-    const CodeSymbol& symbol = encoded.symbol;
     const Pitch pitch(pixelsPerMm);
     const auto modulePixels = static_cast<std::int32_t>(
         std::min<std::int64_t>(width / widthModules(symbol, enlarged), MaxPictureSide));
     const std::int64_t barsWidth = static_cast<std::int64_t>(symbol.columns) * modulePixels;
-    if (modulePixels < 1 || !textFitsBars(content, pitch.minText, barsWidth)) {
-        return failure(BarcodeFailure::TooNarrow, neededWidthMm(content, symbol, pitch, enlarged));
+    if (modulePixels < 1 || !textFitsBars(symbol, pitch.minText, modulePixels)) {
+        return failure(BarcodeFailure::TooNarrow, neededWidthMm(symbol, pitch, enlarged));
     }
-    const std::optional<VerticalLayout> layout = verticalLayout(content, height, barsWidth, pitch);
+    const std::optional<VerticalLayout> layout = verticalLayout(symbol, height, modulePixels, pitch);
     if (!layout) {
-        return failure(BarcodeFailure::TooLow, neededHeightMm(content, height, barsWidth, pitch));
+        return failure(BarcodeFailure::TooLow, neededHeightMm(symbol, height, modulePixels, pitch));
     }
     CodeFrame frame;
     frame.modulePixels = modulePixels;
@@ -219,6 +228,17 @@ BarcodeResult drawBarcode(const QString& content, QSize box, double pixelsPerMm,
     return {std::move(picture), BarcodeFailure::None, 0, symbol, frame};
 }
 
+BarcodeResult drawBarcode(const QString& content, QSize box, double pixelsPerMm, bool enlarged) {
+    if (!pictureSizeAllowed(box.width(), box.height()) || !(pixelsPerMm > 0)) {
+        return failure(BarcodeFailure::SizeRefused);
+    }
+    const Code128Symbol encoded = encodeCode128(content);
+    if (!encoded.ok()) {
+        return failure(fromEncodingFailure(encoded.failure));
+    }
+    return drawLinearCode(encoded.symbol, box, pixelsPerMm, enlarged);
+}
+
 BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool enlarged) {
     return drawBarcode(content, window, PixelsPerMm, enlarged);
 }
@@ -227,14 +247,15 @@ BarcodeResult renderBarcode(const QString& content, double widthMm, double heigh
     return renderBarcodeInWindow(content, QSize(mmToPixels(widthMm), mmToPixels(heightMm)), enlarged);
 }
 
-BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
-                                     const PrintableModule& printable, std::int32_t* moduleDots) {
+BarcodeResult renderPrintableLinearCode(const CodeSymbol& symbol, QSize window, bool enlarged,
+                                        const PrintableModule& printable, std::int32_t* moduleDots) {
+    const auto designed = [&](QSize box) { return drawLinearCode(symbol, box, PixelsPerMm, enlarged); };
     // The barcode as the printer draws it in the dots the window covers.
     const auto printed = [&](QSize box) {
-        return drawBarcode(content, printable.dotsOf(box), printable.dotsPerMm(), enlarged);
+        return drawLinearCode(symbol, printable.dotsOf(box), printable.dotsPerMm(), enlarged);
     };
     const std::int32_t minimum = printable.minimumDots();
-    BarcodeResult design = renderBarcodeInWindow(content, window, enlarged);
+    BarcodeResult design = designed(window);
     if (design.ok()) {
         const BarcodeResult onPrinter = printed(window);
         if (onPrinter.ok() && onPrinter.frame.modulePixels >= minimum) {
@@ -248,7 +269,7 @@ BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool 
             for (std::int32_t mm = window.height() / PixelsPerMm + 1; mm <= MaxPictureSide / PixelsPerMm;
                  ++mm) {
                 const QSize taller(window.width(), mm * PixelsPerMm);
-                if (renderBarcodeInWindow(content, taller, enlarged).ok() && printed(taller).ok()) {
+                if (designed(taller).ok() && printed(taller).ok()) {
                     return failure(BarcodeFailure::TooLow, mm);
                 }
             }
@@ -258,13 +279,12 @@ BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool 
         return design;
     }
     // The narrowest whole millimetres that give the printable module, from the width its modules need.
-    const CodeSymbol symbol = encodeCode128(content).symbol;
     const double modulesMm =
         static_cast<double>(widthModules(symbol, enlarged)) * minimum / printable.dotsPerMm();
     for (auto mm = std::max<std::int32_t>(1, static_cast<std::int32_t>(modulesMm));
          mm <= MaxPictureSide / PixelsPerMm; ++mm) {
         const QSize wider(mm * PixelsPerMm, window.height());
-        const BarcodeResult drawn = renderBarcodeInWindow(content, wider, enlarged);
+        const BarcodeResult drawn = designed(wider);
         if (drawn.failure == BarcodeFailure::TooLow) {
             return drawn;
         }
@@ -274,4 +294,16 @@ BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool 
         }
     }
     return failure(BarcodeFailure::TooNarrow, MaxPictureSide / PixelsPerMm);
+}
+
+BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
+                                     const PrintableModule& printable, std::int32_t* moduleDots) {
+    if (!pictureSizeAllowed(window.width(), window.height())) {
+        return failure(BarcodeFailure::SizeRefused);
+    }
+    const Code128Symbol encoded = encodeCode128(content);
+    if (!encoded.ok()) {
+        return failure(fromEncodingFailure(encoded.failure));
+    }
+    return renderPrintableLinearCode(encoded.symbol, window, enlarged, printable, moduleDots);
 }

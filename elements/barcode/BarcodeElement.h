@@ -53,6 +53,9 @@ QString barcodeSkipReason(const BarcodeResult& result);
 // takes the bars' height. With "条形码放大" the bars take the quiet zones' width as well and fill the
 // box from edge to edge, module by module: the label around the element then gives the quiet zones.
 BarcodeResult drawBarcode(const QString& content, QSize box, double pixelsPerMm, bool enlarged);
+// The same for a linear symbol already encoded (any symbology): every run of its human-readable text
+// must fit between its own columns.
+BarcodeResult drawLinearCode(const CodeSymbol& symbol, QSize box, double pixelsPerMm, bool enlarged);
 
 // The picture of a barcode element in a window of W x H design pixels.
 BarcodeResult renderBarcodeInWindow(const QString& content, QSize window, bool enlarged);
@@ -66,6 +69,9 @@ BarcodeResult renderBarcode(const QString& content, double widthMm, double heigh
 // the module's dots on that printer.
 BarcodeResult renderPrintableBarcode(const QString& content, QSize window, bool enlarged,
                                      const PrintableModule& printable, std::int32_t* moduleDots = nullptr);
+// The same for a linear symbol already encoded (any symbology, its minimum X-dimension in printable).
+BarcodeResult renderPrintableLinearCode(const CodeSymbol& symbol, QSize window, bool enlarged,
+                                        const PrintableModule& printable, std::int32_t* moduleDots = nullptr);
 
 // How start-up reaches the renderer, so that a test can put a broken one in its place.
 using BarcodeRenderer =

@@ -6,24 +6,42 @@
 #include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/SymbologyBarcode.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDevice.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
-QLineEdit* sizeBox(const QString& name, const QString& caption, int top, QWidget* parent) {
-    placeCaption(caption, QRect(4, top, 34, 20), parent);
+// 码制 stands between the preview and the content, in the panel's 200 x 200 like every panel: the
+// preview gave up the room for it.
+constexpr int SymbologyTop = 85;
+constexpr int ContentTop = 108;
+constexpr int WidthTop = 131;
+constexpr int HeightTop = 153;
+constexpr int OkTop = 175;
+
+struct SizeRow {
+    QLabel* caption;
+    QLineEdit* box;
+    QLabel* unit;
+};
+
+SizeRow sizeRow(const QString& name, const QString& caption, int top, QWidget* parent) {
+    QLabel* label = placeCaption(caption, QRect(4, top, 34, 20), parent);
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setGeometry(40, top, 100, 20);
-    placeCaption(QStringLiteral("毫米"), QRect(146, top, 40, 20), parent);
-    return box;
+    QLabel* unit = placeCaption(QStringLiteral("毫米"), QRect(146, top, 40, 20), parent);
+    return {label, box, unit};
 }
 
 } // namespace
@@ -42,7 +60,7 @@ BarcodePanel::BarcodePanel(LabelSession& session, Dialogs& dialogs, PrintDevice&
     setObjectName(QStringLiteral("BarcodePanel"));
     buildFields();
     okButton().setObjectName(QStringLiteral("按钮10"));
-    okButton().setGeometry(8, 175, 184, 24);
+    okButton().setGeometry(8, OkTop, 184, 24);
     connect(this, &ElementPanel::okClicked, this, &BarcodePanel::confirm);
 }
 
@@ -64,14 +82,33 @@ void BarcodePanel::buildFields() {
     small.setPixelSize(10);
     moduleLine_->setFont(small);
 
-    placeCaption(QStringLiteral("内容:"), QRect(4, 108, 34, 20), this);
+    placeCaption(QStringLiteral("码制:"), QRect(4, SymbologyTop, 34, 20), this);
+    symbologyBox_ = new QComboBox(this);
+    symbologyBox_->setObjectName(QStringLiteral("码制_选择框"));
+    symbologyBox_->setGeometry(40, SymbologyTop, 156, 20);
+    for (const SymbologyInfo& info : symbologies()) {
+        symbologyBox_->addItem(QString::fromUtf8(info.label), QString::fromLatin1(info.name));
+    }
+
+    placeCaption(QStringLiteral("内容:"), QRect(4, ContentTop, 34, 20), this);
     contentBox_ = new QLineEdit(this);
     contentBox_->setObjectName(QStringLiteral("条形码编辑框"));
-    contentBox_->setGeometry(40, 108, 156, 20);
+    contentBox_->setGeometry(40, ContentTop, 156, 20);
     connect(contentBox_, &QLineEdit::textChanged, this, &BarcodePanel::showPreview);
 
-    widthBox_ = sizeBox(QStringLiteral("宽度_编辑框2"), QStringLiteral("宽度:"), 131, this);
-    heightBox_ = sizeBox(QStringLiteral("高度_编辑框2"), QStringLiteral("高度:"), 153, this);
+    const SizeRow widthRow = sizeRow(QStringLiteral("宽度_编辑框2"), WidthCaption, WidthTop, this);
+    widthBox_ = widthRow.box;
+    widthCaption_ = widthRow.caption;
+    const SizeRow heightRow =
+        sizeRow(QStringLiteral("高度_编辑框2"), QStringLiteral("高度:"), HeightTop, this);
+    heightBox_ = heightRow.box;
+    heightRow_ = {heightRow.caption, heightRow.box, heightRow.unit};
+
+    connect(symbologyBox_, &QComboBox::currentIndexChanged, this, [this] {
+        showSizeFieldsOfSymbology();
+        showPreview(contentBox_->text());
+        showModuleSize();
+    });
 
     for (QLineEdit* box : {contentBox_, widthBox_, heightBox_}) {
         connect(box, &QLineEdit::returnPressed, this, &BarcodePanel::confirm);
@@ -82,17 +119,40 @@ void BarcodePanel::buildFields() {
 // The preview shows the element as OK would make it in the preview's own box; content that gives no
 // barcode there shows nothing.
 void BarcodePanel::showPreview(const QString& content) {
-    const BarcodeResult result = renderBarcodeInWindow(content, PreviewBarcodeSize, false);
+    const Symbology chosen = symbology();
+    const QSize window = symbologyInfo(chosen).twoDimensional
+                             ? QSize(PreviewBarcodeSize.height(), PreviewBarcodeSize.height())
+                             : PreviewBarcodeSize;
+    const SymbologyBarcode result =
+        renderSymbologyBarcode(chosen, session_.filledNow(content), window, false);
     if (!result.ok()) {
         preview_->clear();
         return;
     }
-    preview_->setPixmap(QPixmap::fromImage(result.picture));
+    preview_->setPixmap(QPixmap::fromImage(result.drawing.picture));
+}
+
+Symbology BarcodePanel::symbology() const {
+    return symbologyNamed(symbologyBox_->currentData().toString()).value_or(Symbology::Code128);
+}
+
+void BarcodePanel::setSymbology(Symbology chosen) {
+    symbologyBox_->setCurrentIndex(std::max(0, symbologyBox_->findData(symbologyName(chosen))));
+}
+
+void BarcodePanel::showSizeFieldsOfSymbology() {
+    const bool matrix = symbologyInfo(symbology()).twoDimensional;
+    widthCaption_->setText(matrix ? SideCaption : WidthCaption);
+    for (QWidget* field : heightRow_) {
+        field->setVisible(!matrix);
+    }
 }
 
 std::optional<QSize> BarcodePanel::typedWindow() const {
+    const bool matrix = symbologyInfo(symbology()).twoDimensional;
     const std::optional<std::int32_t> width = barcodeSizePixels(widthBox_->text());
-    const std::optional<std::int32_t> height = barcodeSizePixels(heightBox_->text());
+    const std::optional<std::int32_t> height =
+        barcodeSizePixels(matrix ? widthBox_->text() : heightBox_->text());
     if (!width || !height) {
         return std::nullopt;
     }
@@ -102,10 +162,11 @@ std::optional<QSize> BarcodePanel::typedWindow() const {
 void BarcodePanel::showModuleSize() {
     const std::optional<QSize> window = typedWindow();
     std::int32_t dots = 0;
-    const PrintableModule printable = printableModule(printDevice_);
+    const Symbology chosen = symbology();
+    const PrintableModule printable = printableModule(printDevice_, symbologyInfo(chosen).minimumModuleMm);
     if (!window || contentBox_->text().isEmpty() ||
-        !renderPrintableBarcode(contentBox_->text(), *window, session_.options.barcodeEnlarged, printable,
-                                &dots)
+        !renderPrintableSymbologyBarcode(chosen, contentBox_->text(), *window,
+                                         session_.options.barcodeEnlarged, printable, &dots)
              .ok()) {
         moduleLine_->clear();
         return;
@@ -114,6 +175,7 @@ void BarcodePanel::showModuleSize() {
 }
 
 void BarcodePanel::openForNewElement() {
+    setSymbology(Symbology::Code128);
     contentBox_->clear();
     preview_->clear();
     widthBox_->clear();
@@ -129,17 +191,24 @@ void BarcodePanel::openForEditing(std::int32_t id, const ElementDescriptor& desc
 
 void BarcodePanel::fillFrom(const ElementDescriptor& descriptor) {
     const BarcodeFields fields = BarcodeFields::of(descriptor);
+    setSymbology(fields.symbology);
     contentBox_->setText(fields.content);
     heightBox_->setText(fields.heightMm);
     widthBox_->setText(fields.widthMm);
 }
 
 QString BarcodePanel::descriptor() const {
-    return composeBarcodeDescriptor(contentBox_->text(), heightBox_->text(), widthBox_->text());
+    const Symbology chosen = symbology();
+    // A 2-D code's one side stands in both size fields.
+    const QString height = symbologyInfo(chosen).twoDimensional ? widthBox_->text() : heightBox_->text();
+    return composeBarcodeDescriptor(contentBox_->text(), height, widthBox_->text(), chosen);
 }
 
 void BarcodePanel::confirm() {
-    const std::optional<std::int32_t> height = barcodeSizePixels(heightBox_->text());
+    const Symbology chosen = symbology();
+    const bool matrix = symbologyInfo(chosen).twoDimensional;
+    const std::optional<std::int32_t> height =
+        barcodeSizePixels(matrix ? widthBox_->text() : heightBox_->text());
     if (!height) {
         dialogs_.error(SizeMissingText);
         return;
@@ -155,18 +224,20 @@ void BarcodePanel::confirm() {
         return;
     }
     // Drawn where its modules print on the label printer: a finer barcode is refused with the width
-    // that prints.
-    const BarcodeResult result = renderPrintableBarcode(
-        content, QSize(*width, *height), session_.options.barcodeEnlarged, printableModule(printDevice_));
+    // that prints. The label shows the fields filled; the descriptor keeps them as typed.
+    const SymbologyBarcode result = renderPrintableSymbologyBarcode(
+        chosen, session_.filledNow(content), QSize(*width, *height), session_.options.barcodeEnlarged,
+        printableModule(printDevice_, symbologyInfo(chosen).minimumModuleMm));
     if (!result.ok()) {
-        dialogs_.error(barcodeFailureText(result));
+        dialogs_.error(result.failureText());
         return;
     }
+    const QImage& picture = result.drawing.picture;
     const std::int32_t edited = isEditing() ? editedElement() : 0;
-    if (!session_.placement.fitsDocument(edited, result.picture, descriptor())) {
+    if (!session_.placement.fitsDocument(edited, picture, descriptor())) {
         dialogs_.error(ElementPlacement::LabelFullText);
         return;
     }
-    session_.placement.place(edited, result.picture, descriptor());
+    session_.placement.place(edited, picture, descriptor());
     hide();
 }

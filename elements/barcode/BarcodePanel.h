@@ -10,16 +10,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class Dialogs;
 class PrintDevice;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 struct LabelSession;
 
-// "插入条形码": inserts and edits CODE-128 barcode elements. The preview at the top shows the content's
-// barcode as it is typed, and the size its modules get on the label printer; OK draws it in the box the
-// two sizes give and puts it on the label, where its modules are at least two of that printer's dots.
+// "插入条形码": inserts and edits barcode elements. The preview at the top shows the content's barcode
+// as it is typed, and the size its modules get on the label printer; 码制 chooses the symbology
+// (CODE-128 first and the default); OK draws it in the box the two sizes give (a 2-D code's one side)
+// and puts it on the label, where its modules are at least two of that printer's dots.
 class BarcodePanel : public ElementPanel {
     Q_OBJECT
 
@@ -28,9 +31,12 @@ public:
     static inline const QString SizeMissingText = QStringLiteral("请输入条形码尺寸");
     static inline const QString ContentMissingText =
         QStringLiteral("请输入条形码内容,建议不要超过20个字节,不含英文");
-    static constexpr QSize PreviewSize{198, 80};
+    static inline const QString SideCaption = QStringLiteral("边长:");
+    static inline const QString WidthCaption = QStringLiteral("宽度:");
+    // The preview leaves a row for 码制 below it.
+    static constexpr QSize PreviewSize{198, 59};
     // The barcode's box in the preview; under it, the line of the module's size on the label printer.
-    static constexpr QSize PreviewBarcodeSize{198, 66};
+    static constexpr QSize PreviewBarcodeSize{198, 45};
 
     BarcodePanel(LabelSession& session, Dialogs& dialogs, PrintDevice& printDevice, QWidget* parent);
 
@@ -48,6 +54,9 @@ public:
     QLineEdit& contentBox() const { return *contentBox_; }
     QLineEdit& widthBox() const { return *widthBox_; }
     QLineEdit& heightBox() const { return *heightBox_; }
+    QComboBox& symbologyBox() const { return *symbologyBox_; }
+    Symbology symbology() const;
+    void setSymbology(Symbology symbology);
     QLabel& preview() const { return *preview_; }
     // The module's size in millimetres and in the label printer's dots, for the boxes' barcode; empty
     // while they give none.
@@ -56,6 +65,8 @@ public:
 private:
     void buildFields();
     void showPreview(const QString& content);
+    // A 2-D code is sized by one side, as a QR code: the height row steps aside.
+    void showSizeFieldsOfSymbology();
     void showModuleSize();
     std::optional<QSize> typedWindow() const;
 
@@ -67,6 +78,9 @@ private:
     QLineEdit* contentBox_ = nullptr;
     QLineEdit* widthBox_ = nullptr;
     QLineEdit* heightBox_ = nullptr;
+    QComboBox* symbologyBox_ = nullptr;
+    QLabel* widthCaption_ = nullptr;
+    std::vector<QWidget*> heightRow_;
 };
 
 // A barcode size box's text in design pixels: a number of at least 1 mm (after truncation to whole

@@ -9,6 +9,38 @@
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
+#include "elements/barcode/SymbologyBarcode.h"
+#include "elements/barcode/SymbologyContent.h"
+
+namespace {
+
+// A barcode of another symbology is drawn into the box it is given, so the size shown is the box; a
+// 2-D code's side is its width.
+std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeFields& fields,
+                                                                  QSize displayed) {
+    const bool matrix = symbologyInfo(fields.symbology).twoDimensional;
+    const QString widthText = millimetreText(displayed.width());
+    const QString heightText = matrix ? widthText : millimetreText(displayed.height());
+    const std::optional<std::int32_t> width = barcodeSizePixels(widthText);
+    const std::optional<std::int32_t> height = barcodeSizePixels(heightText);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    SymbologyBarcode result =
+        renderSymbologyBarcode(fields.symbology, fields.content, QSize(*width, *height), false);
+    if (!result.ok()) {
+        return std::nullopt;
+    }
+    return ResizedElementRenderer::Rendering{
+        std::move(result.drawing.picture),
+        composeBarcodeDescriptor(fields.content, heightText, widthText, fields.symbology)};
+}
+
+} // namespace
+
+QString BarcodeType::machineKindName(const ElementDescriptor& descriptor) const {
+    return symbologyName(BarcodeFields::of(descriptor).symbology);
+}
 
 QString BarcodeType::designedContent(const ElementDescriptor& descriptor) const {
     return BarcodeFields::of(descriptor).content;
@@ -23,16 +55,17 @@ ElementSubstitution BarcodeType::substitute(ElementServices& services, std::int3
         return {};
     }
     const BarcodeFields fields = BarcodeFields::of(descriptor);
-    const BarcodeResult result =
-        renderBarcode(content.text, fields.widthMm.toDouble(), fields.heightMm.toDouble(),
-                      services.session.options.barcodeEnlarged);
+    // The row's content is checked against the symbology's rules as the panel checks it.
+    const SymbologyBarcode result =
+        renderSymbologyBarcode(fields.symbology, content.text, fields.widthMm.toDouble(),
+                               fields.heightMm.toDouble(), services.session.options.barcodeEnlarged);
     // Even a failed rendering replaces the designed barcode: a label must never carry the code of
     // another row.
-    services.session.surface.setPicture(id, result.picture);
+    services.session.surface.setPicture(id, result.drawing.picture);
     if (result.ok()) {
         return {};
     }
-    return {barcodeFailureText(result), barcodeSkipReason(result)};
+    return {result.failureText(), result.skipReason()};
 }
 
 ElementPanel* BarcodeType::createPanel(LabelSession& session, const ProgramServices& services,
@@ -45,10 +78,14 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
                            std::int32_t, std::int32_t) const {
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const bool enlarged = services.session.options.barcodeEnlarged;
+    if (fields.symbology != Symbology::Code128) {
+        return resizedSymbology(fields, displayed);
+    }
     // The picture is the box: the box is the size shown, in whole design pixels, and a side too small
     // for the content grows to the smallest that holds it.
     QSize box = displayed;
-    BarcodeResult result = renderBarcodeInWindow(fields.content, box, enlarged);
+    const QString content = services.session.filledNow(fields.content);
+    BarcodeResult result = renderBarcodeInWindow(content, box, enlarged);
     for (int attempt = 0; attempt < 2 && !result.ok(); ++attempt) {
         if (result.failure == BarcodeFailure::TooNarrow) {
             box.setWidth(result.neededMm * PixelsPerMm);
@@ -57,7 +94,7 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
         } else {
             return std::nullopt;
         }
-        result = renderBarcodeInWindow(fields.content, box, enlarged);
+        result = renderBarcodeInWindow(content, box, enlarged);
     }
     if (!result.ok()) {
         return std::nullopt;
@@ -82,6 +119,17 @@ QImage BarcodeType::redrawnAtPitch(QrGenerator&, const QString& content, const Q
         const BarcodeResult design = renderBarcodeInWindow(content, shown.size(), enlarged);
         if (design.ok() && samePixels(design.picture, shown)) {
             return drawBarcode(content, box, pixelsPerMm, enlarged).picture;
+        }
+    }
+    // The other symbologies: the one whose drawing of the content is the picture shown. Most are ruled
+    // out by their content rules before anything is drawn.
+    for (const SymbologyInfo& info : symbologies()) {
+        if (info.symbology == Symbology::Code128 || !checkSymbologyContent(info.symbology, content).ok()) {
+            continue;
+        }
+        const SymbologyBarcode design = renderSymbologyBarcode(info.symbology, content, shown.size(), false);
+        if (design.ok() && samePixels(design.drawing.picture, shown)) {
+            return drawSymbologyBarcode(info.symbology, content, box, pixelsPerMm).drawing.picture;
         }
     }
     return QImage();

@@ -3,11 +3,13 @@
 
 #include "elements/ElementType.h"
 
-// CODE-128 barcodes.
+// Barcodes of every symbology, CODE-128 the default.
 class BarcodeType final : public ElementType {
 public:
     ElementKind kind() const override { return ElementKind::Barcode; }
     QString batchColumnName() const override { return QStringLiteral("条形码"); }
+    // Its symbology's name.
+    QString machineKindName(const ElementDescriptor& descriptor) const override;
     QString designedContent(const ElementDescriptor& descriptor) const override;
     ElementSubstitution substitute(ElementServices& services, std::int32_t id,
                                    const ElementDescriptor& descriptor,

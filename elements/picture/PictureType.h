@@ -9,6 +9,7 @@ class PictureType final : public ElementType {
 public:
     ElementKind kind() const override { return ElementKind::Picture; }
     QString batchColumnName() const override { return QStringLiteral("图片"); }
+    QString machineKindName(const ElementDescriptor&) const override { return QStringLiteral("picture"); }
     bool takesPictureCells() const override { return true; }
     // The file the picture came from, which a script can put into its table.
     QString designedContent(const ElementDescriptor& descriptor) const override;

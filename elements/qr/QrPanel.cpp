@@ -193,12 +193,14 @@ void QrPanel::confirm() {
     hide();
     QCoreApplication::processEvents();
 
-    const QrRendering rendering = renderQrElement(generator_, text, *pixels);
+    // The label shows the fields filled; the descriptor keeps them as typed.
+    const QString filled = session_.filledNow(text);
+    const QrRendering rendering = renderQrElement(generator_, filled, *pixels);
     // Its modules must be two pixels here and at least two dots on the label printer.
     const std::int32_t printable =
         rendering.picture.isNull() && rendering.smallestSide == 0
             ? 0
-            : smallestPrintableQrSide(generator_, text, *pixels, printableModule(printDevice_));
+            : smallestPrintableQrSide(generator_, filled, *pixels, printableModule(printDevice_));
     if (rendering.smallestSide > 0 || printable > *pixels) {
         // Shown again, so the size can be corrected at once.
         show();

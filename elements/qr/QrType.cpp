@@ -58,12 +58,13 @@ std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementSe
         return std::nullopt;
     }
     const QrFields fields = QrFields::of(descriptor);
+    const QString content = services.session.filledNow(fields.content);
     std::int32_t side = displayed.width();
-    QrRendering rendering = renderQrElement(services.generator, fields.content, side);
+    QrRendering rendering = renderQrElement(services.generator, content, side);
     if (rendering.smallestSide > 0) {
         // Shrunk below two pixels a module: drawn at the smallest size scanners still read.
         side = rendering.smallestSide;
-        rendering = renderQrElement(services.generator, fields.content, side);
+        rendering = renderQrElement(services.generator, content, side);
     }
     if (rendering.picture.isNull()) {
         return std::nullopt;

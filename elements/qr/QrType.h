@@ -8,6 +8,7 @@ class QrType final : public ElementType {
 public:
     ElementKind kind() const override { return ElementKind::Qr; }
     QString batchColumnName() const override { return QStringLiteral("二维码"); }
+    QString machineKindName(const ElementDescriptor&) const override { return QStringLiteral("qr"); }
     QString designedContent(const ElementDescriptor& descriptor) const override;
     ElementSubstitution substitute(ElementServices& services, std::int32_t id,
                                    const ElementDescriptor& descriptor,

@@ -255,7 +255,8 @@ void TextPanel::confirm() {
         return;
     }
     hidePreview();
-    const QImage picture = renderText(session_.canvas, text(), fontFromPanel(), colour_);
+    // The label shows the fields filled; the descriptor keeps them as typed.
+    const QImage picture = renderText(session_.canvas, session_.filledNow(text()), fontFromPanel(), colour_);
     if (picture.isNull()) {
         dialogs_.error(QStringLiteral("文字太大，请减小字号或缩短文字"));
         return;
@@ -274,7 +275,8 @@ void TextPanel::showPreview() {
     if (workArea == nullptr) {
         return;
     }
-    const QImage picture = renderTextPreview(session_.canvas, text(), fontFromPanel(), colour_);
+    const QImage picture =
+        renderTextPreview(session_.canvas, session_.filledNow(text()), fontFromPanel(), colour_);
     if (picture.isNull()) {
         hidePreview();
         return;

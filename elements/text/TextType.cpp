@@ -86,7 +86,7 @@ std::optional<ResizedElementRenderer::Rendering> TextType::renderResized(Element
     LabelSession& session = services.session;
     const CanvasFont font =
         textFont(d.fontName, sizeText, d.bold, d.italic, d.underline, session.geometry.fontCalibration);
-    QImage picture = renderText(session.canvas, d.text, font, colour);
+    QImage picture = renderText(session.canvas, session.filledNow(d.text), font, colour);
     if (picture.isNull()) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@ class TextType final : public ElementType {
 public:
     ElementKind kind() const override { return ElementKind::Text; }
     QString batchColumnName() const override { return QStringLiteral("文本"); }
+    QString machineKindName(const ElementDescriptor&) const override { return QStringLiteral("text"); }
     bool hasContentLines() const override { return true; }
     QString designedContent(const ElementDescriptor& descriptor) const override;
     ElementSubstitution substitute(ElementServices& services, std::int32_t id,

@@ -128,7 +128,8 @@ TEST_F(BatchCommandLineTest, ColumnsListTheKindsAndTheDesignedContents) {
     EXPECT_EQ(QString::fromUtf8(run.out),
               QStringLiteral("类型\t文本\t文本\t二维码\t条形码\n"
                              "原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
-                             "6901234567892\t6901234567892\n"));
+                             "6901234567892\t6901234567892\n"
+                             "kind\ttext\ttext\tqr\tcode128\n"));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }
 
@@ -154,6 +155,48 @@ TEST_F(BatchCommandLineTest, PicturesCarryTheCodesOfTheirOwnLine) {
         const std::vector<ReadCode> expected = {{QStringLiteral("Code128"), Products[i].article},
                                                 {QStringLiteral("QRCode"), Products[i].page}};
         EXPECT_EQ(readEveryCode(onWhiteLabel(label, 40)), expected) << "line " << i + 1;
+    }
+}
+
+// --serial puts numbers that count up label by label into its columns, in place of the table's
+// fields, and the codes drawn from them scan.
+TEST_F(BatchCommandLineTest, SerialNumbersCountUpLabelByLabelInTheirColumns) {
+    const QString table = writeProducts();
+    const QString out = makeFolder(QStringLiteral("out"));
+    const ProgramRun run =
+        runProgram({"--batch", PriceTag, "--data", table, "--header", "--serial", "4=PV-{98,1,5}",
+                    "--serial=3=https://pinvaro.example/s/{{x}}{10,-10}", "--pictures", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList written = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), std::size(Products));
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const std::vector<ReadCode> expected = {
+            {QStringLiteral("Code128"),
+             QStringLiteral("PV-%1").arg(98 + i, 5, 10, QLatin1Char('0')).toUtf8()},
+            {QStringLiteral("QRCode"),
+             QStringLiteral("https://pinvaro.example/s/{x}%1").arg(10 - 10 * i).toUtf8()}};
+        EXPECT_EQ(readEveryCode(onWhiteLabel(QImage(written.at(i)), 40)), expected) << "label " << i + 1;
+    }
+
+    // A pattern that is none, a column the label lacks or one that holds pictures, and one column
+    // numbered twice are each one line, and nothing is written.
+    const QString noSerial = makeFolder(QStringLiteral("none"));
+    const QStringList failures[] = {
+        {"--serial", "4=PV-"},
+        {"--serial", "4=PV-{x}"},
+        {"--serial", "0={1}"},
+        {"--serial", "5={1}"},
+        {"--serial", "{1}"},
+        {"--serial", "4={1,1,16}"},
+        {"--serial", "4={1}", "--serial", "4={2}"},
+    };
+    for (const QStringList& serial : failures) {
+        const ProgramRun failed =
+            runProgram(QStringList{"--batch", PriceTag, "--data", table, "--pictures", noSerial} + serial);
+        EXPECT_EQ(failed.exitCode, 1) << serial.join(' ').toStdString();
+        EXPECT_EQ(failed.err.count('\n'), 1) << failed.err.toStdString();
+        EXPECT_TRUE(failed.err.startsWith("pinvaro: ")) << failed.err.toStdString();
+        EXPECT_TRUE(filesIn(noSerial).isEmpty()) << serial.join(' ').toStdString();
     }
 }
 
@@ -434,7 +477,8 @@ TEST_F(BatchCommandLineTest, ResultsThatStandardOutputCannotTakeEndTheRunOnStand
     EXPECT_EQ(lostResults(columns.err, &others),
               (QStringList{QStringLiteral("类型\t文本\t文本\t二维码\t条形码"),
                            QStringLiteral("原始数据\t有机绿茶 250克\t¥ 39.90\thttps://pinvaro.example/p/"
-                                          "6901234567892\t6901234567892")}));
+                                          "6901234567892\t6901234567892"),
+                           QStringLiteral("kind\ttext\ttext\tqr\tcode128")}));
     EXPECT_EQ(others, QStringList());
 
     const QString table = writeProducts();
@@ -546,6 +590,33 @@ TEST_F(BatchPrintTest, EveryLabelOfARunTakesTheQueuesCalibration) {
         EXPECT_FALSE(codes[0][label].empty());
         EXPECT_EQ(codes[1][label], codes[0][label]);
     }
+}
+
+// A run on a queue whose calibration cuts printed parts of its labels says so once, as its first line
+// on standard error, and prints every label as calibrated.
+TEST_F(BatchPrintTest, ACalibrationThatCutsTheLabelsIsToldOnceAndTheRunPrints) {
+    SocketPrinter zebra;
+    ASSERT_TRUE(zebra.listen());
+    ASSERT_TRUE(server.addQueue("Zebra", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd").isEmpty());
+    const QString table = writeProducts();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile settings(home.filePath(QStringLiteral("boot.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Calibration]\r\nZebra=0.00,-10.00,0.00\r\n");
+    settings.close();
+    const ProgramRun run = runProgram(
+        {"--batch", PriceTag, "--data", table, "--header", "--print", "--printer", "Zebra"}, home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count("printed on Zebra"), static_cast<int>(std::size(Products)));
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("pinvaro: the calibration of printer Zebra pushes printed parts of the "
+                                   "label off the page ("))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(" mm on the top); printed as calibrated\n")) << run.err.toStdString();
+    const std::optional<QByteArray> job = zebra.nextJob();
+    ASSERT_TRUE(job) << server.errorLog().toStdString();
+    EXPECT_EQ(decodeZplGraphics(*job).size(), std::size(Products));
 }
 
 // What a run asks the printing system about its printer (the default, its raster, its PPD of some

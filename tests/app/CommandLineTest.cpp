@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,21 @@ TEST_F(CommandLineTest, ExportWritesTheLabelPictureWithoutADisplay) {
         EXPECT_EQ(written.size(), QSize(470, 300)) << name;
         EXPECT_EQ(decodeQr(written), QByteArray("PV-000123")) << name;
     }
+}
+
+// The stored picture shows the field as it stood when saved; an export fills it on the day it runs.
+TEST_F(CommandLineTest, ExportFillsTheDateFieldsOfTheLabel) {
+    const QString document =
+        writeDocument(QStringLiteral("dated.hdat"), QStringLiteral("LOT-{日期:yyyyMMdd}-{{A}}"));
+    const QString picture = folder.filePath(QStringLiteral("dated.png"));
+    const QByteArray before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const ProgramRun run = runProgram({QStringLiteral("--export"), document, picture});
+    const QByteArray after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::optional<QByteArray> read = decodeQr(QImage(picture));
+    ASSERT_TRUE(read);
+    // A run across midnight may give either day.
+    EXPECT_TRUE(*read == "LOT-" + before + "-{A}" || *read == "LOT-" + after + "-{A}") << read->toStdString();
 }
 
 TEST_F(CommandLineTest, AFailureIsOneLineOnStandardErrorAndWritesNothing) {
@@ -349,6 +365,40 @@ TEST_F(CommandLinePrintTest, TheQueuesCalibrationMovesPrintsButNoExport) {
     const QString picture = folder.filePath(QStringLiteral("calibrated.png"));
     ASSERT_EQ(runProgram({QStringLiteral("--export"), document, picture}, home.path()).exitCode, 0);
     EXPECT_EQ(QImage(picture), QImage(plainPicture));
+}
+
+// Without a window nobody can answer the question about a calibration that cuts printed parts of the
+// label: the command says how much in one line, once for all its copies, and prints as calibrated.
+TEST_F(CommandLinePrintTest, ACalibrationThatCutsTheLabelIsOneLineAndTheCopiesPrint) {
+    const struct {
+        const char* calibration;
+        bool cuts;
+    } cases[] = {{"Zebra=-10.00,0.00,0.00", true}, {"Zebra=0.50,0.50,0.00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.calibration);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QFile settings(home.filePath(QStringLiteral("boot.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QByteArray("[Calibration]\r\n") + c.calibration + "\r\n");
+        settings.close();
+        const ProgramRun run =
+            runProgram({QStringLiteral("--print"), document, QStringLiteral("--copies"), QStringLiteral("2"),
+                        QStringLiteral("--printer"), QStringLiteral("Zebra")},
+                       home.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "copy 1 of 2 printed on Zebra\ncopy 2 of 2 printed on Zebra\n");
+        if (c.cuts) {
+            const QRegularExpression told(
+                QStringLiteral("^pinvaro: the calibration of printer Zebra pushes printed parts of the label "
+                               "off the page \\([0-9]+\\.[0-9] mm on the left\\); printed as calibrated\n$"));
+            EXPECT_TRUE(told.match(QString::fromUtf8(run.err)).hasMatch()) << run.err.toStdString();
+        } else {
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        }
+        EXPECT_TRUE(zebra.nextJob()) << server.errorLog().toStdString();
+        EXPECT_TRUE(zebra.nextJob()) << server.errorLog().toStdString();
+    }
 }
 
 TEST_F(CommandLinePrintTest, AJobThatCannotBePrintedIsOneLineAndExitStatusOne) {

@@ -178,3 +178,39 @@ TEST_F(SurfaceView, ViewPointsOfFarDesignPointsStopAtTheEndsOfTheRange) {
         EXPECT_EQ(view->viewPointOf(c.design), c.shown) << c.zoom << " % of " << c.design.x();
     }
 }
+
+// An element whose content holds a date field carries a dotted outline on screen, at every zoom, and
+// never in a capture of the label (which prints and exports): the outline is the view's alone.
+TEST_F(SurfaceView, ElementsWithADateFieldAreMarkedOnScreenOnly) {
+    const std::int32_t dated = surface.createObject(solid(60, 30, 0xFF00A000), 300, 150, true,
+                                                    QStringLiteral("t\x05{日期}\x03"
+                                                                   "10\x03"
+                                                                   "40"));
+    const auto outlined = [&](const QImage& shown, const QRect& box) {
+        int marked = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            marked += shown.pixel(x, box.top()) != qRgb(255, 255, 255) ? 1 : 0;
+        return marked;
+    };
+    for (const int zoom : {100, 200}) {
+        view->setZoom(zoom);
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double f = zoom / 100.0;
+        // The row just above each element: dotted over the dated one, bare over the other.
+        const QRect above(int(300 * f), int(150 * f) - 1, int(60 * f), 1);
+        const QRect aboveOther(int(100 * f), int(50 * f) - 1, int(80 * f), 1);
+        const int dots = outlined(shown, above);
+        EXPECT_GT(dots, 6) << zoom;
+        EXPECT_LT(dots, above.width()) << zoom; // dotted, not solid
+        EXPECT_EQ(outlined(shown, aboveOther), 0) << zoom;
+    }
+    const QImage captured = surface.captureRegion(0, 0, 470, 300);
+    EXPECT_EQ(captured.pixel(310, 149), qRgb(255, 255, 255));
+    EXPECT_EQ(captured.pixel(299, 160), qRgb(255, 255, 255));
+    surface.setTag(dated, QStringLiteral("t\x05{{日期}}\x03"
+                                         "10\x03"
+                                         "40"));
+    view->setZoom(100);
+    EXPECT_EQ(outlined(view->grab().toImage().convertToFormat(QImage::Format_RGB32), QRect(300, 149, 60, 1)),
+              0);
+}

@@ -190,9 +190,10 @@ TEST(ElementDescriptor, ExtensionsRoundTripWithEscapedValues) {
         {QStringLiteral("turn"), QStringLiteral("90")},
         {QStringLiteral("serial"), QString::fromUtf8("号{1,2,3};a=b\x05\x03\x06%")},
     };
-    const QString tag = composeDescriptor(ElementKind::Barcode, QStringLiteral("1\x03"
-                                                                               "2\x03"
-                                                                               "3"),
+    const QString tag = composeDescriptor(ElementKind::Barcode,
+                                          QStringLiteral("1\x03"
+                                                         "2\x03"
+                                                         "3"),
                                           extensions);
     EXPECT_TRUE(tag.startsWith(QStringLiteral("t;sym=gs1-128;turn=90;serial=")));
     EXPECT_EQ(tag.count(KindEnd), 1);
@@ -213,15 +214,52 @@ TEST(ElementDescriptor, ExtensionsThatCannotBeReadAreNotUnderstood) {
         const char* kindPart;
         bool understood;
     } cases[] = {
-        {"t", true},          {"t;sym=ean13", true}, {"w;turn=90", true},  {"t;turn=180;sym=upca", true},
-        {"t;", false},        {"t;sym", false},      {"t;sym=", false},    {"t;Sym=ean13", false},
-        {"t;sym=%zz", false}, {"t;sym=%e4", false},  {"w;sym=ean13", false}, {"t;sym=a;sym=b", false},
-        {"t;later=1", false}, {"q;turn=90", false},  {"q", true},
+        {"t", true},
+        {"t;sym=ean13", true},
+        {"w;turn=90", true},
+        {"t;turn=180;sym=upca", true},
+        {"t;", false},
+        {"t;sym", false},
+        {"t;sym=", false},
+        {"t;Sym=ean13", false},
+        {"t;sym=%zz", false},
+        {"t;sym=%e4", false},
+        {"w;sym=ean13", false},
+        {"t;sym=a;sym=b", false},
+        {"t;later=1", false},
+        {"q;turn=90", false},
+        {"q", true},
+        // A symbology of a newer version is not drawn as one of this build's.
+        {"t;sym=maxicode", false},
+        {"t;sym=gs1-datamatrix", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kindPart);
         const ElementDescriptor descriptor =
             parseDescriptor(QString::fromLatin1(c.kindPart) + KindEnd + QStringLiteral("x"));
         EXPECT_EQ(descriptorUnderstood(descriptor), c.understood);
+    }
+}
+
+// A CODE-128 barcode is stored as barcodes always were; any other symbology rides in the kind part, and
+// this build understands every symbology it can draw.
+TEST(Descriptor, BarcodeSymbologyIsAnExtensionOnlyBeyondCode128) {
+    EXPECT_EQ(composeBarcodeDescriptor(QStringLiteral("123456"), QStringLiteral("10"), QStringLiteral("40")),
+              controls(QStringLiteral("t<05>123456<03>10<03>40")));
+    EXPECT_EQ(composeBarcodeDescriptor(QStringLiteral("(00)095011015000000013"), QStringLiteral("20"),
+                                       QStringLiteral("90"), Symbology::Gs1_128),
+              controls(QStringLiteral("t;sym=gs1-128<05>(00)095011015000000013<03>20<03>90")));
+    for (const SymbologyInfo& info : symbologies()) {
+        SCOPED_TRACE(info.name);
+        const QString tag = composeBarcodeDescriptor(QStringLiteral("x"), QStringLiteral("10"),
+                                                     QStringLiteral("40"), info.symbology);
+        const ElementDescriptor read = parseDescriptor(tag);
+        EXPECT_TRUE(descriptorUnderstood(read));
+        EXPECT_EQ(read.kind, ElementKind::Barcode);
+        const BarcodeFields fields = BarcodeFields::of(read);
+        EXPECT_EQ(fields.symbology, info.symbology);
+        EXPECT_EQ(fields.content, QStringLiteral("x"));
+        EXPECT_EQ(fields.widthMm, QStringLiteral("40"));
+        EXPECT_EQ(fields.descriptor(), tag);
     }
 }

@@ -18,6 +18,8 @@
 #include "documents/BlobTextCodec.h"
 #include "documents/LabelFileFormat.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/Symbology.h"
+#include "elements/barcode/SymbologyEncoder.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrFields.h"
 #include "elements/text/TextFields.h"
@@ -555,6 +557,34 @@ void writeSymbolSeeds(SeedWriter& out) {
               symbolHeader(0, 2, -1, false, 0).replace(4, 1, QByteArray("\xFF\x00\x01\x00\x00", 5)) + "X");
 }
 
+// A content for each symbology, led by the byte that picks it, as the barcode panel would take it.
+void writeBarcodeContentSeeds(SeedWriter& out) {
+    const auto write = [&out](Symbology symbology, const char* content) {
+        const auto table = symbologies();
+        std::size_t index = 0;
+        while (table[index].symbology != symbology)
+            ++index;
+        const QByteArray input = QByteArray(1, static_cast<char>(index)) + QByteArray(content);
+        const QString name = QStringLiteral("%1").arg(QLatin1String(table[index].name));
+        out.write("fuzz_barcode_content", name.toLatin1().constData(), input,
+                  encodeBarcodeSymbol(symbology, QString::fromUtf8(content)).ok());
+    };
+    write(Symbology::Code128, "PV-000123");
+    write(Symbology::Ean13, "9501101530003+12");
+    write(Symbology::Ean8, "9638507");
+    write(Symbology::UpcA, "03600029145");
+    write(Symbology::UpcE, "0123456+12345");
+    write(Symbology::Itf14, "15400141288763");
+    write(Symbology::Code39, "ABC-123 $/+%.");
+    write(Symbology::Code93, "Code 93: a~z!");
+    write(Symbology::Codabar, "A123456B");
+    write(Symbology::Gs1_128, "(00)095011015000000013");
+    write(Symbology::DataMatrix, "货架 A-12 层 3");
+    write(Symbology::Gs1DataMatrix, "(01)09501101530003(17)261231(10)ABC123");
+    write(Symbology::Pdf417, "PDF417 0123456789");
+    write(Symbology::Aztec, "Aztec ticket #42");
+}
+
 void writePictureSeeds(SeedWriter& out) {
     for (const NamedPicture& p : pngPictures()) {
         out.write("fuzz_qr_picture", p.name, p.bytes, !pictureToBitmap(p.bytes).isNull());
@@ -692,6 +722,21 @@ void writeBatchRowSeeds(SeedWriter& out) {
 
 } // namespace
 
+// --- Date fields and serial patterns ---
+
+void writeContentFieldSeeds(SeedWriter& out) {
+    const struct {
+        const char* name;
+        const char* text;
+    } seeds[] = {
+        {"date", "EXP {日期+30:yyyy-MM-dd}"}, {"time", "{时间:HH:mm} {时间}"},
+        {"escapes", "{{日期}} }} {"},         {"json", "{\"id\":7}"},
+        {"serial", "LOT-{7,1,4}/A"},          {"serial-braces", "{{x}}{-3,-1,2}}}"},
+    };
+    for (const auto& seed : seeds)
+        out.write("fuzz_content_fields", seed.name, QByteArray(seed.text));
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -707,11 +752,13 @@ int main(int argc, char** argv) {
     writeLabelSeeds(out);
     writeIniSeeds(out);
     writeSymbolSeeds(out);
+    writeBarcodeContentSeeds(out);
     writePictureSeeds(out);
     writePictureFileSeeds(out);
     writePngStructureSeeds(out);
     writeTableSeeds(out);
     writeBatchRowSeeds(out);
     writeHttpResponseSeeds(out);
+    writeContentFieldSeeds(out);
     return out.failed() ? 1 : 0;
 }

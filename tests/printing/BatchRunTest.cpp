@@ -14,6 +14,7 @@
 #include "designer/SelectionMarker.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
+#include "elements/barcode/Symbology.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrElement.h"
 #include "elements/text/TextElement.h"
@@ -425,6 +426,53 @@ TEST_F(BatchRunTest, ACancelledOrFailedJobEndsTheRunAndAFailureIsReported) {
     }
 }
 
+// The window's progress steps aside for the calibration's question as for the run's other dialogs: a
+// row that the calibration cuts, printed without a print dialog after the designed first label, asks
+// while the progress is held, and the progress comes back after.
+TEST_F(BatchRunTest, TheProgressStepsAsideForTheCalibrationQuestion) {
+    struct StepAside : Progress {
+        explicit StepAside(const ScriptedDialogs& shownBy) : dialogs(shownBy) {}
+        const ScriptedDialogs& dialogs;
+        int held = 0;
+        std::vector<std::size_t> askedWhileShown; // indexes of questions asked with the progress showing
+        std::size_t seen = 0;
+        void awaitingAnswer() override {
+            noteQuestions();
+            ++held;
+        }
+        void answered() override {
+            noteQuestions();
+            --held;
+        }
+        bool labelStarting(int label, int labels) override {
+            noteQuestions();
+            return Progress::labelStarting(label, labels);
+        }
+        // Each question shown since the last call was shown under the progress held as it is now.
+        void noteQuestions() {
+            for (; seen < dialogs.shown.size(); ++seen)
+                if (dialogs.shown[seen].kind == "question" && held == 0)
+                    askedWhileShown.push_back(seen);
+        }
+    };
+    controls.first = true;
+    controls.automatic = true;
+    // 2.5 mm to the right pushes nothing of the design off the page, but the row's long text runs off
+    // its right side.
+    device.calibration = {2.5, 0, 0};
+    dialogs.questionAnswers = {true};
+    StepAside progress(dialogs);
+    const QString longText = QString(40, QChar(0x6D4B));
+    const BatchOutcome outcome = print({row("短", "q1", "B1"), row(longText, "q2", "B2")}, &progress);
+    progress.noteQuestions();
+    EXPECT_EQ(outcome.labels, 3) << outcome.error.toStdString();
+    ASSERT_EQ(dialogs.textsOf("question").size(), 1);
+    EXPECT_TRUE(dialogs.textsOf("question").front().contains(QStringLiteral("右侧")))
+        << dialogs.textsOf("question").front().toStdString();
+    EXPECT_TRUE(progress.askedWhileShown.empty());
+    EXPECT_EQ(progress.held, 0);
+}
+
 TEST_F(BatchRunTest, ProgressIsToldBeforeEachLabelAndFalseEndsTheRun) {
     controls.first = true;
     controls.automatic = true;
@@ -685,6 +733,56 @@ TEST_F(BatchRunTest, EveryElementThatCannotBeDrawnIsToldWithItsLineAndColumn) {
             EXPECT_TRUE(shownText[1].isNull());
         }
         EXPECT_EQ(session.surface.saveState(), design);
+    }
+}
+
+// A barcode column of another symbology: each row's content is checked as the panel checks it, a good
+// one scans as that symbology, a bad one is a skipped element with its line and the symbology's reason.
+TEST_F(BatchRunTest, ABarcodeColumnOfAnySymbologyChecksEachRow) {
+    controls.automatic = true;
+    const struct {
+        Symbology symbology;
+        const char* size; // width and, for a linear code, height in mm
+        const char* good;
+        const char* format;
+        const char* read;
+        const char* bad;
+        const char* reason;
+    } cases[] = {
+        {Symbology::Ean8, "30", "9638507", "EAN-8", "96385074", "96385070",
+         "the check digit is 0, it should be 4"},
+        {Symbology::Gs1DataMatrix, "10", "(01)09501101530003(10)L42", "DataMatrix", "010950110153000310L42",
+         "(01)09501101530004", "AI (01) has the check digit 4, it should be 3"},
+        {Symbology::Code39, "40", "INV-42", "Code39", "INV-42", "inv-42",
+         "Code 39 takes capital letters, digits, space and - . $ / + % only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.good);
+        session.surface.loadState(design);
+        const QString size = QString::fromLatin1(c.size);
+        const bool matrix = symbologyInfo(c.symbology).twoDimensional;
+        session.surface.setTag(barcodeId, composeBarcodeDescriptor(QStringLiteral("designed"),
+                                                                   matrix ? size : QStringLiteral("10"), size,
+                                                                   c.symbology));
+        const QByteArray designed = session.surface.saveState();
+        device.jobs.clear();
+        Progress progress;
+        const BatchOutcome outcome = print(
+            {row("a", "", QString::fromUtf8(c.good)), row("b", "", QString::fromUtf8(c.bad))}, &progress);
+        EXPECT_EQ(outcome.labels, 2);
+        ASSERT_EQ(progress.skipped.size(), 1u);
+        EXPECT_EQ(progress.skipped[0].line, 2);
+        EXPECT_EQ(progress.skipped[0].column, 3);
+        EXPECT_EQ(progress.skipped[0].reason.toStdString(), c.reason);
+        const auto jobs = device.endedJobs();
+        ASSERT_EQ(jobs.size(), 2u);
+        const std::vector<ReadCode> first = codesOn(jobs[0].drawings[0].picture);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].format.toStdString(), c.format);
+        EXPECT_EQ(first[0].bytes.toStdString(), c.read);
+        // The refused row carries no code at all, least of all the row before's.
+        EXPECT_TRUE(codesOn(jobs[1].drawings[0].picture).empty());
+        EXPECT_EQ(session.surface.saveState(), designed);
     }
 }
 

@@ -33,9 +33,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -402,6 +405,47 @@ TEST_F(BatchWindowTest, PrintRunMakesOneJobPerRowWithItsCodes) {
     EXPECT_EQ(table.rowCount(), 6);
     EXPECT_EQ(table.cellText(4, 2), articles[2]);
     EXPECT_EQ(w.lastOutcome().labels, 3);
+    w.reject();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// A picture run from the window makes its labels on worker threads: each picture, told in the order
+// of the rows, carries its own row's codes, a QR code that cannot be made shows its box once, and the
+// label on the surface is the design throughout.
+TEST_F(BatchWindowTest, PictureRunWritesEachRowsCodesInRowOrder) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addQr(QStringLiteral("PV-DESIGN"), 170, 280, 20);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    const QByteArray design = session.surface.saveState();
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    constexpr int Rows = 12;
+    for (int i = 1; i <= Rows; ++i) {
+        table.setCellText(i + 1, 1, QStringLiteral("第 %1 件").arg(i));
+        table.setCellText(
+            i + 1, 2, i == 5 ? QString(3000, u'x') : QStringLiteral("PV-%1").arg(i, 6, 10, QLatin1Char('0')));
+        table.setCellText(i + 1, 3, QStringLiteral("A%1").arg(i));
+    }
+    w.autoPrintBox().setChecked(true);
+    services.dialogs.folderAnswers = {folder.path()};
+    w.picturesButton().click();
+
+    const QStringList written = w.lastOutcome().written;
+    ASSERT_EQ(written.size(), Rows);
+    for (int i = 1; i <= Rows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(written[i - 1].endsWith(QStringLiteral("-%1.png").arg(i, 6, 10, QLatin1Char('0'))))
+            << written[i - 1].toStdString();
+        std::vector<ReadCode> expected{{QStringLiteral("Code128"), QStringLiteral("A%1").arg(i).toUtf8()}};
+        if (i != 5)
+            expected.push_back(
+                {QStringLiteral("QRCode"), QStringLiteral("PV-%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8()});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(QImage(written[i - 1]), 2)), expected);
+    }
+    EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{QStringLiteral("二维码生成失败")});
+    EXPECT_EQ(w.lastOutcome().skipped, 1);
+    EXPECT_EQ(w.lastOutcome().firstSkippedLine, 5);
     w.reject();
     EXPECT_EQ(session.surface.saveState(), design);
 }
@@ -852,8 +896,6 @@ TEST_F(BatchWindowTest, RunSettingsAreReadFromTheBoxes) {
     EXPECT_FALSE(w.controls().printFirst());
 }
 
-} // namespace
-
 // The table and picture dialogs start where tables and pictures were last chosen, in a later window
 // and a later run too: the folders are kept in the settings file.
 TEST_F(BatchWindowTest, TableAndPictureDialogsStartInTheirLastFolders) {
@@ -891,7 +933,193 @@ TEST_F(BatchWindowTest, TableAndPictureDialogsStartInTheirLastFolders) {
     }
 }
 
-namespace {
+// Types the text into the box as a user would, over what it held.
+void retype(QWidget& box, const QString& text) {
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClicks(&box, text);
+}
+
+// A right-click on the cell; when its menu opens, 填充序列 is chosen from it.
+bool chooseSerialFill(BatchTable& table, int row, int column) {
+    const QPoint place = table.visualRect(table.model()->index(row, column)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, place, table.viewport()->mapToGlobal(place));
+    QApplication::sendEvent(table.viewport(), &click);
+    QMenu& menu = table.cellMenu();
+    if (!menu.isVisible())
+        return false;
+    const QList<QAction*> actions = menu.actions();
+    EXPECT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.value(0)->text(), QStringLiteral("填充序列"));
+    menu.hide();
+    actions.value(0)->trigger();
+    return true;
+}
+
+// "填充序列" numbers the rows of a code column from the current row down, rows added as needed, and the
+// labels printed from them carry those numbers in codes that scan.
+TEST_F(BatchWindowTest, SerialNumbersFillACodeColumnAndPrintAsCodesThatScan) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    table.setCellText(2, 1, QStringLiteral("一"));
+    table.setCellText(3, 1, QStringLiteral("二"));
+    ASSERT_EQ(table.rowCount(), 5);
+    ASSERT_TRUE(chooseSerialFill(table, 2, 2));
+    EXPECT_EQ(table.currentRow(), 2);
+    EXPECT_EQ(table.currentColumn(), 2);
+
+    SerialFillDialog* dialog = w.serialDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    // The rows down to the entry row are offered.
+    EXPECT_EQ(dialog->rowsBox().value(), 2);
+    retype(dialog->prefixBox(), QStringLiteral("LOT-"));
+    retype(dialog->startBox(), QStringLiteral("98"));
+    retype(dialog->stepBox(), QStringLiteral("2"));
+    retype(dialog->digitsBox(), QStringLiteral("4"));
+    retype(dialog->suffixBox(), QStringLiteral("/A"));
+    retype(dialog->rowsBox(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->preview().text(), QStringLiteral("LOT-0098/A … LOT-0104/A"));
+    QTest::mouseClick(dialog->buttons().button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.serialDialog(), nullptr);
+
+    const QStringList numbers{QStringLiteral("LOT-0098/A"), QStringLiteral("LOT-0100/A"),
+                              QStringLiteral("LOT-0102/A"), QStringLiteral("LOT-0104/A")};
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(table.cellText(i + 2, 2), numbers[i]) << i;
+    // The other column keeps its cells; the rows added are numbered, with an empty entry row below.
+    EXPECT_EQ(table.cellText(2, 1), QStringLiteral("一"));
+    EXPECT_EQ(table.rowCount(), 7);
+    EXPECT_EQ(table.cellText(5, 0), QStringLiteral("4"));
+    EXPECT_TRUE(table.isRowEmpty(6));
+
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+    const auto jobs = services.printDevice.endedJobs();
+    ASSERT_EQ(jobs.size(), 4u);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2)),
+                  (std::vector<ReadCode>{{QStringLiteral("Code128"), numbers[static_cast<int>(i)].toUtf8()}}))
+            << i;
+}
+
+TEST_F(BatchWindowTest, SerialNumbersAreRefusedWhereTheyCannotBe) {
+    addText(QStringLiteral("价签"), 10, 10);
+    addPicture(PictureFixtures::markedPicture(40, 30), 380, 20);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+
+    // A picture column takes no numbers, and neither does the label-number column nor a header row:
+    // their cells offer no 填充序列, and asked for all the same it is refused with a box.
+    for (const auto& [row, column] : {std::pair{2, 2}, std::pair{2, 0}, std::pair{1, 1}}) {
+        services.dialogs.shown.clear();
+        EXPECT_FALSE(chooseSerialFill(table, row, column)) << row << column;
+        table.rowMenu().hide();
+        if (column != 2)
+            continue;
+        table.setCurrentCell(row, column);
+        w.fillSerialNumbers();
+        EXPECT_EQ(w.serialDialog(), nullptr) << column;
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{BatchWindow::SerialColumnText}) << column;
+    }
+
+    // Numbers that are none, or whose last one passes the bounds, keep the dialog open and the table
+    // as it was; cancelling fills nothing.
+    ASSERT_TRUE(chooseSerialFill(table, 2, 1));
+    SerialFillDialog* dialog = w.serialDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const auto& [start, step] :
+         {std::pair{"abc", "1"}, std::pair{"1", "1.5"}, std::pair{"999999999999999", "1"}}) {
+        services.dialogs.shown.clear();
+        retype(dialog->startBox(), QString::fromLatin1(start));
+        retype(dialog->stepBox(), QString::fromLatin1(step));
+        retype(dialog->rowsBox(), QStringLiteral("2"));
+        EXPECT_EQ(dialog->preview().text(), QStringLiteral("序号无效")) << start;
+        QTest::mouseClick(dialog->buttons().button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList{SerialFillDialog::NumbersRefusedText})
+            << start;
+        EXPECT_TRUE(dialog->isVisible()) << start;
+    }
+    QTest::mouseClick(dialog->buttons().button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_TRUE(table.isRowEmpty(2));
+    EXPECT_EQ(table.rowCount(), 3);
+}
+
+// "打印范围" picks label numbers from and to, both counted; an empty box is the first or the last.
+TEST_F(BatchWindowTest, ThePrintRangeTakesOnlyItsRowsIntoTheRuns) {
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    BatchTable& table = w.table();
+    for (int label = 1; label <= 5; ++label)
+        table.setCellText(label + 1, 1, QStringLiteral("ROW-%1").arg(label));
+    ASSERT_EQ(table.labelRowCount(), 5);
+    w.autoPrintBox().setChecked(true);
+    EXPECT_LT(w.rangeToBox().geometry().bottom(), w.height());
+
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<int> labels;
+    };
+    const Case cases[] = {{"2", "4", {2, 3, 4}}, {"4", "", {4, 5}}, {"", "2", {1, 2}},
+                          {"3", "3", {3}},       {"5", "99", {5}},  {"", "", {1, 2, 3, 4, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        services.printDevice.jobs.clear();
+        retype(w.rangeFromBox(), QString::fromLatin1(c.from));
+        retype(w.rangeToBox(), QString::fromLatin1(c.to));
+        w.printButton().click();
+        const auto jobs = services.printDevice.endedJobs();
+        ASSERT_EQ(jobs.size(), c.labels.size());
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            EXPECT_EQ(readEveryCode(asSeenByAScanner(jobs[i].drawings[0].picture, 2)),
+                      (std::vector<ReadCode>{
+                          {QStringLiteral("Code128"), QStringLiteral("ROW-%1").arg(c.labels[i]).toUtf8()}}))
+                << i;
+    }
+
+    // The picture run keeps to the range as well.
+    retype(w.rangeFromBox(), QStringLiteral("2"));
+    retype(w.rangeToBox(), QStringLiteral("3"));
+    services.dialogs.folderAnswers = {folder.path()};
+    w.picturesButton().click();
+    EXPECT_EQ(w.lastOutcome().labels, 2);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 2);
+    EXPECT_TRUE(services.dialogs.textsOf("error").isEmpty());
+}
+
+TEST_F(BatchWindowTest, APrintRangeThatIsNoneRunsNothing) {
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    BatchWindow& w = open();
+    for (int label = 1; label <= 3; ++label)
+        w.table().setCellText(label + 1, 1, QStringLiteral("ROW-%1").arg(label));
+    w.autoPrintBox().setChecked(true);
+    w.printFirstBox().setChecked(true);
+    struct Case {
+        const char* from;
+        const char* to;
+        QString box;
+    };
+    const Case cases[] = {
+        {"0", "", BatchWindow::RangeRefusedText},  {"x", "2", BatchWindow::RangeRefusedText},
+        {"3", "2", BatchWindow::RangeRefusedText}, {"1.5", "", BatchWindow::RangeRefusedText},
+        {"4", "", BatchWindow::RangeEmptyText},    {"9", "12", BatchWindow::RangeEmptyText}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        services.dialogs.shown.clear();
+        retype(w.rangeFromBox(), QString::fromLatin1(c.from));
+        retype(w.rangeToBox(), QString::fromLatin1(c.to));
+        w.printButton().click();
+        w.picturesButton().click();
+        EXPECT_EQ(services.dialogs.textsOf("error"), QStringList({c.box, c.box}));
+        EXPECT_TRUE(services.printDevice.jobs.empty());
+        EXPECT_TRUE(services.dialogs.textsOf("folder").isEmpty());
+    }
+}
 
 // "份数列" adds the column 份数: a row prints that many labels, an empty cell one; a cell that is no
 // count stops the run before its first label, naming the row. The column goes out and comes back

@@ -7,9 +7,11 @@
 //   - "LabelPdf", a printer that takes PDF (the filters hand on the PDF they make, as for a PDF
 //     printer): the page must be the printable area, and its picture, rasterised, the label.
 #include "designer/DesignSurface.h"
+#include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "platform/CupsPrinters.h"
+#include "platform/PrintRaster.h"
 #include "platform/PrinterCalibration.h"
 #include "platform/QtPrintDevice.h"
 #include "printing/BatchProgressDialog.h"
@@ -227,6 +229,37 @@ TEST_F(CupsPrintingTest, EveryCodeOfTheSampleDocumentsScansFromTheZplPrint) {
         const QImage graphic = nextZebraGraphic();
         ASSERT_FALSE(graphic.isNull());
         EXPECT_EQ(readEveryCode(asSeenByAScanner(graphic)), label.codes);
+    }
+}
+
+// The samples of the other symbologies: each code, read where its element lies as a scanner aimed at
+// it reads it, from the dots the 203-dpi ZPL printer gets (this zxing-cpp misses a Data Matrix in a
+// picture that also holds a linear code).
+TEST_F(CupsPrintingTest, EveryCodeOfTheSymbologySamplesScansFromTheZplPrint) {
+    const std::vector<ExampleLabel> documents = symbologyExampleDocuments();
+    ASSERT_EQ(documents.size(), 3u);
+    for (const ExampleLabel& label : documents) {
+        SCOPED_TRACE(label.name.toStdString());
+        const PrintResult printed = printLabelPage(device, pageOf(label), 0, false, "Zebra");
+        ASSERT_TRUE(printed.done()) << printed.detail.toStdString();
+        const QImage graphic = nextZebraGraphic();
+        ASSERT_FALSE(graphic.isNull());
+        std::vector<ReadCode> codes;
+        for (std::int32_t k = 0; k < session.surface.objectCount(); ++k) {
+            const std::int32_t id = session.surface.objectAt(k);
+            if (parseDescriptor(session.surface.getTag(id)).kind != ElementKind::Barcode)
+                continue;
+            const DotSpan across =
+                dotSpan(session.surface.objectLeft(id), session.surface.objectWidth(id), ZebraDpi);
+            const DotSpan down =
+                dotSpan(session.surface.objectTop(id), session.surface.objectHeight(id), ZebraDpi);
+            const QImage element = graphic.copy(static_cast<int>(across.first), static_cast<int>(down.first),
+                                                static_cast<int>(across.count), static_cast<int>(down.count));
+            for (const ReadCode& code : readEveryCode(asSeenByAScanner(element)))
+                codes.push_back(code);
+        }
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, label.codes);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/Code128Symbol.h"
+#include "elements/barcode/SymbologyBarcode.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "qr/QrGenerator.h"
@@ -275,6 +276,70 @@ TEST_F(PrintPageTest, BarcodeModulesAreWholeDotsAndScan) {
             } else {
                 EXPECT_NE(decodeCode128(page), c.tagged);
             }
+        }
+    }
+}
+
+// Every symbology prints as its drawing at the printer's pitch, not sampled from the design's pixels: a
+// linear code's modules are all the same whole number of dots, and every code scans from the dots.
+TEST_F(PrintPageTest, EverySymbologyPrintsInWholeDotsAndScans) {
+    const struct {
+        Symbology symbology;
+        const char* content;
+        double widthMm;
+        double heightMm;
+        const char* format;
+        const char* read;
+    } cases[] = {
+        {Symbology::Ean13, "690123456789", 40, 18, "EAN-13", "6901234567892"},
+        {Symbology::UpcE, "0123456", 25, 15, "UPC-E", "01234565"},
+        {Symbology::Code39, "A-0042", 38, 10, "Code39", "A-0042"},
+        {Symbology::Codabar, "A40156B", 40, 10, "Codabar", "40156"},
+        {Symbology::Gs1_128, "(00)095011015000000013", 92, 20, "Code128", "00095011015000000013"},
+        {Symbology::Itf14, "1540014128876", 90, 25, "ITF", "15400141288763"},
+        {Symbology::DataMatrix, "A-0042 货架 3", 10, 10, "DataMatrix", "A-0042 货架 3"},
+        {Symbology::Pdf417, "PDF417 on a label", 50, 50, "PDF417", "PDF417 on a label"},
+        {Symbology::Aztec, "Aztec on a label", 15, 15, "Aztec", "Aztec on a label"},
+    };
+    for (const auto& c : cases) {
+        for (const int dpi : {203, 300}) {
+            SCOPED_TRACE(std::string(c.content) + " at " + std::to_string(dpi) + " dpi");
+            const QString content = QString::fromUtf8(c.content);
+            const SymbologyBarcode shown =
+                renderSymbologyBarcode(c.symbology, content, c.widthMm, c.heightMm);
+            ASSERT_TRUE(shown.ok()) << shown.skipReason().toStdString();
+            DesignSurface label;
+            label.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
+            label.setSize(QSize(1000, 600));
+            label.createObject(shown.drawing.picture, 61, 37, true,
+                               composeBarcodeDescriptor(content, QString::number(c.heightMm),
+                                                        QString::number(c.widthMm), c.symbology));
+            const QImage page = labelPageDots(label, generator, 0, dpi);
+            // Read where the element stands, as a scanner aimed at it: this zxing-cpp misses a small Data
+            // Matrix in a page that is otherwise white.
+            const DotSpan across = dotSpan(61, shown.drawing.picture.width(), dpi);
+            const DotSpan down = dotSpan(37, shown.drawing.picture.height(), dpi);
+            const QImage element = page.copy(static_cast<int>(across.first), static_cast<int>(down.first),
+                                             static_cast<int>(across.count), static_cast<int>(down.count));
+            const std::vector<ReadCode> codes = readEveryCode(asSeenByAScanner(element, 2));
+            ASSERT_EQ(codes.size(), 1u);
+            EXPECT_EQ(codes[0].format.toStdString(), c.format);
+            EXPECT_EQ(QString::fromUtf8(codes[0].bytes).toStdString(), c.read);
+
+            const CodeSymbol& symbol = shown.drawing.symbol;
+            if (!symbol.linear || symbol.bearerModules > 0)
+                continue;
+            const CodeFrame& grid = shown.drawing.frame;
+            const int y = static_cast<int>(dotSpan(37 + grid.top + grid.barHeight / 2, 1, dpi).first);
+            const QString bars = darkRun(page, y);
+            std::vector<bool> modules;
+            for (std::int32_t x = 0; x < symbol.columns; ++x)
+                modules.push_back(symbol.isDark(0, x));
+            while (!modules.back())
+                modules.pop_back();
+            const qsizetype dots = bars.size() / static_cast<qsizetype>(modules.size());
+            ASSERT_GE(dots, 2);
+            EXPECT_EQ(bars, modulesOfDots(modules, dots).left(bars.size()));
         }
     }
 }

@@ -90,15 +90,11 @@ std::vector<ExampleLabel> composeExampleLabels(QrGenerator& generator) {
     return labels;
 }
 
-std::vector<ExampleLabel> exampleDocuments() {
+namespace {
+
+std::vector<ExampleLabel>
+documentsOf(const std::vector<std::pair<const char*, std::vector<ReadCode>>>& documents) {
     std::vector<ExampleLabel> labels;
-    // The sample documents of the examples folder, with their barcodes, as the program opens them.
-    const std::pair<const char*, std::vector<ReadCode>> documents[] = {
-        {"price-tag.hdat",
-         {{QStringLiteral("Code128"), QByteArray("6901234567892")},
-          {QStringLiteral("QRCode"), QByteArray("https://pinvaro.example/p/6901234567892")}}},
-        {"asset-tag.hdat", {{QStringLiteral("Code128"), QByteArray("PV-000123")}}},
-    };
     for (const auto& [file, codes] : documents) {
         const QString path = QStringLiteral(PINVARO_EXAMPLES "/") + QString::fromLatin1(file);
         if (std::optional<CheckedLabelFile> checked = readCheckedLabelFile(path, LabelGeometry{})) {
@@ -109,6 +105,30 @@ std::vector<ExampleLabel> exampleDocuments() {
         }
     }
     return labels;
+}
+
+} // namespace
+
+std::vector<ExampleLabel> exampleDocuments() {
+    // The sample documents of the examples folder, with their barcodes, as the program opens them.
+    return documentsOf({
+        {"price-tag.hdat",
+         {{QStringLiteral("Code128"), QByteArray("6901234567892")},
+          {QStringLiteral("QRCode"), QByteArray("https://pinvaro.example/p/6901234567892")}}},
+        {"asset-tag.hdat", {{QStringLiteral("Code128"), QByteArray("PV-000123")}}},
+    });
+}
+
+std::vector<ExampleLabel> symbologyExampleDocuments() {
+    return documentsOf({
+        {"shelf-label.hdat", {{QStringLiteral("EAN-13"), QByteArray("6901234567892")}}},
+        {"carton-sscc.hdat",
+         {{QStringLiteral("Code128"), QByteArray("00095011015000000013")},
+          {QStringLiteral("DataMatrix"), QByteArray("01095011015300031726123110ABC123")}}},
+        {"inventory-tag.hdat",
+         {{QStringLiteral("Code39"), QByteArray("A-0042")},
+          {QStringLiteral("DataMatrix"), QByteArray("A-0042 货架 3")}}},
+    });
 }
 
 void putOnSurface(const ExampleLabel& label, LabelSession& session) {

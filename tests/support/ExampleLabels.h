@@ -25,6 +25,8 @@ struct ExampleLabel {
 std::vector<ExampleLabel> composeExampleLabels(QrGenerator& generator);
 // The sample documents of the examples folder (price tag and asset tag, with CODE-128 barcodes).
 std::vector<ExampleLabel> exampleDocuments();
+// The sample documents of the other symbologies (shelf label, carton label, inventory tag).
+std::vector<ExampleLabel> symbologyExampleDocuments();
 
 // The label defined and shown on the session's surface, as opening its document leaves it.
 void putOnSurface(const ExampleLabel& label, LabelSession& session);

@@ -97,7 +97,8 @@ TEST_F(BarcodePanelFixture, HasItsFieldsUnderTheirOwnNames) {
     EXPECT_EQ(panel().title(), QStringLiteral("插入条形码"));
     EXPECT_EQ(panel().objectName(), QStringLiteral("BarcodePanel"));
     EXPECT_EQ(panel().findChild<QLabel*>("BarcodeControl1"), &panel().preview());
-    EXPECT_EQ(panel().preview().size(), QSize(198, 80));
+    // The preview leaves a row for 码制 below it.
+    EXPECT_EQ(panel().preview().size(), QSize(198, 59));
     EXPECT_EQ(panel().preview().y(), panel().titleStrip().height() + 1);
     EXPECT_EQ(panel().findChild<QLineEdit*>("条形码编辑框"), &panel().contentBox());
     EXPECT_EQ(panel().findChild<QLineEdit*>("宽度_编辑框2"), &panel().widthBox());
@@ -177,6 +178,18 @@ TEST_F(BarcodePanelFixture, EveryPlacedBarcodeDecodesToItsContent) {
             }
         }
     }
+}
+
+// A date field, whose name CODE-128 cannot carry, is placed filled from the session's clock (digits it
+// carries) and kept as typed in the descriptor.
+TEST_F(BarcodePanelFixture, ADateFieldIsPlacedFilledAndStoredAsTyped) {
+    session.fieldClock = [] { return QDateTime(QDate(2023, 12, 31), QTime(23, 59)); };
+    const QString typed = QStringLiteral("EXP{日期+1:yyMMdd}");
+    const std::int32_t id = insert(typed, QStringLiteral("40"), QStringLiteral("10"));
+    ASSERT_GT(id, SelectionMarkerId);
+    EXPECT_EQ(decodeCode128(onWhiteLabel(session.surface.picture(id), 20)), QStringLiteral("EXP240101"));
+    EXPECT_EQ(session.surface.getTag(id),
+              composeBarcodeDescriptor(typed, QStringLiteral("10"), QStringLiteral("40")));
 }
 
 TEST_F(BarcodePanelFixture, SizesAndContentAreCheckedInOrder) {
@@ -303,7 +316,7 @@ TEST_F(BarcodePanelFixture, PreviewFollowsTheContentAndNewElementEmptiesEverythi
     const QImage shown = panel().preview().pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_LE(shown.width(), 198);
-    EXPECT_LE(shown.height(), 80);
+    EXPECT_LE(shown.height(), 59);
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
               renderBarcodeInWindow(QStringLiteral("A1b2"), BarcodePanel::PreviewBarcodeSize, false).picture);
     EXPECT_EQ(decodeCode128(onWhiteLabel(shown, 20)), QStringLiteral("A1b2"));

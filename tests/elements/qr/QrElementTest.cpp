@@ -68,6 +68,17 @@ TEST_F(QrElementTest, EveryElementScansAsItsContent) {
     }
 }
 
+// A date field shows filled on the label, from the session's clock, while the descriptor keeps it as
+// typed, so a print on another day fills it anew.
+TEST_F(QrElementTest, ADateFieldIsPlacedFilledAndStoredAsTyped) {
+    session.fieldClock = [] { return QDateTime(QDate(2024, 2, 29), QTime(8, 0)); };
+    const QString typed = QStringLiteral("LOT {日期:yyyyMMdd} EXP {日期+30} {{x}}");
+    const std::int32_t id = insert(typed, QStringLiteral("25"));
+    ASSERT_GT(id, SelectionMarkerId);
+    EXPECT_EQ(scanned(id), QByteArray("LOT 20240229 EXP 2024-03-30 {x}"));
+    EXPECT_EQ(session.surface.getTag(id), composeQrDescriptor(typed, QStringLiteral("25")));
+}
+
 // Whatever size is typed, the element scans: module boundaries are spread evenly over the square, and
 // a size whose modules would come out below two pixels is refused with the smallest size that works.
 TEST_F(QrElementTest, EverySizeScansOrIsRefusedWithTheSmallestThatDoes) {
