@@ -41,7 +41,7 @@ std::optional<std::int32_t> fittingTextPixels(const CodeSymbol& symbol, std::int
         return std::nullopt;
     }
     // Most boxes take the target itself: one measurement instead of a search.
-    if (textFitsBars(text, target, barsWidth)) {
+    if (textFitsBars(symbol, target, modulePixels)) {
         return target;
     }
     std::int32_t low = smallest; // fits
