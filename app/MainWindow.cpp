@@ -646,7 +646,7 @@ void MainWindow::dispatchToolbarButton(int index) {
             // Copies on a roll can be many jobs: they show their progress and can be stopped.
             BatchProgressDialog progress(this, BatchProgressDialog::DefaultDelayMs, CopiesProgressTitle);
             printLabel(session_, dialogs_, services_.printDevice, services_.qrGenerator, multiCopyPrintMode(),
-                       &progress);
+                       &progress, &services_.settings);
             progress.finish();
         }
         break;

@@ -48,6 +48,8 @@ constexpr const char* SymbologyNames[] = {
 constexpr KnownExtension KnownExtensions[] = {
     {"*", "turn", nullptr},       // quarter turns of the element's picture
     {"t", "sym", SymbologyNames}, // the barcode's symbology, when it is not CODE-128
+    {"w", "serial", nullptr},     // numbers counting up copy by copy (see CopySerial.h)
+    {"t", "serial", nullptr},     {"e", "serial", nullptr},
 };
 
 bool knownExtension(const QString& letter, const DescriptorExtension& extension) {

@@ -16,8 +16,8 @@ namespace {
 
 // A barcode of another symbology is drawn into the box it is given, so the size shown is the box; a
 // 2-D code's side is its width.
-std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeFields& fields,
-                                                                  QSize displayed) {
+std::optional<ResizedElementRenderer::Rendering>
+resizedSymbology(const LabelSession& session, const BarcodeFields& fields, QSize displayed) {
     const bool matrix = symbologyInfo(fields.symbology).twoDimensional;
     const QString widthText = millimetreText(displayed.width());
     const QString heightText = matrix ? widthText : millimetreText(displayed.height());
@@ -26,8 +26,9 @@ std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeF
     if (!width || !height) {
         return std::nullopt;
     }
-    SymbologyBarcode result =
-        renderSymbologyBarcode(fields.symbology, fields.content, QSize(*width, *height), false);
+    // The label shows the fields filled; the descriptor keeps them as typed.
+    SymbologyBarcode result = renderSymbologyBarcode(fields.symbology, session.filledNow(fields.content),
+                                                     QSize(*width, *height), false);
     if (!result.ok()) {
         return std::nullopt;
     }
@@ -79,7 +80,7 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const bool enlarged = services.session.options.barcodeEnlarged;
     if (fields.symbology != Symbology::Code128) {
-        return resizedSymbology(fields, displayed);
+        return resizedSymbology(services.session, fields, displayed);
     }
     // The picture is the box: the box is the size shown, in whole design pixels, and a side too small
     // for the content grows to the smallest that holds it.
