@@ -10,6 +10,7 @@
 #include "printing/CopySerialMemory.h"
 #include "printing/LabelFields.h"
 #include "printing/PrintPage.h"
+#include "printing/PrintPreview.h"
 
 #include <QCoreApplication>
 #include <QRect>
@@ -60,12 +61,8 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
         device.abandonPrintJob();
         return {PrintResult::Status::Cancelled, begun.printer, QString()};
     }
-    QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
-                                   page.rowContents);
-    if (picture.isNull()) {
-        // Too many dots for one picture: the device brings the capture down to what it may draw.
-        picture = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);
-    }
+    // The same page as its preview shows.
+    const QImage picture = labelJobPicture(page, yOffset, device.jobRaster().dotsPerInch);
     device.drawPrintPicture(picture, 0, yOffset, mmToPrinter(page.geometry.printableWidthMm()),
                             mmToPrinter(page.geometry.printableHeightMm()));
     return device.endPrintJob();

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodeType.h"
 
+#include "elements/VectorPainting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -134,4 +140,36 @@ QImage BarcodeType::redrawnAtPitch(QrGenerator&, const QString& content, const Q
         }
     }
     return QImage();
+}
+
+bool BarcodeType::paintVector(ElementServices&, QPainter& painter, const ElementDescriptor& descriptor,
+                              const std::optional<QString>& rowContent, const QImage& picture,
+                              const QRectF& box) const {
+    if (picture.isNull())
+        return false;
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    const QString content = rowContent.value_or(fields.content);
+    for (const bool enlarged : {false, true}) {
+        const BarcodeResult result =
+            renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(), enlarged);
+        if (!result.ok() || !samePixels(result.picture, picture))
+            continue;
+        // The bars as filled rectangles; the text under them as the picture draws it.
+        const std::int32_t barsEnd = std::min(picture.height(), result.frame.top + result.frame.barHeight);
+        const double scaleY = box.height() / picture.height();
+        const QRect textBand(0, barsEnd, picture.width(), picture.height() - barsEnd);
+        if (!textBand.isEmpty())
+            painter.drawImage(
+                QRectF(box.left(), box.top() + barsEnd * scaleY, box.width(), textBand.height() * scaleY),
+                picture.copy(textBand));
+        // The bars from the symbol's modules where they are the picture's; a guard bar reaching down
+        // beside the text is traced from the pixels.
+        const QRect bars(0, 0, picture.width(), barsEnd);
+        const ModuleGrid grid{QPoint(result.frame.left, result.frame.top), result.frame.modulePixels,
+                              result.frame.barHeight};
+        if (!paintCodeModules(painter, result.symbol, grid, picture, bars, box))
+            paintDarkPixels(painter, picture, box, bars);
+        return true;
+    }
+    return false;
 }
