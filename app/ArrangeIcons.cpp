@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ArrangeIcons.h"
 
+#include "app/ToolbarIcons.h"
+
 #include <QPainter>
-#include <QPixmap>
 
 #include <functional>
 
 namespace {
-
-constexpr int Side = 32;
 
 const QColor Guide(0x2F, 0x6F, 0xC0);
 const QColor Bar(0x70, 0x78, 0x80);
@@ -54,32 +53,13 @@ void drawSpread(QPainter& p) {
     p.drawLine(QPointF(19, 29.5), QPointF(23, 29.5));
 }
 
-QIcon iconOf(const Drawing& drawing, bool transposed) {
-    QIcon icon;
-    // Drawn at twice the size as well, so that high-density screens get sharp lines.
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(Side * scale, Side * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        if (transposed) {
-            painter.setTransform(QTransform(0, 1, 1, 0, 0, 0), true);
-        }
-        drawing(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
 QIcon arrangeIcon(Alignment alignment) {
     switch (alignment) {
     case Alignment::Left:
     case Alignment::Top:
-        return iconOf(
+        return drawnToolbarIcon(
             [](QPainter& p) {
                 drawBars(p, 5, 5);
                 drawGuide(p, 4);
@@ -87,7 +67,7 @@ QIcon arrangeIcon(Alignment alignment) {
             alignment == Alignment::Top);
     case Alignment::Centre:
     case Alignment::Middle:
-        return iconOf(
+        return drawnToolbarIcon(
             [](QPainter& p) {
                 drawBars(p, 6, 10);
                 drawGuide(p, 16);
@@ -95,7 +75,7 @@ QIcon arrangeIcon(Alignment alignment) {
             alignment == Alignment::Middle);
     case Alignment::Right:
     case Alignment::Bottom:
-        return iconOf(
+        return drawnToolbarIcon(
             [](QPainter& p) {
                 drawBars(p, 7, 15);
                 drawGuide(p, 28);
@@ -103,11 +83,11 @@ QIcon arrangeIcon(Alignment alignment) {
             alignment == Alignment::Bottom);
     case Alignment::LabelCentreHorizontal:
     case Alignment::LabelCentreVertical:
-        return iconOf(drawOnLabel, alignment == Alignment::LabelCentreVertical);
+        return drawnToolbarIcon(drawOnLabel, alignment == Alignment::LabelCentreVertical);
     }
     return {};
 }
 
 QIcon arrangeIcon(Distribution distribution) {
-    return iconOf(drawSpread, distribution == Distribution::Vertical);
+    return drawnToolbarIcon(drawSpread, distribution == Distribution::Vertical);
 }

@@ -5,6 +5,7 @@
 #include "app/DocumentPdf.h"
 #include "app/DocumentPrinting.h"
 #include "app/HeadlessBatch.h"
+#include "base/QtProgramOptions.h"
 #include "designer/LabelSession.h"
 #include "documents/PictureExport.h"
 #include "platform/CupsServer.h"
@@ -54,26 +55,6 @@ QString printerProblem(const QString& printer) {
             .arg(printer);
     return QString();
 }
-
-// Qt's own options, taken by the application object when the designer starts (-platform, -style, ...).
-// Accepted in every mode; the headless modes always run without a display, whatever is asked here.
-const char* const QtValueOptions[] = {"platform",
-                                      "platformpluginpath",
-                                      "platformtheme",
-                                      "plugin",
-                                      "qwindowgeometry",
-                                      "qwindowicon",
-                                      "qwindowtitle",
-                                      "display",
-                                      "geometry",
-                                      "style",
-                                      "stylesheet",
-                                      "session",
-                                      "name",
-                                      "title",
-                                      "visual",
-                                      "fontengine"};
-const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 // The program's own options; each name is what --help and the manual page list.
 struct Options {
@@ -295,6 +276,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QCommandLineOption* option : options.all())
         parser.addOption(*option);
+    // Qt's own options are taken by the application object when the designer starts. Accepted in
+    // every mode; the headless modes always run without a display, whatever is asked here.
     for (const char* qt : QtValueOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(qt), QString(), QStringLiteral("VALUE")));
     for (const char* qt : QtFlagOptions)

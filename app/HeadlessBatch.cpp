@@ -11,11 +11,11 @@
 #include "documents/LabelGeometryCheck.h"
 #include "elements/ElementTypes.h"
 #include "platform/CupsPrinters.h"
-#include "platform/Dialogs.h"
 #include "platform/PrinterCalibration.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
+#include "platform/UnansweredDialogs.h"
 #include "printing/BatchRun.h"
 #include "printing/LabelPdf.h"
 #include "printing/LabelQuantity.h"
@@ -217,7 +217,7 @@ private:
 // Elements that cannot be rendered are told by the progress, one line each, and show no box here. Any
 // other message becomes one line on standard error, once per run, naming the table line it came on.
 // Nothing is ever asked: every question is answered as the run's settings already decided.
-class ConsoleDialogs : public Dialogs {
+class ConsoleDialogs : public UnansweredDialogs {
 public:
     ConsoleDialogs(ConsoleProgress& progress, const QString& folder) : progress_(progress), folder_(folder) {}
 
@@ -225,20 +225,8 @@ public:
     void plainMessage(const QString& text) override { report(text); }
     void error(const QString& text) override { report(text); }
     bool question(const QString&, QuestionIcon) override { return true; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<double> inputNumber(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> inputWholeNumber(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> folderName(const QString&) override {
         return folder_.isEmpty() ? std::nullopt : std::optional(folder_);
-    }
-    SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
-    std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
-    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
-        return std::nullopt;
     }
 
 private:

@@ -255,7 +255,7 @@ void draw(QPainter& p, ToolbarPicture picture) {
 
 } // namespace
 
-QIcon toolbarIcon(ToolbarPicture picture) {
+QIcon drawnToolbarIcon(const std::function<void(QPainter&)>& drawing, bool transposed) {
     QIcon icon;
     // Drawn at twice the size as well, so that high-density screens get sharp lines.
     for (int scale : {1, 2}) {
@@ -264,9 +264,15 @@ QIcon toolbarIcon(ToolbarPicture picture) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(scale, scale);
-        draw(painter, picture);
+        if (transposed)
+            painter.setTransform(QTransform(0, 1, 1, 0, 0, 0), true);
+        drawing(painter);
         painter.end();
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QIcon toolbarIcon(ToolbarPicture picture) {
+    return drawnToolbarIcon([picture](QPainter& painter) { draw(painter, picture); });
 }

@@ -195,6 +195,30 @@ std::optional<QByteArrayView> compressedMetadata(QByteArrayView type, QByteArray
     return std::nullopt;
 }
 
+bool startsWithSignature(QByteArrayView png) {
+    return png.size() >= qsizetype(sizeof Signature) &&
+           std::memcmp(png.data(), Signature, sizeof Signature) == 0;
+}
+
+// One chunk of a PNG, and where the one after it begins.
+struct Chunk {
+    QByteArrayView type;
+    QByteArrayView data;
+    std::uint32_t checksum = 0; // as the file gives it
+    qsizetype next = 0;
+};
+
+// The chunk that begins at; nothing when it does not fit in the file.
+std::optional<Chunk> chunkAt(QByteArrayView png, qsizetype at) {
+    if (png.size() - at < ChunkOverhead)
+        return std::nullopt;
+    const std::uint32_t length = bigEndian32(png.data() + at);
+    if (length > MaxChunkLength || qsizetype(length) > png.size() - at - ChunkOverhead)
+        return std::nullopt;
+    return Chunk{png.sliced(at + 4, 4), png.sliced(at + 8, length), bigEndian32(png.data() + at + 8 + length),
+                 at + ChunkOverhead + qsizetype(length)};
+}
+
 // The chunks that decide what decoding a PNG costs.
 struct ChunkSurvey {
     ImageHeader header;
@@ -207,20 +231,18 @@ struct ChunkSurvey {
 // Walks the chunks from the signature to IEND: nothing when one of them does not fit in the file, the
 // first is not a sound IHDR, or IEND never comes.
 std::optional<ChunkSurvey> surveyChunks(QByteArrayView png) {
-    if (png.size() < qsizetype(sizeof Signature) || std::memcmp(png.data(), Signature, sizeof Signature) != 0)
+    if (!startsWithSignature(png))
         return std::nullopt;
     ChunkSurvey survey;
     bool headerSeen = false;
     qsizetype at = sizeof Signature;
     for (;;) {
-        if (png.size() - at < ChunkOverhead)
+        const std::optional<Chunk> chunk = chunkAt(png, at);
+        if (!chunk)
             return std::nullopt;
-        const std::uint32_t length = bigEndian32(png.data() + at);
-        if (length > MaxChunkLength || qsizetype(length) > png.size() - at - ChunkOverhead)
-            return std::nullopt;
-        const QByteArrayView type = png.sliced(at + 4, 4);
-        const QByteArrayView data = png.sliced(at + 8, length);
-        at += ChunkOverhead + qsizetype(length);
+        const QByteArrayView type = chunk->type;
+        const QByteArrayView data = chunk->data;
+        at = chunk->next;
 
         if (!headerSeen) {
             const std::optional<ImageHeader> header =
@@ -233,7 +255,7 @@ std::optional<ChunkSurvey> surveyChunks(QByteArrayView png) {
             return survey;
         } else if (type == QByteArrayView("IDAT")) {
             survey.imageData.push_back(data);
-            survey.imageDataBytes += length;
+            survey.imageDataBytes += std::uint64_t(data.size());
         } else if (const std::optional<QByteArrayView> compressed = compressedMetadata(type, data)) {
             survey.metadata.push_back(*compressed);
             survey.metadataBytes += std::uint64_t(compressed->size());
@@ -293,31 +315,27 @@ struct PlainChunks {
     std::optional<QByteArrayView> density; // pHYs
 };
 
-bool checksumHolds(QByteArrayView png, qsizetype chunkAt, std::uint32_t length) {
-    const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + chunkAt + 4);
-    const std::uint32_t expected = bigEndian32(png.data() + chunkAt + 8 + length);
-    return crc32(0, typeAndData, 4 + length) == expected;
+bool checksumHolds(const Chunk& chunk) {
+    // The type and the data stand one after the other in the file.
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(chunk.type.data());
+    return crc32(0, typeAndData, static_cast<uInt>(4 + chunk.data.size())) == chunk.checksum;
 }
 
 // The chunks of a plain PNG; nothing for any chunk besides IHDR, pHYs, IDAT and IEND, for a checksum
 // that does not hold, or for a header of another kind.
 std::optional<PlainChunks> plainChunks(QByteArrayView png) {
-    if (png.size() < qsizetype(sizeof Signature) || std::memcmp(png.data(), Signature, sizeof Signature) != 0)
+    if (!startsWithSignature(png))
         return std::nullopt;
     PlainChunks chunks;
     bool headerSeen = false;
     qsizetype at = sizeof Signature;
     for (;;) {
-        if (png.size() - at < ChunkOverhead)
+        const std::optional<Chunk> chunk = chunkAt(png, at);
+        if (!chunk || !checksumHolds(*chunk))
             return std::nullopt;
-        const std::uint32_t length = bigEndian32(png.data() + at);
-        if (length > MaxChunkLength || qsizetype(length) > png.size() - at - ChunkOverhead)
-            return std::nullopt;
-        if (!checksumHolds(png, at, length))
-            return std::nullopt;
-        const QByteArrayView type = png.sliced(at + 4, 4);
-        const QByteArrayView data = png.sliced(at + 8, length);
-        at += ChunkOverhead + qsizetype(length);
+        const QByteArrayView type = chunk->type;
+        const QByteArrayView data = chunk->data;
+        at = chunk->next;
         if (!headerSeen) {
             const std::optional<ImageHeader> header =
                 type == QByteArrayView("IHDR") ? readImageHeader(data) : std::nullopt;

@@ -8,6 +8,7 @@
 // (its text, QR code and barcode drawn anew), capturing the label, and encoding the capture as the
 // batch writes it (one bit a pixel) and as 8-bit grey.
 #include "Benchmarks.h"
+#include "PriceTagBatch.h"
 
 #include "app/HeadlessBatch.h"
 #include "designer/DesignSurface.h"
@@ -45,43 +46,11 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-class NoQuestions : public BatchControls {
-public:
-    bool printFirst() const override { return false; }
-    bool autoPrint() const override { return true; }
-    int printDelaySeconds() const override { return 0; }
-    double blankGapMm() const override { return 0; }
-};
-
-// Products with numbers of thirteen digits, each line different, so that every QR code and barcode is
-// made anew.
-QByteArray productTable(int rows) {
-    QByteArray csv;
-    for (int row = 1; row <= rows; ++row) {
-        const QByteArray article = QByteArray::number(6901234000000LL + row * 7);
-        csv += "\"商品 " + QByteArray::number(row) + "\",¥ " + QByteArray::number(row % 100) +
-               ".90,https://pinvaro.example/p/" + article + ',' + article + "\r\n";
-    }
-    return csv;
-}
-
 void batchPictures(benchmark::State& state, int rows, int workers) {
     QTemporaryDir work;
-    const QString table = work.filePath(QStringLiteral("products.csv"));
-    QFile file(table);
-    if (!file.open(QIODevice::WriteOnly) || file.write(productTable(rows)) < 0) {
-        state.SkipWithError("cannot write the table");
+    PriceTagBatch batch;
+    if (!preparePriceTagBatch(state, work, rows, batch))
         return;
-    }
-    file.close();
-    LabelSession session;
-    const std::optional<std::vector<std::int32_t>> elements =
-        openBatchDocument(QStringLiteral(PINVARO_EXAMPLES "/price-tag.hdat"), session);
-    if (!elements) {
-        state.SkipWithError("the price-tag example does not open");
-        return;
-    }
-    const std::vector<TableColumnKind> kinds = batchColumnKinds(session, *elements);
     QrGenerator generator;
     ScriptedDialogs dialogs;
     const NoQuestions controls;
@@ -93,12 +62,13 @@ void batchPictures(benchmark::State& state, int rows, int workers) {
         QDir().mkpath(folder);
         state.ResumeTiming();
         QString error;
-        const std::unique_ptr<TableFileRows> tableRows = TableFileRows::open(table, kinds, false, &error);
+        const std::unique_ptr<TableFileRows> tableRows =
+            TableFileRows::open(batch.table, batch.kinds, false, &error);
         if (!tableRows) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
-        BatchContext context{session, dialogs, generator};
+        BatchContext context{batch.session, dialogs, generator};
         context.workers = workers;
         const double cpuBefore = processCpuSeconds();
         const BatchOutcome outcome = runBatchPictures(context, controls, *tableRows, folder);

@@ -8,6 +8,8 @@
 // The time runs from the start of the run to the last page received by the printer; reported as
 // labels per second. The table is the price tag's: a name, a price, a product page as the QR code and
 // an article number as the barcode, every line different.
+#include "PriceTagBatch.h"
+
 #include "app/HeadlessBatch.h"
 #include "designer/LabelSession.h"
 #include "platform/QtPrintDevice.h"
@@ -33,14 +35,6 @@
 
 namespace {
 
-class NoQuestions : public BatchControls {
-public:
-    bool printFirst() const override { return false; }
-    bool autoPrint() const override { return true; }
-    int printDelaySeconds() const override { return 0; }
-    double blankGapMm() const override { return 0; }
-};
-
 // Every label to the queue, without a dialog; one job each, or the pages of one job.
 class QueueDevice : public PrintDevice {
 public:
@@ -62,16 +56,6 @@ private:
     QtPrintDevice& device_;
     QString queue_;
 };
-
-QByteArray productTable(int rows) {
-    QByteArray csv;
-    for (int row = 1; row <= rows; ++row) {
-        const QByteArray article = QByteArray::number(6901234000000LL + row * 7);
-        csv += "\"商品 " + QByteArray::number(row) + "\",¥ " + QByteArray::number(row % 100) +
-               ".90,https://pinvaro.example/p/" + article + ',' + article + "\r\n";
-    }
-    return csv;
-}
 
 // The printer: on a thread of its own, so that the print system never waits for it, it takes jobs
 // until it has received pages graphics, and tells when the last arrived.
@@ -115,21 +99,9 @@ void batchPrint(benchmark::State& state, bool oneJob) {
         return;
     }
     QTemporaryDir work;
-    const QString table = work.filePath(QStringLiteral("products.csv"));
-    QFile file(table);
-    if (!file.open(QIODevice::WriteOnly) || file.write(productTable(rows)) < 0) {
-        state.SkipWithError("cannot write the table");
+    PriceTagBatch batch;
+    if (!preparePriceTagBatch(state, work, rows, batch))
         return;
-    }
-    file.close();
-    LabelSession session;
-    const std::optional<std::vector<std::int32_t>> elements =
-        openBatchDocument(QStringLiteral(PINVARO_EXAMPLES "/price-tag.hdat"), session);
-    if (!elements) {
-        state.SkipWithError("the price-tag example does not open");
-        return;
-    }
-    const std::vector<TableColumnKind> kinds = batchColumnKinds(session, *elements);
     QrGenerator generator;
     ScriptedDialogs dialogs;
     const NoQuestions controls;
@@ -147,14 +119,19 @@ void batchPrint(benchmark::State& state, bool oneJob) {
             return;
         }
         QString error;
-        const std::unique_ptr<TableFileRows> tableRows = TableFileRows::open(table, kinds, false, &error);
+        const std::unique_ptr<TableFileRows> tableRows =
+            TableFileRows::open(batch.table, batch.kinds, false, &error);
+        if (!tableRows) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
         state.ResumeTiming();
         const auto start = ReceivingPrinter::Clock::now();
         QtPrintDevice device;
         if (oneJob)
             device.startPageRun(QStringLiteral("price-tag.hdat, rows 1-%1").arg(rows));
         QueueDevice queue(device, QStringLiteral("Zebra"));
-        BatchContext context{session, dialogs, generator};
+        BatchContext context{batch.session, dialogs, generator};
         context.failureBoxes = false;
         const BatchOutcome outcome = runBatchPrint(context, queue, controls, *tableRows);
         const PrintResult sent = oneJob ? device.finishPageRun() : PrintResult{};

@@ -232,6 +232,16 @@ void CanvasEditor::moveSelectedTo(const std::vector<std::int32_t>& ids,
     }
 }
 
+std::vector<QRect> CanvasEditor::boxesOf(const std::vector<std::int32_t>& ids) const {
+    std::vector<QRect> boxes;
+    const DesignSurface& surface = session_.surface;
+    for (const std::int32_t id : ids) {
+        boxes.emplace_back(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
+                           surface.objectHeight(id));
+    }
+    return boxes;
+}
+
 void CanvasEditor::align(Alignment alignment) {
     const std::vector<std::int32_t> ids = selectedElements();
     const bool onLabel =
@@ -239,13 +249,7 @@ void CanvasEditor::align(Alignment alignment) {
     if (ids.empty() || (ids.size() < 2 && !onLabel)) {
         return;
     }
-    std::vector<QRect> boxes;
-    const DesignSurface& surface = session_.surface;
-    for (const std::int32_t id : ids) {
-        boxes.emplace_back(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
-                           surface.objectHeight(id));
-    }
-    moveSelectedTo(ids, alignedPositions(boxes, alignment, surface.size()));
+    moveSelectedTo(ids, alignedPositions(boxesOf(ids), alignment, session_.surface.size()));
 }
 
 void CanvasEditor::distribute(Distribution distribution) {
@@ -253,13 +257,7 @@ void CanvasEditor::distribute(Distribution distribution) {
     if (ids.size() < 3) {
         return;
     }
-    std::vector<QRect> boxes;
-    const DesignSurface& surface = session_.surface;
-    for (const std::int32_t id : ids) {
-        boxes.emplace_back(surface.objectLeft(id), surface.objectTop(id), surface.objectWidth(id),
-                           surface.objectHeight(id));
-    }
-    moveSelectedTo(ids, distributedPositions(boxes, distribution));
+    moveSelectedTo(ids, distributedPositions(boxesOf(ids), distribution));
 }
 
 void CanvasEditor::editGeometry() {

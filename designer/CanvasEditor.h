@@ -123,6 +123,8 @@ private:
     void sliderMoved(int position);
     QPoint shownNear(std::int32_t id, QSize extent) const;
     void moveCurrentBy(int dx, int dy);
+    // The elements' boxes on the surface, in the order of ids.
+    std::vector<QRect> boxesOf(const std::vector<std::int32_t>& ids) const;
     void moveSelectedTo(const std::vector<std::int32_t>& ids, const std::vector<QPoint>& positions);
     void toggleSelected(std::int32_t id);
     void endRubberBand(int x, int y);

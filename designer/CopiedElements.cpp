@@ -3,6 +3,7 @@
 
 #include "base/PictureBound.h"
 #include "designer/DesignSurface.h"
+#include "designer/ElementDescriptor.h"
 #include "designer/SelectionMarker.h"
 
 #include <algorithm>
@@ -38,8 +39,11 @@ std::optional<SurfaceContent> readCopiedElements(const QByteArray& bytes) {
     if (!content || content->objects.empty()) {
         return std::nullopt;
     }
+    // An element this build does not understand (of a newer version, say) is refused: saved with the
+    // label, it would keep the label from opening again.
     for (const SurfaceObject& object : content->objects) {
-        if (object.tag.isEmpty() || object.picture.isNull()) {
+        if (object.tag.isEmpty() || object.picture.isNull() ||
+            !descriptorUnderstood(parseDescriptor(object.tag))) {
             return std::nullopt;
         }
     }

@@ -10,10 +10,10 @@
 #include "designer/ProgramServices.h"
 #include "platform/CupsPaperForms.h"
 #include "platform/DesktopUrlOpener.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
+#include "platform/UnansweredDialogs.h"
 #include "platform/WebAddresses.h"
 #include "qr/QrGenerator.h"
 
@@ -32,7 +32,7 @@ namespace {
 
 // A box would wait for a click that never comes offscreen: every message is printed instead and makes
 // the run fail, and every question is declined.
-class ConsoleDialogs : public Dialogs {
+class ConsoleDialogs : public UnansweredDialogs {
 public:
     bool failed = false;
 
@@ -42,19 +42,6 @@ public:
     bool question(const QString& text, QuestionIcon) override {
         report(text);
         return false;
-    }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<double> inputNumber(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> inputWholeNumber(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> folderName(const QString&) override { return std::nullopt; }
-    SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
-    std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
-    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
-        return std::nullopt;
     }
 
 private:

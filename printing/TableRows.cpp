@@ -190,7 +190,9 @@ QString TableFileRows::error() const {
 }
 
 std::optional<BatchRow> TableFileRows::next() {
-    if (pictureFault_.isFault())
+    // Past the range's last row nothing more is read: a fault in the record after it, or a pipe
+    // that has not sent it yet, is none of the run's business.
+    if (pictureFault_.isFault() || labelRow_ >= range_.last)
         return std::nullopt;
     std::optional<QStringList> record = reader_->nextRecord();
     if (headerPending_) {
@@ -200,7 +202,7 @@ std::optional<BatchRow> TableFileRows::next() {
             record = reader_->nextRecord();
         }
     }
-    // Rows before the range are passed over unread; after its last nothing more is read.
+    // Rows before the range are passed over unread.
     while (record && labelRow_ + 1 < range_.first) {
         ++labelRow_;
         record = reader_->nextRecord();

@@ -3,6 +3,7 @@
 // text and prints nothing but a one-line error, so scripts can use its output and exit status.
 #include "base/FileOutput.h"
 #include "base/PrintableLine.h"
+#include "base/QtProgramOptions.h"
 #include "qr/PictureCodec.h"
 #include "qr/PictureScaling.h"
 #include "qr/PngWriting.h"
@@ -196,30 +197,10 @@ std::string typedSpelling(const QStringList& arguments, const QString& name) {
     return ((name.size() == 1 ? "-" : "--") + bytesOf(name)).toStdString();
 }
 
-// Qt's own options, which every Qt program takes (-platform, -style, ...). The tool shows no window and
-// makes no application object, so they are accepted and change nothing; a script that passes them to
-// every Qt program it starts does not fail here.
-const char* const QtValueOptions[] = {"platform",
-                                      "platformpluginpath",
-                                      "platformtheme",
-                                      "plugin",
-                                      "qwindowgeometry",
-                                      "qwindowicon",
-                                      "qwindowtitle",
-                                      "display",
-                                      "geometry",
-                                      "style",
-                                      "stylesheet",
-                                      "session",
-                                      "name",
-                                      "title",
-                                      "visual",
-                                      "fontengine"};
-const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-
 // The arguments without Qt's options: -platform NAME, --platform NAME or -platform=NAME, and the
-// flags. Their names are whole words that none of the tool's own options begins a value with in a
-// way that could mean something else ("-style" read as -s would be the size "tyle").
+// flags. The tool shows no window and makes no application object, so they change nothing. Their names are
+// whole words that none of the tool's own options begins a value with in a way that could mean something else
+// ("-style" read as -s would be the size "tyle").
 std::variant<QStringList, Failure> withoutQtOptions(const QStringList& arguments) {
     QStringList kept;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

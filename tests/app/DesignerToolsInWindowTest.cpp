@@ -4,6 +4,7 @@
 #include "designer/ClipboardCommands.h"
 #include "designer/CopiedElements.h"
 #include "designer/DesignSurfaceView.h"
+#include "designer/ElementDescriptor.h"
 #include "designer/ElementGeometryBox.h"
 #include "designer/SelectionMarker.h"
 #include "elements/barcode/BarcodeElement.h"
@@ -214,6 +215,14 @@ TEST_F(DesignerToolsInWindow, PastingWhatIsNoElementsChangesNothing) {
             helper.objects.push_back({1, picture, 0, 0, 1000, 1000, true, QString()});
             helper.stacking = {1};
             return helper;
+        }()),
+        // An element of a newer version: saved with the label, the label would no longer open.
+        writeCopiedElements([&] {
+            SurfaceContent newer = copyElements(session.surface, editor().selectedElements());
+            const ElementDescriptor text = parseDescriptor(newer.objects.front().tag);
+            newer.objects.front().tag = composeDescriptor(
+                text.kind, text.fields, {DescriptorExtension{QStringLiteral("future"), QStringLiteral("1")}});
+            return newer;
         }())};
     for (const QByteArray& bytes : refused) {
         dialogs.shown.clear();

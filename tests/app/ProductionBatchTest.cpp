@@ -283,12 +283,8 @@ TEST_F(ProductionBatchTest, ATableFromAPipeHasTheBoundsOfAFile) {
 class OneJobPrintTest : public ProductionBatchTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QFileInfo(CupsScheduler).isExecutable()) << "the CUPS scheduler is not installed";
-        const QString failure = server.start();
+        const QString failure = startWithZebraQueue(server, zebra);
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        ASSERT_TRUE(zebra.listen());
-        const QString added = server.addQueue("Zebra", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd");
-        ASSERT_TRUE(added.isEmpty()) << added.toStdString();
     }
 
     // The titles of the jobs the queue has had, oldest first.

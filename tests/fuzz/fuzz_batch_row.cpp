@@ -10,7 +10,7 @@
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
-#include "platform/Dialogs.h"
+#include "platform/UnansweredDialogs.h"
 #include "printing/BatchRun.h"
 #include "printing/LabelPdf.h"
 #include "printing/PrintPage.h"
@@ -30,25 +30,12 @@ namespace {
 void silence(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // The boxes a run shows say nothing to a fuzzer; every question is declined.
-class SilentDialogs : public Dialogs {
+class SilentDialogs : public UnansweredDialogs {
 public:
     void information(const QString&) override {}
     void plainMessage(const QString&) override {}
     void error(const QString&) override {}
     bool question(const QString&, QuestionIcon) override { return false; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<double> inputNumber(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> inputWholeNumber(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> folderName(const QString&) override { return std::nullopt; }
-    SaveChoice askToSave(const QString&) override { return SaveChoice::Cancel; }
-    std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
-    std::optional<QStringList> inputForm(const QString&, const QList<FormField>&) override {
-        return std::nullopt;
-    }
 };
 
 constexpr char CellSeparator = '\x1e';

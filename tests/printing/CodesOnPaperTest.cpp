@@ -73,12 +73,8 @@ std::vector<int> moduleRuns(const CodeSymbol& symbol) {
 class CodesOnPaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QFileInfo(CupsScheduler).isExecutable()) << "the CUPS scheduler is not installed";
-        const QString failure = server.start();
+        const QString failure = startWithZebraQueue(server, zebra);
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        ASSERT_TRUE(zebra.listen());
-        const QString added = server.addQueue("Zebra", zebra.deviceUri(), "drv:///sample.drv/zebra.ppd");
-        ASSERT_TRUE(added.isEmpty()) << added.toStdString();
     }
 
     // One element on a label of 60 x 30 mm, printed to the Zebra queue: the job's graphic.

@@ -131,6 +131,25 @@ TEST_F(TableRowsTest, ARecordThatCannotBeReadEndsTheRowsAndSaysWhy) {
     EXPECT_FALSE(importTableFile(folder.filePath("none.csv"), texts, false).error.isEmpty());
 }
 
+// A range ends the rows at its last: the record after it is never read, so a fault there (or a pipe
+// that has not sent it yet) cannot spoil a run of the rows asked for.
+TEST_F(TableRowsTest, ARangeReadsNothingPastItsLastRow) {
+    const QString broken = write("broken.csv", "a,b\nc,d\ne,f\n\"g\n");
+    const std::vector<TableColumnKind> texts = {TableColumnKind::Text, TableColumnKind::Text};
+    const auto rows = TableFileRows::open(broken, texts, false, nullptr);
+    ASSERT_TRUE(rows);
+    rows->setRowRange(*parseRowRange("2-3"));
+    EXPECT_EQ(rows->count(), 2);
+    const auto second = rows->next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ((*second)[0].text, "c");
+    const auto third = rows->next();
+    ASSERT_TRUE(third);
+    EXPECT_EQ((*third)[0].text, "e");
+    EXPECT_FALSE(rows->next());
+    EXPECT_TRUE(rows->error().isEmpty()) << rows->error().toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/PrivateCupsServer.h"
+#include "support/SocketPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,4 +195,15 @@ bool PrivateCupsServer::writeConfiguration() {
                                  .toUtf8();
     return writeFile(folder_.filePath("cupsd.conf"), server) &&
            writeFile(folder_.filePath("cups-files.conf"), files);
+}
+
+QString startWithZebraQueue(PrivateCupsServer& server, SocketPrinter& zebra) {
+    if (!QFileInfo(CupsScheduler).isExecutable())
+        return QStringLiteral("the CUPS scheduler is not installed");
+    if (const QString failure = server.start(); !failure.isEmpty())
+        return failure;
+    if (!zebra.listen())
+        return QStringLiteral("the label printer's socket does not listen");
+    return server.addQueue(QStringLiteral("Zebra"), zebra.deviceUri(),
+                           QStringLiteral("drv:///sample.drv/zebra.ppd"));
 }

@@ -14,6 +14,8 @@
 
 inline const QString CupsScheduler = QStringLiteral("/usr/sbin/cupsd");
 
+class SocketPrinter;
+
 // A cupsd of the test's own: configuration, spool, cache, state and logs live in a temporary folder,
 // and it listens only on a Unix socket there, so it never meets the system's scheduler or printers and
 // several tests can run at once. This process's CUPS client (and every program it starts) is pointed
@@ -73,3 +75,7 @@ private:
     quint16 tcpPort_ = 0;
     std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment_;
 };
+
+// Starts server with one queue, "Zebra": CUPS's own driver for a 203 dpi ZPL label printer, whose
+// printer is zebra, listening on a socket of 127.0.0.1. Empty on success, else why not.
+QString startWithZebraQueue(PrivateCupsServer& server, SocketPrinter& zebra);
