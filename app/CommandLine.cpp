@@ -2,12 +2,14 @@
 #include "app/CommandLine.h"
 
 #include "app/ConsoleLines.h"
+#include "app/DocumentPdf.h"
 #include "app/DocumentPrinting.h"
 #include "app/HeadlessBatch.h"
 #include "designer/LabelSession.h"
 #include "documents/PictureExport.h"
 #include "platform/CupsServer.h"
 #include "printing/LabelFields.h"
+#include "printing/LabelPdf.h"
 #include "qr/QrGenerator.h"
 
 #include <QCommandLineOption>
@@ -84,6 +86,7 @@ struct Options {
     QCommandLineOption header{QStringLiteral("header"), QString()};
     QCommandLineOption pictures{QStringLiteral("pictures"), QString(), QStringLiteral("DIR")};
     QCommandLineOption columns{QStringLiteral("columns"), QString()};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("FILE")};
     QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
     QCommandLineOption copies{QStringLiteral("copies"), QString(), QStringLiteral("N")};
     QCommandLineOption rows{QStringLiteral("rows"), QString(), QStringLiteral("FROM-TO")};
@@ -93,8 +96,9 @@ struct Options {
     QCommandLineOption serial{QStringLiteral("serial"), QString(), QStringLiteral("COLUMN=PATTERN")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&help,    &version, &exportPicture, &print, &batch,          &data, &header, &pictures,
-                &columns, &printer, &copies,        &rows,  &quantityColumn, &map,  &jobs,   &serial};
+        return {&help,           &version,  &exportPicture, &print,   &batch,  &data,
+                &header,         &pictures, &columns,       &printer, &copies, &rows,
+                &quantityColumn, &map,      &jobs,          &serial,  &pdf};
     }
 };
 
@@ -176,7 +180,7 @@ CommandLine checkPrint(const QCommandLineParser& parser, const Options& options,
 constexpr auto BatchUsage =
     "--batch DOCUMENT --data TABLE [--header] [--rows FROM-TO] [--quantity-column COLUMN] "
     "[--map ELEMENT=HEADER ...] [--serial COLUMN=PATTERN ...] "
-    "(--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)";
+    "(--pictures DIR [--jobs N] | --pdf FILE | --print [--printer NAME] | --columns)";
 
 // Exactly one of the three outputs, a printer only for printing, and a table for every output but the
 // list of columns.
@@ -186,15 +190,16 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         QStringLiteral("batch"),    QStringLiteral("data"),  QStringLiteral("header"),
         QStringLiteral("pictures"), QStringLiteral("print"), QStringLiteral("columns"),
         QStringLiteral("printer"),  QStringLiteral("rows"),  QStringLiteral("quantity-column"),
-        QStringLiteral("map"),      QStringLiteral("jobs"),  QStringLiteral("serial")};
+        QStringLiteral("map"),      QStringLiteral("jobs"),  QStringLiteral("serial"),
+        QStringLiteral("pdf")};
     for (const QString& name : given)
         if (!allowed.contains(name))
             return invalid(QStringLiteral("unknown option %1 for --batch: %2").arg(spelled(name), usage));
     const QStringList documents = parser.positionalArguments();
     if (documents.size() != 1)
         return invalid(QStringLiteral("--batch needs a document: ") + usage);
-    for (const QCommandLineOption* option :
-         {&options.data, &options.pictures, &options.printer, &options.rows, &options.quantityColumn})
+    for (const QCommandLineOption* option : {&options.data, &options.pictures, &options.printer,
+                                             &options.rows, &options.quantityColumn, &options.pdf})
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return invalid(
                 QStringLiteral("%1 needs a value: %2").arg(spelled(option->names().constLast()), usage));
@@ -210,6 +215,11 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         command.batchOutput = CommandLine::BatchOutput::Pictures;
         command.output = parser.value(options.pictures);
     }
+    if (parser.isSet(options.pdf)) {
+        ++outputs;
+        command.batchOutput = CommandLine::BatchOutput::Pdf;
+        command.output = parser.value(options.pdf);
+    }
     if (parser.isSet(options.print)) {
         ++outputs;
         command.batchOutput = CommandLine::BatchOutput::Print;
@@ -219,7 +229,8 @@ CommandLine checkBatch(const QCommandLineParser& parser, const Options& options,
         command.batchOutput = CommandLine::BatchOutput::Columns;
     }
     if (outputs != 1)
-        return invalid(QStringLiteral("--batch needs one of --pictures, --print and --columns: ") + usage);
+        return invalid(QStringLiteral("--batch needs one of --pictures, --pdf, --print and --columns: ") +
+                       usage);
     if (!command.printer.isEmpty() && command.batchOutput != CommandLine::BatchOutput::Print)
         return invalid(QStringLiteral("--printer goes with --print: ") + usage);
     if (parser.isSet(options.jobs)) {
@@ -345,8 +356,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString commandLineHelp() {
     return QStringLiteral(
         "Usage: pinvaro [DOCUMENT]           start the label designer, with DOCUMENT (.hdat) open\n"
-        "       pinvaro --export DOCUMENT OUT  write the label of DOCUMENT (.hdat) as a picture,\n"
-        "                                      PNG or JPEG by OUT's extension (.png, .jpg, .jpeg)\n"
+        "       pinvaro --export DOCUMENT OUT  write the label of DOCUMENT (.hdat) as a picture or\n"
+        "                                      a PDF by OUT's extension (.png, .jpg, .jpeg, .pdf)\n"
         "       pinvaro --print DOCUMENT [--printer NAME] [--copies N]\n"
         "                                      print the label of DOCUMENT on the printer NAME, or\n"
         "                                      on the default printer; N copies on a roll, the\n"
@@ -354,7 +365,8 @@ QString commandLineHelp() {
         "       pinvaro --batch DOCUMENT --data TABLE [--header] [--rows FROM-TO]\n"
         "               [--quantity-column COLUMN] [--map ELEMENT=HEADER ...]\n"
         "               [--serial COLUMN=PREFIX{START[,STEP[,DIGITS]]}SUFFIX ...]\n"
-        "               (--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)\n"
+        "               (--pictures DIR [--jobs N] | --pdf FILE | --print [--printer NAME] |\n"
+        "               --columns)\n"
         "                                      one label of DOCUMENT per line of TABLE (CSV or\n"
         "                                      tab-separated, UTF-8 or GB18030; - for standard\n"
         "                                      input), its fields in the label's columns; --header\n"
@@ -369,7 +381,8 @@ QString commandLineHelp() {
         "                                      DIGITS digits. --pictures writes one\n"
         "                                      PNG per label into DIR and lists the files, made by\n"
         "                                      N threads side by side (--jobs; one per core by\n"
-        "                                      default, at most 64); --print prints the run as one\n"
+        "                                      default, at most 64); --pdf writes FILE, a PDF of\n"
+        "                                      one page per label; --print prints the run as one\n"
         "                                      job of a page per label on the printer NAME (a\n"
         "                                      queue, or ipp://HOST:PORT/printers/QUEUE) or the\n"
         "                                      default printer; --columns lists the columns' kinds,\n"
@@ -429,11 +442,14 @@ int runHeadless(const CommandLine& command, int argc, char** argv) {
             return fail(*printed.error);
         return told ? 0 : 1;
     }
-    if (const std::optional<QString> error =
-            exportDocumentPicture(command.document, command.output, [](LabelSession& session) {
-                QrGenerator generator;
-                return filledLabelPicture(session, generator);
-            }))
+    const std::optional<QString> error =
+        isPdfFileName(command.output)
+            ? exportDocumentPdf(command.document, command.output)
+            : exportDocumentPicture(command.document, command.output, [](LabelSession& session) {
+                  QrGenerator generator;
+                  return filledLabelPicture(session, generator);
+              });
+    if (error)
         return fail(*error);
     return printResultLines({command.output}) ? 0 : 1;
 }

@@ -15,11 +15,11 @@
 // the headless modes show no window and need no display.
 struct CommandLine {
     enum class Mode { Designer, Help, Version, Export, Print, Batch, Invalid };
-    // What --batch makes of the table: pictures, print jobs, or only the list of its columns.
-    enum class BatchOutput { Pictures, Print, Columns };
+    // What --batch makes of the table: pictures, print jobs, a PDF, or only the list of its columns.
+    enum class BatchOutput { Pictures, Print, Columns, Pdf };
     Mode mode = Mode::Designer;
     QString document; // pinvaro DOCUMENT, --export DOCUMENT OUT, --print DOCUMENT, --batch DOCUMENT
-    QString output;   // --export: the picture file; --batch --pictures: the folder
+    QString output;   // --export: the picture file; --batch --pictures: the folder; --batch --pdf: the PDF
     QString printer;  // --print, --batch --print: empty for the system default printer
     int copies = 1;
     int jobs = 0; // --batch --pictures --jobs N: threads making the labels; 0 for one per core

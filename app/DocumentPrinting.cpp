@@ -79,12 +79,15 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     QtPrintDevice device;
     device.setCalibrations(calibrationsIn(settings));
     // Every copy carries the date of the moment the command was given.
-    const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
+    // Elements that count up ("每份递增") number the copies from their start.
+    FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
     CalibrationCutCheck calibrationCut;
     calibrationCut.tell = [&printed](const QString& queue, const CalibrationCut& cut) {
         printed.notices << calibrationCutLine(queue, cut);
     };
-    const LabelPage page{surface, session.geometry, generator, &filled.contents(), &calibrationCut};
+    LabelPage page{surface, session.geometry, generator, &filled.contents(), &calibrationCut};
+    if (filled.countsCopies())
+        page.numbered = &filled;
     CopiesPrinted copiesPrinted;
     if (copies <= 1) {
         copiesPrinted.last = printLabelPage(device, page, 0, false, printer);
@@ -94,7 +97,10 @@ DocumentPrinted printDocument(const QString& documentPath, const QString& printe
     }
     for (int copy = 1; copy <= copiesPrinted.printed; ++copy)
         printed.jobs << QStringLiteral("copy %1 of %2 printed on %3").arg(copy).arg(copies).arg(printer);
-    if (!copiesPrinted.last.done())
+    if (copiesPrinted.numbersEnded)
+        printed.error = QStringLiteral("the serial numbers ran out after copy %1 (at most 15 digits)")
+                            .arg(copiesPrinted.printed);
+    else if (!copiesPrinted.last.done())
         printed.error = printFailureLine(copiesPrinted.last);
     return printed;
 }

@@ -17,6 +17,7 @@
 #include "platform/QtPrintDevice.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/LabelPdf.h"
 #include "printing/LabelQuantity.h"
 #include "printing/TableColumnLayout.h"
 #include "printing/TableRows.h"
@@ -417,6 +418,32 @@ std::optional<QString> folderProblem(const QString& folder) {
     return std::nullopt;
 }
 
+// --pdf: one page a label in one PDF, written whole at the end (an old file of that name stays as it
+// was until then), and its path told as the one result line.
+int runPdfBatch(const CommandLine& command, LabelSession& session, TableFileRows& rows, int columns) {
+    ConsoleProgress progress;
+    ConsoleDialogs dialogs(progress, command.output);
+    QrGenerator generator;
+    BatchContext context{session, dialogs, generator};
+    context.failureBoxes = false;
+    const HeadlessControls controls;
+    ReportedTableRows reported(rows, progress, columns);
+    LabelPdf pdf(command.output, QFileInfo(command.document).completeBaseName());
+    const BatchOutcome outcome = runBatchPdf(context, controls, reported, pdf, &progress);
+    progress.endLine();
+    if (!outcome.error.isEmpty())
+        return failLine(outcome.error);
+    if (progress.outputLost())
+        return 1;
+    if (outcome.labels == 0)
+        return failLine(QStringLiteral("%1: no line of the table gives a label").arg(command.table));
+    if (const QString error = pdf.finish(); !error.isEmpty())
+        return failLine(QStringLiteral("%1: cannot be written: %2").arg(command.output, error));
+    if (!printResultLines({command.output}))
+        return 1;
+    return progress.warnings() > 0 ? DoneWithSkippedExitStatus : 0;
+}
+
 } // namespace
 
 std::optional<std::vector<std::int32_t>> openBatchDocument(const QString& path, LabelSession& session) {
@@ -470,6 +497,9 @@ int runHeadlessBatch(const CommandLine& command) {
     const std::unique_ptr<TableFileRows> rows = openCommandTable(command, session, elements, &tableError);
     if (!rows)
         return failLine(tableError);
+
+    if (command.batchOutput == CommandLine::BatchOutput::Pdf)
+        return runPdfBatch(command, session, *rows, static_cast<int>(elements.size()));
 
     ConsoleProgress progress;
     const bool pictures = command.batchOutput == CommandLine::BatchOutput::Pictures;

@@ -12,6 +12,7 @@
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "designer/UndoActions.h"
 #include "documents/LabelGeometryCheck.h"
@@ -34,7 +35,11 @@
 #include "printing/BatchWindow.h"
 #include "printing/CalibrationDialog.h"
 #include "printing/LabelFields.h"
+#include "printing/LabelPdf.h"
 #include "printing/LabelPrinting.h"
+#include "printing/PreviewPrinters.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrintPreviewDialog.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -136,6 +141,7 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     editor_->popupMenu().addAction(&undo_->redoAction());
     buildArrangeMenu();
     buildArrangePad();
+    buildTurnItems();
     buildEditMenu();
     for (QAction* menu : menuBar()->actions())
         if (menu->text() == QStringLiteral("选项") && menu->menu() != nullptr)
@@ -145,6 +151,11 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
 
     commands_.setGalleryRunner([this] { runGallery(); });
     commands_.setPanelCloser([this] { hideAllPanels(); });
+    commands_.setPdfExporter([this](const QString& path) {
+        LabelPdf pdf(path, QFileInfo(session_.document.documentPath).completeBaseName());
+        pdf.addPage(session_, services_.qrGenerator);
+        return pdf.finish();
+    });
     commands_.setExportedPicture([this] { return filledLabelPicture(session_, services_.qrGenerator); });
     commands_.setRecentFolders(RecentFolders(settings_));
     commands_.setRecentDocuments(RecentDocuments(settings_));
@@ -215,6 +226,8 @@ void MainWindow::buildMenus() {
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("导出图片"), &commands_, &DocumentCommands::exportPicture);
     fileMenu->addSeparator();
+    buildShapeItems(*fileMenu);
+    buildPreviewItems(*fileMenu);
     fileMenu->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                         &MainWindow::confirmQuit);
 
@@ -432,6 +445,81 @@ void MainWindow::buildStatusBar() {
     statusBar_->addPermanentWidget(zoomSection_);
 }
 
+// Lines, boxes and ellipses have no toolbar button of their own: the toolbar's captions already fill
+// its width.
+void MainWindow::buildShapeItems(QMenu& menu) {
+    QAction* insertShape = menu.addAction(QStringLiteral("插入图形"), this, [this] {
+        hideAllPanels();
+        if (session_.surface.isShown())
+            panels_->openForNewElement(ElementKind::Shape);
+    });
+    insertShape->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    menu.addSeparator();
+}
+
+// Quarter turns of the selected elements, at the end of 排列 and in the element's right-click menu.
+void MainWindow::buildTurnItems() {
+    struct Turn {
+        const char* caption;
+        int degrees;
+        QKeySequence keys;
+    };
+    const Turn turns[] = {
+        {"顺时针旋转90°", 90, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"旋转180°", 180, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+        {"逆时针旋转90°", 270, QKeySequence(Qt::CTRL | Qt::Key_L)},
+    };
+    arrangeMenu_->addSeparator();
+    editor_->popupMenu().addSeparator();
+    for (const Turn& turn : turns) {
+        QAction* action = arrangeMenu_->addAction(QString::fromUtf8(turn.caption));
+        action->setShortcut(turn.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int degrees = turn.degrees;
+        connect(action, &QAction::triggered, this, [this, degrees] {
+            editor_->finishResizing();
+            turnElements(session_.surface, session_.history, editor_->selectedElements(),
+                         session_.editing.currentElement, degrees);
+        });
+        editor_->popupMenu().addAction(action);
+    }
+}
+
+// 打印预览 in 菜单 and in the menu of the toolbar's 打印, whose click still prints at once.
+void MainWindow::buildPreviewItems(QMenu& menu) {
+    QAction* preview = menu.addAction(PrintPreviewDialog::Title, this, &MainWindow::showPrintPreview);
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    menu.addSeparator();
+    QAction* print = toolBar_->actions().value(PrintButton);
+    if (print == nullptr)
+        return;
+    auto* printMenu = new QMenu(this);
+    printMenu->addAction(QStringLiteral("打印"), this, [this] { dispatchToolbarButton(PrintButton); });
+    printMenu->addAction(preview);
+    print->setMenu(printMenu);
+    if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(print)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void MainWindow::showPrintPreview() {
+    hideAllPanels();
+    if (!session_.surface.isShown())
+        return;
+    const PreviewPrinters printers = cupsPreviewPrinters(settings_);
+    PrintPreviewDialog preview(
+        [this](const PrinterRaster& raster) {
+            DesignSurface& surface = session_.surface;
+            const bool markerShown = surface.isVisible(SelectionMarkerId);
+            hideSelectionMarker(surface);
+            const LabelPage page{surface, session_.geometry, services_.qrGenerator};
+            std::vector<QImage> pages{previewPageDots(page, 0, raster)};
+            surface.setVisible(SelectionMarkerId, markerShown);
+            return pages;
+        },
+        printers.rasterOf, printers.names, printers.chosen, this);
+    preview.exec();
+}
+
 // The work area exists only after the menus, so the items reach it when they are chosen.
 void MainWindow::buildZoomItems(QMenu& menu) {
     QAction* zoomIn = menu.addAction(QStringLiteral("放大"), this, [this] { workArea_->zoomIn(); });
@@ -646,7 +734,7 @@ void MainWindow::dispatchToolbarButton(int index) {
             // Copies on a roll can be many jobs: they show their progress and can be stopped.
             BatchProgressDialog progress(this, BatchProgressDialog::DefaultDelayMs, CopiesProgressTitle);
             printLabel(session_, dialogs_, services_.printDevice, services_.qrGenerator, multiCopyPrintMode(),
-                       &progress);
+                       &progress, &services_.settings);
             progress.finish();
         }
         break;

@@ -137,6 +137,10 @@ private:
     void buildEditMenu();
     void buildGridItems(QMenu& menu);
     void applyGrid();
+    void buildShapeItems(QMenu& menu);
+    void buildTurnItems();
+    void buildPreviewItems(QMenu& menu);
+    void showPrintPreview();
     void showZoom(int percent);
     void connectSurfaceView();
     void layOutClientArea();

@@ -16,10 +16,8 @@ struct KindLetter {
 
 // The letters documents carry; a tag with any other letter is no element.
 constexpr KindLetter KindLetters[] = {
-    {ElementKind::Text, "w"},
-    {ElementKind::Barcode, "t"},
-    {ElementKind::Qr, "e"},
-    {ElementKind::Picture, "p"},
+    {ElementKind::Text, "w"},    {ElementKind::Barcode, "t"}, {ElementKind::Qr, "e"},
+    {ElementKind::Picture, "p"}, {ElementKind::Shape, "s"},
 };
 
 ElementKind kindOfLetter(const QString& letter) {
@@ -44,10 +42,15 @@ constexpr const char* SymbologyNames[] = {
     "codabar", "gs1-128", "datamatrix", "gs1-datamatrix", "pdf417", "aztec", nullptr,
 };
 
+// The forms of a shape.
+constexpr const char* ShapeFormNames[] = {"line", "box", "ellipse", nullptr};
+
 // The extensions this build reads. A new extension adds its row here and its section to docs/FORMAT.md.
 constexpr KnownExtension KnownExtensions[] = {
     {"*", "turn", nullptr},       // quarter turns of the element's picture
     {"t", "sym", SymbologyNames}, // the barcode's symbology, when it is not CODE-128
+    {"w", "serial", nullptr},     // numbers counting up copy by copy (see CopySerial.h)
+    {"t", "serial", nullptr},     {"e", "serial", nullptr}, {"s", "form", ShapeFormNames}, // a shape's form
 };
 
 bool knownExtension(const QString& letter, const DescriptorExtension& extension) {

@@ -9,7 +9,7 @@
 // The tag text of a placed element: the kind letter, 0x05, then the kind's fields separated by 0x03
 // (and, for text, 0x06 before the text itself). Which fields a kind has, and how they are read and
 // written, is the kind's own business: each reads them through one typed view of its own.
-enum class ElementKind { None, Text, Barcode, Qr, Picture };
+enum class ElementKind { None, Text, Barcode, Qr, Picture, Shape };
 
 inline constexpr QChar KindEnd = QChar(0x05);
 inline constexpr QChar FieldSeparator = QChar(0x03);

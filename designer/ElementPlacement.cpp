@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/ElementPlacement.h"
 
+#include "designer/QuarterTurn.h"
+
 #include "designer/DesignSurface.h"
 #include "designer/DocumentBound.h"
 #include "designer/EditHistory.h"
@@ -52,8 +54,14 @@ bool ElementPlacement::fitsDocument(std::int32_t editedId, const QImage& picture
     return surfaceContentFitsDocument(candidate);
 }
 
-std::int32_t ElementPlacement::place(std::int32_t editedId, const QImage& picture,
-                                     const QString& descriptor) {
+std::int32_t ElementPlacement::place(std::int32_t editedId, const QImage& drawn,
+                                     const QString& drawnDescriptor) {
+    // An edited element keeps its quarter turn: the panel draws it upright.
+    const int turn = editedId > SelectionMarkerId && surface_.contains(editedId)
+                         ? quarterTurnOfTag(surface_.getTag(editedId))
+                         : 0;
+    const QImage picture = turnedPicture(drawn, turn);
+    const QString descriptor = turn == 0 ? drawnDescriptor : tagWithQuarterTurn(drawnDescriptor, turn);
     if (!fitsDocument(editedId, picture, descriptor)) {
         return 0;
     }

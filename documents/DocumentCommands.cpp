@@ -24,6 +24,7 @@ namespace {
 
 const QString DocumentFilter = QStringLiteral("存档(*.hdat)|*.hdat");
 const QString PictureFilter = QStringLiteral("PNG图片|*.png|JPG图片|*.jpg");
+const QString PictureAndPdfFilter = QStringLiteral("PNG图片|*.png|JPG图片|*.jpg|PDF文档|*.pdf");
 
 const QString RecentMissingText = QStringLiteral("文件已不存在,已从最近打开中移除:\n%1");
 const QString SaveFailedText = QStringLiteral("文件保存失败");
@@ -191,11 +192,17 @@ void DocumentCommands::exportPicture() {
         dialogs_.error(NoLabelText);
         return;
     }
-    const std::optional<QString> path =
-        dialogs_.saveFileName(PictureFilter, startFolder(RecentFolders::Kind::Exports));
+    const std::optional<QString> path = dialogs_.saveFileName(
+        exportPdf_ ? PictureAndPdfFilter : PictureFilter, startFolder(RecentFolders::Kind::Exports));
     if (!path)
         return;
     rememberFolder(RecentFolders::Kind::Exports, *path);
+    if (exportPdf_ && path->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        hideSelectionMarker(session_.surface);
+        if (!exportPdf_(*path).isEmpty())
+            dialogs_.error(SaveFailedText);
+        return;
+    }
     const std::optional<ExportFormat> format = exportFormatOfFileName(*path);
     hideSelectionMarker(session_.surface);
     if (!format) {
@@ -265,9 +272,10 @@ void DocumentCommands::saveTemplate() {
 }
 
 bool DocumentCommands::pickTemplate(const QString& name) {
-    LabelFileReading reading = TemplateStore::isValidTemplateName(name)
-                                   ? readLabelFileChecked(TemplateStore::locateLayout(name), session_.geometry)
-                                   : LabelFileReading{std::nullopt, LabelFileRefusal::Unreadable};
+    LabelFileReading reading =
+        TemplateStore::isValidTemplateName(name)
+            ? readLabelFileChecked(TemplateStore::locateLayout(name), session_.geometry)
+            : LabelFileReading{std::nullopt, LabelFileRefusal::Unreadable};
     if (!reading.file) {
         dialogs_.error(labelFileRefusalText(reading.refusal));
         return false;

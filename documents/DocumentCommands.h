@@ -32,6 +32,10 @@ public:
     void setGalleryRunner(std::function<void()> runGallery);
     // Hides the four element panels; set by the main window.
     void setPanelCloser(std::function<void()> hideAllPanels);
+    // How 导出图片 writes a PDF (a name ending in .pdf): the label as vectors, by the element kinds.
+    // Returns why the file could not be written, empty when it was. Without it a PDF is no format.
+    using PdfExporter = std::function<QString(const QString& path)>;
+    void setPdfExporter(PdfExporter exportPdf) { exportPdf_ = std::move(exportPdf); }
     // The label's picture as 导出图片 writes it, its date and time fields filled for the moment of the
     // export; set by the main window. Without it the surface is exported as it shows.
     void setExportedPicture(std::function<QImage()> picture);
@@ -94,6 +98,7 @@ private:
     Dialogs& dialogs_;
     std::function<void()> runGallery_;
     std::function<void()> hideAllPanels_;
+    PdfExporter exportPdf_;
     std::function<QImage()> exportedPicture_;
     std::optional<RecentFolders> folders_;
     std::optional<RecentDocuments> recentDocuments_;

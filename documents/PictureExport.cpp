@@ -23,7 +23,7 @@ std::optional<QString> exportDocumentPicture(const QString& documentPath, const 
                                              const std::function<QImage(LabelSession&)>& picture) {
     const std::optional<ExportFormat> format = exportFormatOfFileName(picturePath);
     if (!format)
-        return QStringLiteral("%1: the picture file must end in .png, .jpg or .jpeg").arg(picturePath);
+        return QStringLiteral("%1: the picture file must end in .png, .jpg, .jpeg or .pdf").arg(picturePath);
     LabelFileReading reading = readLabelFileChecked(documentPath, LabelGeometry{});
     if (!reading.file)
         return labelFileRefusalLine(reading.refusal, documentPath);

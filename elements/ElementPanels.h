@@ -6,6 +6,7 @@
 #include "elements/barcode/BarcodePanel.h"
 #include "elements/picture/PicturePanel.h"
 #include "elements/qr/QrPanel.h"
+#include "elements/shape/ShapePanel.h"
 #include "elements/text/TextPanel.h"
 
 #include <QObject>
@@ -33,6 +34,7 @@ public:
     PicturePanel& picture() const { return panelOf<PicturePanel>(ElementKind::Picture); }
     QrPanel& qr() const { return panelOf<QrPanel>(ElementKind::Qr); }
     BarcodePanel& barcode() const { return panelOf<BarcodePanel>(ElementKind::Barcode); }
+    ShapePanel& shape() const { return panelOf<ShapePanel>(ElementKind::Shape); }
 
     // The panel that edits elements of that kind; nullptr for anything that is not an element.
     ElementPanel* panelFor(ElementKind kind) const;

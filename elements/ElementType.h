@@ -13,6 +13,8 @@
 #include <optional>
 
 class ElementPanel;
+class QPainter;
+class QRectF;
 class QWidget;
 class QrGenerator;
 struct LabelSession;
@@ -59,6 +61,9 @@ public:
     // The stable machine name of an element's kind for scripts (the headless batch's `kind` line):
     // text, qr, picture, or a barcode's symbology (code128, ean13, ...). Never translated.
     virtual QString machineKindName(const ElementDescriptor& descriptor) const = 0;
+    // Whether it gets a column in the batch table: a kind with no content a row could replace (a
+    // shape) is shown on every label as designed.
+    virtual bool isBatchColumn() const { return true; }
     // Whether its batch cells hold pictures rather than texts.
     virtual bool takesPictureCells() const { return false; }
     // Whether its content has lines, CR LF apart in the descriptor and line feeds in a cell editor.
@@ -91,6 +96,20 @@ public:
     // shows. A null image otherwise, and for kinds that are no codes, whose pictures are sampled.
     virtual QImage redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown,
                                   QSize box, double pixelsPerMm) const;
+
+    // For a kind drawn from its descriptor's fields rather than a content (a shape): its picture drawn
+    // anew for the dots x dots printer dots it covers on a page, where the picture on the surface is
+    // exactly what the descriptor draws, so its lines are whole dots. Drawn over the picture's sampled
+    // dots; a null image where the sampled dots alone are printed.
+    virtual QImage drawnInDots(const ElementDescriptor& descriptor, const QImage& picture, QSize dots) const;
+
+    // Draws the element into a vector output (a PDF page) over box, in the painter's units, from what
+    // it is made of: text as text that can be selected, codes and lines as filled shapes. Only where
+    // the picture on the surface is exactly what the descriptor (or the row's content) draws, as for
+    // drawnInDots; false where the kind has no such drawing, and the caller draws the picture.
+    virtual bool paintVector(ElementServices& services, QPainter& painter,
+                             const ElementDescriptor& descriptor, const std::optional<QString>& rowContent,
+                             const QImage& picture, const QRectF& box) const;
 };
 
 // Whether the two pictures have the same pixels, whatever their formats.

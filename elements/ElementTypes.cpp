@@ -4,6 +4,7 @@
 #include "elements/barcode/BarcodeType.h"
 #include "elements/picture/PictureType.h"
 #include "elements/qr/QrType.h"
+#include "elements/shape/ShapeType.h"
 #include "elements/text/TextType.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@ QImage ElementType::redrawnAtPitch(QrGenerator&, const QString&, const QImage&, 
     return QImage();
 }
 
+QImage ElementType::drawnInDots(const ElementDescriptor&, const QImage&, QSize) const {
+    return QImage();
+}
+
+bool ElementType::paintVector(ElementServices&, QPainter&, const ElementDescriptor&,
+                              const std::optional<QString>&, const QImage&, const QRectF&) const {
+    return false;
+}
+
 bool samePixels(const QImage& a, const QImage& b) {
     return a.size() == b.size() &&
            a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
@@ -29,7 +39,8 @@ const std::vector<const ElementType*>& elementTypes() {
     static const PictureType picture;
     static const QrType qr;
     static const BarcodeType barcode;
-    static const std::vector<const ElementType*> types{&text, &picture, &qr, &barcode};
+    static const ShapeType shape;
+    static const std::vector<const ElementType*> types{&text, &picture, &qr, &barcode, &shape};
     return types;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The registry of element kinds: every kind the program knows, in the order of the toolbar's insert
-// buttons (text, picture, QR code, barcode).
+// buttons (text, picture, QR code, barcode), then shapes.
 const std::vector<const ElementType*>& elementTypes();
 
 // The kind's type; nullptr for no kind.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/SharpResizing.h"
 
+#include "designer/QuarterTurn.h"
+
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
 #include "elements/ElementTypes.h"
@@ -31,5 +33,15 @@ SharpResizing::renderResized(const QString& tag, QSize displayed, std::int32_t s
         return std::nullopt;
     }
     ElementServices services{session_, qrGenerator_};
-    return type->renderResized(services, descriptor, displayed, scaleX, scaleY);
+    // A turned element is drawn upright at its upright size and turned again.
+    const int turn = quarterTurnOf(descriptor);
+    const bool across = turn == 90 || turn == 270;
+    std::optional<Rendering> rendering =
+        type->renderResized(services, descriptor, turnedSize(displayed, turn), across ? scaleY : scaleX,
+                            across ? scaleX : scaleY);
+    if (rendering && turn != 0) {
+        rendering->picture = turnedPicture(rendering->picture, turn);
+        rendering->descriptor = tagWithQuarterTurn(rendering->descriptor, turn);
+    }
+    return rendering;
 }

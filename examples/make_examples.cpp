@@ -4,6 +4,7 @@
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
+#include "designer/QuarterTurn.h"
 #include "designer/RenderCanvas.h"
 #include "designer/SelectionMarker.h"
 #include "documents/LabelFileFormat.h"
@@ -13,6 +14,8 @@
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
+#include "elements/shape/ShapeDrawing.h"
+#include "elements/shape/ShapeFields.h"
 #include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
 #include "qr/QrGenerator.h"
@@ -55,18 +58,31 @@ public:
     }
 
     bool barcode(int left, int top, const QString& content, const QString& widthMm, const QString& heightMm,
-                 Symbology symbology = Symbology::Code128) {
+                 Symbology symbology = Symbology::Code128, int turn = 0) {
         const SymbologyBarcode barcode =
             renderSymbologyBarcode(symbology, content, widthMm.toDouble(), heightMm.toDouble());
         if (!barcode.ok())
             std::fprintf(stderr, "%s: %s\n", qPrintable(content), qPrintable(barcode.skipReason()));
-        return place(barcode.drawing.picture, left, top,
-                     composeBarcodeDescriptor(content, heightMm, widthMm, symbology));
+        return place(
+            turnedPicture(barcode.drawing.picture, turn), left, top,
+            tagWithQuarterTurn(composeBarcodeDescriptor(content, heightMm, widthMm, symbology), turn));
     }
 
     // A 2-D code of the barcode element, sized by one side.
     bool matrixCode(int left, int top, const QString& content, const QString& sideMm, Symbology symbology) {
         return barcode(left, top, content, sideMm, sideMm, symbology);
+    }
+
+    bool shape(int left, int top, const ShapeFields& fields) {
+        const ShapeLayout layout = designShapeOutline(fields);
+        return layout.outline && place(drawShape(*layout.outline), left, top, fields.descriptor());
+    }
+
+    // The size in design pixels of a text as text() draws it.
+    QSize textSize(const QString& text, int size, bool bold = false) {
+        const CanvasFont font =
+            textFont(LabelFont, QString::number(size), bold, false, false, geometry_.fontCalibration);
+        return renderText(canvas_, text, font, 0).size();
     }
 
     bool picture(int left, int top, const QString& path, const QImage& picture, const QString& widthMm,
@@ -92,6 +108,11 @@ private:
     RenderCanvas canvas_;
     QrGenerator generator_;
 };
+
+// Design pixels as the millimetres a size box holds.
+QString millimetres(int pixels) {
+    return QString::number(pixels / 10.0, 'f', 1);
+}
 
 // The asset tag's logo: a luggage-tag outline with a hole and a check mark, drawn here.
 QImage logoPicture() {
@@ -203,7 +224,30 @@ int main(int argc, char** argv) {
                                inventory.barcode(10, 105, QStringLiteral("A-0042"), QStringLiteral("38"),
                                                  QStringLiteral("9"), Symbology::Code39);
 
-    if (!priceMade || !assetMade || !shelfMade || !cartonMade || !inventoryMade) {
+    // A shipping label of 100 x 30 mm for the side of a carton: the destination framed by a box with
+    // rounded corners, a line under it, the order number, and the order's barcode turned 90 degrees
+    // along the right edge, where a narrow roll has room for it.
+    Label shipping(100, 30, 0, 0);
+    const QString destination = QStringLiteral("发往: 上海市浦东新区 张江路 88 号");
+    const QSize destinationSize = shipping.textSize(destination, 10, true);
+    ShapeFields frame;
+    frame.form = ShapeForm::Box;
+    frame.widthMm = millimetres(destinationSize.width() + 40);
+    frame.heightMm = millimetres(destinationSize.height() + 30);
+    frame.lineWidthMm = QStringLiteral("0.4");
+    frame.radiusMm = QStringLiteral("1.5");
+    ShapeFields rule;
+    rule.form = ShapeForm::Line;
+    rule.widthMm = QStringLiteral("76");
+    rule.heightMm = QStringLiteral("0");
+    rule.lineWidthMm = QStringLiteral("0.5");
+    const bool shippingMade =
+        shipping.shape(20, 20, frame) && shipping.text(40, 35, destination, 10, true) &&
+        shipping.shape(20, 60 + destinationSize.height() + 20, rule) &&
+        shipping.text(40, 60 + destinationSize.height() + 50, QStringLiteral("订单 421337 · 1 / 3 箱"), 9) &&
+        shipping.barcode(850, 15, QStringLiteral("421337"), QStringLiteral("27"), QStringLiteral("10"),
+                         Symbology::Code128, 90);
+    if (!priceMade || !assetMade || !shelfMade || !cartonMade || !inventoryMade || !shippingMade) {
         std::fprintf(stderr, "an element of the sample labels cannot be made\n");
         return 1;
     }
@@ -220,7 +264,8 @@ int main(int argc, char** argv) {
                    writeFile(folder + QStringLiteral("asset-tag.hdat"), asset.file()) &&
                    writeFile(folder + QStringLiteral("shelf-label.hdat"), shelf.file()) &&
                    writeFile(folder + QStringLiteral("carton-sscc.hdat"), carton.file()) &&
-                   writeFile(folder + QStringLiteral("inventory-tag.hdat"), inventory.file())
+                   writeFile(folder + QStringLiteral("inventory-tag.hdat"), inventory.file()) &&
+                   writeFile(folder + QStringLiteral("shipping-side.hdat"), shipping.file())
                ? 0
                : 1;
 }

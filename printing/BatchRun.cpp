@@ -7,12 +7,15 @@
 #include "designer/ElementDescriptor.h"
 #include "designer/ElementPanelOpener.h"
 #include "designer/LabelSession.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "elements/ElementTypes.h"
 #include "platform/Dialogs.h"
+#include "printing/LabelPdf.h"
 #include "printing/LabelPrinting.h"
 #include "printing/PictureWorkers.h"
+#include "printing/PrintPreview.h"
 #include "qr/PictureCodec.h"
 
 #include <QCoreApplication>
@@ -278,12 +281,40 @@ bool printLabelJob(BatchContext& context, PrintDevice& device, double yOffsetMm,
 
 } // namespace
 
+std::vector<QImage> previewBatchLabels(BatchContext& context, const BatchControls& controls, BatchRows& rows,
+                                       int count, const PrinterRaster& raster) {
+    const bool boxes = context.failureBoxes;
+    context.failureBoxes = false;
+    std::vector<QImage> pages;
+    {
+        RunState state(context, controls, rows, nullptr);
+        DesignSurface& surface = context.session.surface;
+        const auto addPage = [&] {
+            const bool markerShown = surface.isVisible(SelectionMarkerId);
+            hideSelectionMarker(surface);
+            const LabelPage page{surface, context.session.geometry, context.generator, &context.rowContents};
+            pages.push_back(previewPageDots(page, 0, raster));
+            surface.setVisible(SelectionMarkerId, markerShown);
+        };
+        BatchOutcome outcome;
+        if (state.printFirst() && count > 0)
+            addPage();
+        while (static_cast<int>(pages.size()) < count && state.nextRow(outcome) && state.fillCurrent(outcome))
+            addPage();
+    }
+    context.failureBoxes = boxes;
+    return pages;
+}
+
 std::vector<std::int32_t> batchElements(const LabelSession& session) {
     const DesignSurface& surface = session.surface;
     std::vector<std::int32_t> elements;
     for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
         const std::int32_t id = surface.objectAt(index);
-        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty())
+        if (id == SelectionMarkerId || surface.getTag(id).isEmpty())
+            continue;
+        const ElementType* type = elementTypeOfTag(surface.getTag(id));
+        if (type == nullptr || type->isBatchColumn())
             elements.push_back(id);
     }
     return elements;
@@ -296,11 +327,26 @@ std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
         const std::int32_t id = surface.objectAt(index);
         if (std::find(elements.begin(), elements.end(), id) != elements.end() || !surface.isVisible(id))
             continue;
+        // Elements without a column (shapes) are on every label as designed.
+        if (id != SelectionMarkerId && !surface.getTag(id).isEmpty())
+            continue;
         surface.setVisible(id, false);
         hidden.push_back(id);
     }
     return hidden;
 }
+
+namespace {
+
+// Turns the element's picture (and its scales) by degrees about its top-left corner's box, without the
+// history: a turned element's kind draws it upright.
+void turnPictureBack(DesignSurface& surface, std::int32_t id, int degrees) {
+    surface.setPicture(id, turnedPicture(surface.picture(id), degrees));
+    if (degrees % 180 != 0)
+        surface.setScale(id, surface.objectScaleY(id), surface.objectScaleX(id));
+}
+
+} // namespace
 
 QString substituteElement(BatchContext& context, std::int32_t id, const BatchCell& content) {
     const ElementDescriptor descriptor = parseDescriptor(context.session.surface.getTag(id));
@@ -308,7 +354,14 @@ QString substituteElement(BatchContext& context, std::int32_t id, const BatchCel
     if (type == nullptr)
         return QString();
     ElementServices services{context.session, context.generator};
+    // A turned element is drawn upright with the row's content and turned again.
+    DesignSurface& surface = context.session.surface;
+    const int turn = quarterTurnOf(descriptor);
+    if (turn != 0)
+        turnPictureBack(surface, id, turn);
     const ElementSubstitution substituted = type->substitute(services, id, descriptor, content);
+    if (turn != 0)
+        turnPictureBack(surface, id, -turn);
     showFailureOnce(context, substituted.failureBox);
     // Printing draws the element anew in the printer's dots from the row's content.
     context.rowContents.insert(id, content.text);
@@ -477,6 +530,33 @@ BatchOutcome runBatchPictures(BatchContext& context, const BatchControls& contro
     if (outcome.cancelled || pictures.failed())
         pictures.stop();
     pictures.finish(outcome);
+    return outcome;
+}
+
+BatchOutcome runBatchPdf(BatchContext& context, const BatchControls& controls, BatchRows& rows, LabelPdf& pdf,
+                         BatchProgress* progress) {
+    BatchOutcome outcome;
+    RunState run(context, controls, rows, progress);
+    DesignSurface& surface = context.session.surface;
+    const auto addPage = [&] {
+        const bool markerShown = surface.isVisible(SelectionMarkerId);
+        hideSelectionMarker(surface);
+        pdf.addPage(context.session, context.generator, &context.rowContents);
+        surface.setVisible(SelectionMarkerId, markerShown);
+        ++outcome.labels;
+    };
+    if (run.printFirst()) {
+        if (!run.startDesigned(outcome))
+            return outcome;
+        addPage();
+    }
+    if (!run.nextRow(outcome))
+        return outcome;
+    do {
+        if (!run.fillCurrent(outcome))
+            break;
+        addPage();
+    } while (run.goOn(outcome));
     return outcome;
 }
 

@@ -22,6 +22,7 @@
 class DesignSurface;
 class Dialogs;
 class ElementPanelOpener;
+class LabelPdf;
 class QrGenerator;
 struct LabelSession;
 
@@ -29,12 +30,12 @@ struct LabelSession;
 using BatchRow = std::vector<BatchCell>;
 
 // The elements that get a column, in the surface's index order: every tagged object except the
-// selection marker.
+// selection marker and the elements of kinds that take no column (shapes).
 std::vector<std::int32_t> batchElements(const LabelSession& session);
 
-// Hides every object of the surface that is not one of elements (the selection marker, untagged
-// helpers), so that no label of a run shows it. Returns the objects it hid that were visible, in the
-// surface's index order, so that they can be shown again as they were.
+// Hides every object of the surface that is not one of elements or another element (the selection
+// marker, untagged helpers), so that no label of a run shows it. Returns the objects it hid that were
+// visible, in the surface's index order, so that they can be shown again as they were.
 std::vector<std::int32_t> hideAllButElements(DesignSurface& surface,
                                              const std::vector<std::int32_t>& elements);
 
@@ -177,6 +178,17 @@ struct BatchOutcome {
 // "开始打印": the designed label first when printFirst, then one label per non-empty row.
 BatchOutcome runBatchPrint(BatchContext& context, PrintDevice& device, const BatchControls& controls,
                            BatchRows& rows, BatchProgress* progress = nullptr);
+
+// The first labels of "开始打印" as the printer of that raster would get them (see previewPageDots):
+// the designed one first when printFirst, then up to count labels in all from the filled rows. No
+// failure box is shown and nothing is asked; the design is put back as at the end of every run.
+std::vector<QImage> previewBatchLabels(BatchContext& context, const BatchControls& controls, BatchRows& rows,
+                                       int count, const PrinterRaster& raster);
+
+// One page of the PDF per label, as "生成图片" makes one picture per label: the designed label first
+// when printFirst, then one page per non-empty row, codes and texts drawn as vectors from the row.
+BatchOutcome runBatchPdf(BatchContext& context, const BatchControls& controls, BatchRows& rows, LabelPdf& pdf,
+                         BatchProgress* progress = nullptr);
 
 // "生成图片" into folder (already chosen): one PNG per label, never replacing a file. The labels are
 // made by context.workers threads side by side and told in the order of the rows.

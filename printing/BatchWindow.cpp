@@ -14,6 +14,8 @@
 #include "printing/BatchProgressDialog.h"
 #include "printing/BatchTable.h"
 #include "printing/LabelQuantity.h"
+#include "printing/PreviewPrinters.h"
+#include "printing/PrintPreviewDialog.h"
 #include "printing/SerialFillDialog.h"
 #include "printing/TableFile.h"
 #include "printing/TableRows.h"
@@ -163,9 +165,10 @@ void BatchWindow::buildControls() {
     placedLabel(QStringLiteral("至"), QPoint(700, 490), this);
     rangeTo_ = placed(new QLineEdit(this), QRect(712, 488, 56, 20));
     rangeTo_->setPlaceholderText(QStringLiteral("末张"));
+    preview_ = placed(new QPushButton(PreviewText, this), QRect(706, 260, 62, 24));
 
     // A button of a dialog would otherwise take Enter typed into a cell or a box as its click.
-    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_}) {
+    for (QPushButton* button : {editCell_, import_, export_, print_, pictures_, preview_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -177,6 +180,7 @@ void BatchWindow::buildControls() {
     connect(table_, &BatchTable::serialFillAsked, this, &BatchWindow::fillSerialNumbers);
     connect(print_, &QPushButton::clicked, this, &BatchWindow::startPrinting);
     connect(pictures_, &QPushButton::clicked, this, &BatchWindow::startPictures);
+    connect(preview_, &QPushButton::clicked, this, &BatchWindow::showPreview);
     connect(table_, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { showCurrentCell(row, column); });
 }
@@ -327,6 +331,23 @@ void BatchWindow::startPrinting() {
     BatchOutcome outcome = runBatchPrint(context, services_.printDevice, *this, rows, &progress);
     progress.finish();
     tellOutcome(std::move(outcome));
+}
+
+std::vector<QImage> BatchWindow::previewPages(const PrinterRaster& raster) {
+    // The labels of the range the run would print.
+    const std::optional<std::pair<int, int>> range = rangeRows();
+    if (!range)
+        return {};
+    BatchContext context = runContext();
+    TableRows rows(*table_, range->first, range->second);
+    return previewBatchLabels(context, *this, rows, PreviewLabels, raster);
+}
+
+void BatchWindow::showPreview() {
+    const PreviewPrinters printers = cupsPreviewPrinters(services_.settings);
+    PrintPreviewDialog preview([this](const PrinterRaster& raster) { return previewPages(raster); },
+                               printers.rasterOf, printers.names, printers.chosen, this);
+    preview.exec();
 }
 
 void BatchWindow::startPictures() {

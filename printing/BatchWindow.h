@@ -37,6 +37,9 @@ public:
     static inline const QString ExportText = QStringLiteral("导出表格");
     static inline const QString PrintText = QStringLiteral("开始打印");
     static inline const QString PicturesText = QStringLiteral("生成图片");
+    static inline const QString PreviewText = QStringLiteral("打印预览");
+    // How many labels of the table the preview shows.
+    static constexpr int PreviewLabels = 3;
     static inline const QString AutoPrintText = QStringLiteral("自动打印");
     static inline const QString PrintFirstText = QStringLiteral("打印首张");
     static inline const QString QuantityText = QStringLiteral("份数列");
@@ -71,6 +74,9 @@ public:
     QCheckBox& quantityBox() const { return *quantity_; }
     QPushButton& printButton() const { return *print_; }
     QPushButton& picturesButton() const { return *pictures_; }
+    QPushButton& previewButton() const { return *preview_; }
+    // The first labels of a print run in the dots of that raster, as the preview shows them.
+    std::vector<QImage> previewPages(const PrinterRaster& raster);
     QPushButton& importButton() const { return *import_; }
     QPushButton& exportButton() const { return *export_; }
     QLineEdit& rangeFromBox() const { return *rangeFrom_; }
@@ -153,6 +159,8 @@ private:
     QCheckBox* printFirst_;
     QPushButton* print_;
     QPushButton* pictures_;
+    QPushButton* preview_;
+    void showPreview();
     int progressDelayMs_;
     BatchOutcome lastOutcome_;
 };

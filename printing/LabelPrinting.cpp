@@ -7,8 +7,10 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsFile.h"
 #include "printing/BatchRun.h"
+#include "printing/CopySerialMemory.h"
 #include "printing/LabelFields.h"
 #include "printing/PrintPage.h"
+#include "printing/PrintPreview.h"
 
 #include <QCoreApplication>
 #include <QRect>
@@ -59,12 +61,8 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
         device.abandonPrintJob();
         return {PrintResult::Status::Cancelled, begun.printer, QString()};
     }
-    QImage picture = labelPageDots(page.surface, page.generator, yOffset, device.jobRaster().dotsPerInch,
-                                   page.rowContents);
-    if (picture.isNull()) {
-        // Too many dots for one picture: the device brings the capture down to what it may draw.
-        picture = page.surface.captureRegion(0, 0, size.width(), size.height(), SurfaceBackground);
-    }
+    // The same page as its preview shows.
+    const QImage picture = labelJobPicture(page, yOffset, device.jobRaster().dotsPerInch);
     device.drawPrintPicture(picture, 0, yOffset, mmToPrinter(page.geometry.printableWidthMm()),
                             mmToPrinter(page.geometry.printableHeightMm()));
     return device.endPrintJob();
@@ -78,6 +76,15 @@ CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies
         printed.cancelled = true;
         return printed;
     }
+    // Each copy's numbers are drawn before its job; numbers that run out stop the copies there.
+    const auto numbered = [&](int copy) {
+        if (page.numbered == nullptr || page.numbered->numberCopy(page.firstCopy + copy - 1))
+            return true;
+        printed.numbersEnded = true;
+        return false;
+    };
+    if (!numbered(1))
+        return printed;
     {
         const AwaitingAnswer waiting(dialogFirst ? progress : nullptr);
         printed.last =
@@ -96,6 +103,8 @@ CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies
             return printed;
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!numbered(copy))
+            return printed;
         printed.last = printLabelPage(device, page, spacing, false, printer);
         if (!printed.last.done())
             return printed;
@@ -217,22 +226,44 @@ bool confirmCopies(Dialogs& dialogs, const LabelPage& page, int copies) {
     return question.isEmpty() || dialogs.question(question);
 }
 
+// Where the copies' numbers start: after the copies the document counted last time when the user
+// goes on from there, else at each numbering's start.
+std::int64_t firstCopyNumber(const LabelSession& session, Dialogs& dialogs, const FilledLabelFields& filled,
+                             const SettingsFile* copyMemory) {
+    if (copyMemory == nullptr || !filled.countsCopies())
+        return 0;
+    const std::int64_t next = CopySerialMemory(*copyMemory).nextCopy(session.document.documentPath);
+    const QString nextNumber = filled.firstNumberAt(next);
+    if (next <= 0 || nextNumber.isEmpty())
+        return 0;
+    return dialogs.question(copySerialContinueQuestion(filled.firstNumberAt(next - 1), nextNumber)) ? next
+                                                                                                    : 0;
+}
+
 void printFilledLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                      const RowContents& contents, bool multiCopyMode, BatchProgress* progress) {
+                      FilledLabelFields& filled, bool multiCopyMode, BatchProgress* progress,
+                      const SettingsFile* copyMemory) {
     CalibrationCutCheck calibrationCut{&dialogs, std::nullopt, progress};
-    const LabelPage page{session.surface, session.geometry, generator, &contents, &calibrationCut};
+    LabelPage page{session.surface, session.geometry, generator, &filled.contents(), &calibrationCut};
 
     if (!multiCopyMode) {
-        // One job: the print dialog's count of copies is the one that prints.
+        // One job: the print dialog's count of copies is the one that prints, all with the first number.
         const PrintResult result = printLabelPage(device, page, 0, true, QString(), JobCopies::DialogChoice);
         if (const QString failure = printFailureText(result); !failure.isEmpty())
             dialogs.error(failure);
     } else if (const std::optional<QString> typed =
                    dialogs.inputWholeNumber(CopyCountTitle, CopyCountPrompt, CopyCountPreset)) {
         const int copies = std::max(1, settingAsInteger(*typed));
+        page.firstCopy = firstCopyNumber(session, dialogs, filled, copyMemory);
+        if (filled.countsCopies())
+            page.numbered = &filled;
         if (confirmCopies(dialogs, page, copies)) {
             const CopiesPrinted printed = printCopies(device, page, copies, true, QString(), progress);
-            if (QString failure = printFailureText(printed.last); !failure.isEmpty()) {
+            if (copyMemory != nullptr && filled.countsCopies() && printed.printed > 0)
+                CopySerialMemory(*copyMemory)
+                    .remember(session.document.documentPath, page.firstCopy + printed.printed);
+            QString failure = printed.numbersEnded ? CopyNumbersEndedText : printFailureText(printed.last);
+            if (!failure.isEmpty()) {
                 if (printed.printed > 0)
                     failure += QStringLiteral("\r\n已打印 %1 份,共 %2 份").arg(printed.printed).arg(copies);
                 const AwaitingAnswer waiting(progress);
@@ -244,13 +275,19 @@ void printFilledLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& devi
 
 } // namespace
 
+QString copySerialContinueQuestion(const QString& lastNumber, const QString& nextNumber) {
+    return QStringLiteral("此标签上次打印到序号 %1。\r\n是否从序号 %2 接着打印?\r\n"
+                          "(选择“否”从起始序号重新开始)")
+        .arg(lastNumber, nextNumber);
+}
+
 void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                bool multiCopyMode, BatchProgress* progress) {
+                bool multiCopyMode, BatchProgress* progress, const SettingsFile* copyMemory) {
     hideSelectionMarker(session.surface);
     {
         // Every copy of one command carries the date of the moment it was given.
-        const FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
-        printFilledLabel(session, dialogs, device, generator, filled.contents(), multiCopyMode, progress);
+        FilledLabelFields filled(session, generator, fieldMoment(session.fieldClock));
+        printFilledLabel(session, dialogs, device, generator, filled, multiCopyMode, progress, copyMemory);
     }
     showSelectionMarker(session.surface);
 }

@@ -14,7 +14,9 @@
 class BatchProgress;
 class DesignSurface;
 class Dialogs;
+class FilledLabelFields;
 class QrGenerator;
+class SettingsFile;
 struct LabelSession;
 
 // The copy-count box of multi-copy printing. The print dialog offers no count of its own there:
@@ -59,6 +61,10 @@ struct LabelPage {
     const RowContents* rowContents = nullptr;
     // Asks before a calibration cuts the label; null prints as calibrated without asking.
     CalibrationCutCheck* calibrationCut = nullptr;
+    // The elements that count up copy by copy, numbered by printCopies for each copy (the k-th copy,
+    // from 0, gets the number at firstCopy + k); null when nothing counts.
+    FilledLabelFields* numbered = nullptr;
+    std::int64_t firstCopy = 0;
 };
 
 // One job with one page: the page is the printable area (the surface's size in tenths of a
@@ -74,9 +80,13 @@ PrintResult printLabelPage(PrintDevice& device, const LabelPage& page, std::int3
 // after the job under way when the progress (which may be null) is cancelled.
 struct CopiesPrinted {
     int printed = 0;
-    PrintResult last;       // of the last job tried
-    bool cancelled = false; // by the progress
+    PrintResult last;          // of the last job tried
+    bool cancelled = false;    // by the progress
+    bool numbersEnded = false; // a counting element's next number would leave its bounds
 };
+
+// What the error box says when the numbers of the elements that count up ran out.
+inline const QString CopyNumbersEndedText = QStringLiteral("序号已超出范围(最多 15 位),后面的份数没有打印");
 CopiesPrinted printCopies(PrintDevice& device, const LabelPage& page, int copies, bool dialogFirst,
                           const QString& printerName = QString(), BatchProgress* progress = nullptr);
 
@@ -101,8 +111,16 @@ QString calibrationCutQuestion(const QString& printer, const CalibrationCut& cut
 // offset pushes printed parts off the page, are asked about first; the progress (which may be null)
 // shows the copies and cancels after the job under way. A job that is not printed is told in an error
 // box; the label stays as it was and the marker shows again.
+//
+// Elements that count up ("每份递增") carry the number of each copy. When copyMemory is given and the
+// label has a file, the copies numbered are remembered for it there, and the next multi-copy print
+// asks whether to go on from the next number (yes) or to start again (no).
 void printLabel(LabelSession& session, Dialogs& dialogs, PrintDevice& device, QrGenerator& generator,
-                bool multiCopyMode, BatchProgress* progress = nullptr);
+                bool multiCopyMode, BatchProgress* progress = nullptr,
+                const SettingsFile* copyMemory = nullptr);
+
+// The question before copies whose numbers could go on from where the document's last run ended.
+QString copySerialContinueQuestion(const QString& lastNumber, const QString& nextNumber);
 
 // What the error box says about a job that was not printed; empty for a printed or cancelled one.
 QString printFailureText(const PrintResult& result);

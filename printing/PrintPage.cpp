@@ -4,6 +4,7 @@
 #include "base/PictureBound.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
+#include "designer/QuarterTurn.h"
 #include "elements/ElementTypes.h"
 
 #include <QPainter>
@@ -63,6 +64,10 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
             const QSize dots(static_cast<int>(objectAcross.count), static_cast<int>(objectDown.count));
             const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
             const ElementType* type = elementType(descriptor.kind);
+            // A turned element is drawn upright in its upright dots and turned, whole dots moved whole.
+            const int turn = quarterTurnOf(descriptor);
+            const QImage upright = turnedPicture(picture, -turn);
+            const QSize uprightDots = turnedSize(dots, turn);
             QImage redrawn;
             if (type != nullptr && !picture.isNull()) {
                 QString content = type->designedContent(descriptor);
@@ -70,7 +75,11 @@ QImage labelPageDots(const DesignSurface& surface, QrGenerator& generator, std::
                     if (const auto row = rowContents->constFind(id); row != rowContents->constEnd())
                         content = *row;
                 }
-                redrawn = type->redrawnAtPitch(generator, content, picture, dots, dotsPerInch / MmPerInch);
+                redrawn =
+                    type->redrawnAtPitch(generator, content, upright, uprightDots, dotsPerInch / MmPerInch);
+                if (redrawn.isNull())
+                    redrawn = type->drawnInDots(descriptor, upright, uprightDots);
+                redrawn = turnedPicture(redrawn, turn);
             }
             if (!redrawn.isNull())
                 painter.drawImage(corner, redrawn);

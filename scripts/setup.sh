@@ -15,6 +15,8 @@ packages=(
   printer-driver-cups-pdf cups-filters ghostscript
   # tests: an independent SVG renderer for the QR tool's drawings (Ghostscript draws the EPS ones)
   librsvg2-bin
+  # tests: PDF exports rendered, their text and fonts read by poppler's own tools
+  poppler-utils
   # packaging: dpkg-shlibdeps reads the programs' library dependencies for cpack -G DEB; the launcher,
   # file types, software-centre data and the package are checked with the distribution's own tools
   dpkg-dev desktop-file-utils shared-mime-info appstream lintian

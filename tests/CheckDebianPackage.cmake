@@ -39,6 +39,7 @@ foreach(file ./usr/bin/pinvaro ./usr/bin/pinvaro-qr ./usr/share/applications/pin
         ./usr/share/man/man1/pinvaro.1.gz ./usr/share/man/man1/pinvaro-qr.1.gz
         ./usr/share/doc/pinvaro/copyright ./usr/share/doc/pinvaro/changelog.gz
         ./usr/share/doc/pinvaro/examples/price-tag.hdat ./usr/share/doc/pinvaro/examples/asset-tag.hdat
+        ./usr/share/doc/pinvaro/examples/shipping-side.hdat
         ./usr/share/mime/packages/pinvaro.xml ./usr/share/metainfo/example.pinvaro.Pinvaro.metainfo.xml
         "./usr/share/pinvaro/templates/40×30 mm.mdat" "./usr/share/pinvaro/templates/100×150 mm.mdat"
         ./usr/share/icons/hicolor/scalable/mimetypes/application-x-pinvaro-label.svg

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodePanel.h"
 
+#include "designer/CopySerial.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "elements/CopySerialButton.h"
 #include "elements/PrintableModule.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
@@ -39,8 +41,8 @@ SizeRow sizeRow(const QString& name, const QString& caption, int top, QWidget* p
     QLabel* label = placeCaption(caption, QRect(4, top, 34, 20), parent);
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setGeometry(40, top, 100, 20);
-    QLabel* unit = placeCaption(QStringLiteral("毫米"), QRect(146, top, 40, 20), parent);
+    box->setGeometry(40, top, 70, 20);
+    QLabel* unit = placeCaption(QStringLiteral("毫米"), QRect(114, top, 30, 20), parent);
     return {label, box, unit};
 }
 
@@ -109,6 +111,11 @@ void BarcodePanel::buildFields() {
         showPreview(contentBox_->text());
         showModuleSize();
     });
+
+    // Beside the two sizes, two lines high: the panel has no row to spare.
+    copySerialButton_ = new CopySerialButton(dialogs_, this);
+    copySerialButton_->setText(QStringLiteral("每份\n递增"));
+    copySerialButton_->setGeometry(146, 131, 50, 42);
 
     for (QLineEdit* box : {contentBox_, widthBox_, heightBox_}) {
         connect(box, &QLineEdit::returnPressed, this, &BarcodePanel::confirm);
@@ -180,6 +187,7 @@ void BarcodePanel::openForNewElement() {
     preview_->clear();
     widthBox_->clear();
     heightBox_->clear();
+    copySerialButton_->setNumbering(std::nullopt);
     showForInsert();
     contentBox_->setFocus(Qt::OtherFocusReason);
 }
@@ -195,13 +203,15 @@ void BarcodePanel::fillFrom(const ElementDescriptor& descriptor) {
     contentBox_->setText(fields.content);
     heightBox_->setText(fields.heightMm);
     widthBox_->setText(fields.widthMm);
+    copySerialButton_->setNumbering(copySerialOf(descriptor));
 }
 
 QString BarcodePanel::descriptor() const {
     const Symbology chosen = symbology();
     // A 2-D code's one side stands in both size fields.
     const QString height = symbologyInfo(chosen).twoDimensional ? widthBox_->text() : heightBox_->text();
-    return composeBarcodeDescriptor(contentBox_->text(), height, widthBox_->text(), chosen);
+    return withCopySerial(composeBarcodeDescriptor(contentBox_->text(), height, widthBox_->text(), chosen),
+                          copySerialButton_->numbering());
 }
 
 void BarcodePanel::confirm() {
@@ -226,7 +236,8 @@ void BarcodePanel::confirm() {
     // Drawn where its modules print on the label printer: a finer barcode is refused with the width
     // that prints. The label shows the fields filled; the descriptor keeps them as typed.
     const SymbologyBarcode result = renderPrintableSymbologyBarcode(
-        chosen, session_.filledNow(content), QSize(*width, *height), session_.options.barcodeEnlarged,
+        chosen, session_.filledNow(contentWithFirstNumber(content, copySerialButton_->numbering())),
+        QSize(*width, *height), session_.options.barcodeEnlarged,
         printableModule(printDevice_, symbologyInfo(chosen).minimumModuleMm));
     if (!result.ok()) {
         dialogs_.error(result.failureText());

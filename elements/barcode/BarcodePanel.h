@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class CopySerialButton;
 class Dialogs;
 class PrintDevice;
 class QComboBox;
@@ -52,6 +53,7 @@ public:
     void confirm();
 
     QLineEdit& contentBox() const { return *contentBox_; }
+    CopySerialButton& copySerialButton() const { return *copySerialButton_; }
     QLineEdit& widthBox() const { return *widthBox_; }
     QLineEdit& heightBox() const { return *heightBox_; }
     QComboBox& symbologyBox() const { return *symbologyBox_; }
@@ -76,6 +78,7 @@ private:
     QLabel* preview_ = nullptr;
     QLabel* moduleLine_ = nullptr;
     QLineEdit* contentBox_ = nullptr;
+    CopySerialButton* copySerialButton_ = nullptr;
     QLineEdit* widthBox_ = nullptr;
     QLineEdit* heightBox_ = nullptr;
     QComboBox* symbologyBox_ = nullptr;

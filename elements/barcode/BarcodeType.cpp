@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/barcode/BarcodeType.h"
 
+#include "elements/VectorPainting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -19,8 +25,8 @@ namespace {
 
 // A barcode of another symbology is drawn into the box it is given, so the size shown is the box; a
 // 2-D code's side is its width.
-std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeFields& fields,
-                                                                  QSize displayed) {
+std::optional<ResizedElementRenderer::Rendering>
+resizedSymbology(const LabelSession& session, const BarcodeFields& fields, QSize displayed) {
     const bool matrix = symbologyInfo(fields.symbology).twoDimensional;
     const QString widthText = millimetreText(displayed.width());
     const QString heightText = matrix ? widthText : millimetreText(displayed.height());
@@ -29,8 +35,9 @@ std::optional<ResizedElementRenderer::Rendering> resizedSymbology(const BarcodeF
     if (!width || !height) {
         return std::nullopt;
     }
-    SymbologyBarcode result =
-        renderSymbologyBarcode(fields.symbology, fields.content, QSize(*width, *height), false);
+    // The label shows the fields filled; the descriptor keeps them as typed.
+    SymbologyBarcode result = renderSymbologyBarcode(fields.symbology, session.filledNow(fields.content),
+                                                     QSize(*width, *height), false);
     if (!result.ok()) {
         return std::nullopt;
     }
@@ -82,7 +89,7 @@ BarcodeType::renderResized(ElementServices& services, const ElementDescriptor& d
     const BarcodeFields fields = BarcodeFields::of(descriptor);
     const bool enlarged = services.session.options.barcodeEnlarged;
     if (fields.symbology != Symbology::Code128) {
-        return resizedSymbology(fields, displayed);
+        return resizedSymbology(services.session, fields, displayed);
     }
     // The picture is the box: the box is the size shown, in whole design pixels, and a side too small
     // for the content grows to the smallest that holds it.
@@ -152,4 +159,36 @@ QImage BarcodeType::redrawnAtPitch(QrGenerator&, const QString& content, const Q
         }
     }
     return QImage();
+}
+
+bool BarcodeType::paintVector(ElementServices&, QPainter& painter, const ElementDescriptor& descriptor,
+                              const std::optional<QString>& rowContent, const QImage& picture,
+                              const QRectF& box) const {
+    if (picture.isNull())
+        return false;
+    const BarcodeFields fields = BarcodeFields::of(descriptor);
+    const QString content = rowContent.value_or(fields.content);
+    for (const bool enlarged : {false, true}) {
+        const BarcodeResult result =
+            renderBarcode(content, fields.widthMm.toDouble(), fields.heightMm.toDouble(), enlarged);
+        if (!result.ok() || !samePixels(result.picture, picture))
+            continue;
+        // The bars as filled rectangles; the text under them as the picture draws it.
+        const std::int32_t barsEnd = std::min(picture.height(), result.frame.top + result.frame.barHeight);
+        const double scaleY = box.height() / picture.height();
+        const QRect textBand(0, barsEnd, picture.width(), picture.height() - barsEnd);
+        if (!textBand.isEmpty())
+            painter.drawImage(
+                QRectF(box.left(), box.top() + barsEnd * scaleY, box.width(), textBand.height() * scaleY),
+                picture.copy(textBand));
+        // The bars from the symbol's modules where they are the picture's; a guard bar reaching down
+        // beside the text is traced from the pixels.
+        const QRect bars(0, 0, picture.width(), barsEnd);
+        const ModuleGrid grid{QPoint(result.frame.left, result.frame.top), result.frame.modulePixels,
+                              result.frame.barHeight};
+        if (!paintCodeModules(painter, result.symbol, grid, picture, bars, box))
+            paintDarkPixels(painter, picture, box, bars);
+        return true;
+    }
+    return false;
 }

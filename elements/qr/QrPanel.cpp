@@ -2,9 +2,11 @@
 #include "elements/qr/QrPanel.h"
 
 #include "base/PictureBound.h"
+#include "designer/CopySerial.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
+#include "elements/CopySerialButton.h"
 #include "elements/PrintableModule.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
@@ -94,7 +96,7 @@ QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator
 
     // Texts phones act on, built from a form instead of typed in their own notation.
     payloadButton_->setObjectName(QStringLiteral("生成内容"));
-    payloadButton_->setGeometry(4, 172, 80, 24);
+    payloadButton_->setGeometry(4, 172, 62, 24);
     payloadButton_->setToolTip(
         QStringLiteral("由 Wi-Fi 网络、名片、电话、短信、邮件、位置或网址生成二维码内容"));
     for (const QrPayloadType& type : qrPayloadTypes()) {
@@ -102,6 +104,9 @@ QrPanel::QrPanel(LabelSession& session, Dialogs& dialogs, QrGenerator& generator
         payloadMenu_->addAction(type.title + QStringLiteral("…"), this, [this, kind] { buildPayload(kind); });
     }
     payloadButton_->setMenu(payloadMenu_);
+
+    copySerialButton_ = new CopySerialButton(dialogs_, this);
+    copySerialButton_->setGeometry(68, 172, 62, 24);
 
     okButton().setObjectName(QStringLiteral("按钮7"));
     connect(this, &ElementPanel::okClicked, this, &QrPanel::confirm);
@@ -117,6 +122,7 @@ QString QrPanel::sizeTooSmallText(std::int32_t smallestSidePixels) {
 void QrPanel::openForNewElement() {
     contentBox_->clear();
     sizeBox_->clear();
+    copySerialButton_->setNumbering(std::nullopt);
     showForInsert();
     contentBox_->setFocus(Qt::OtherFocusReason);
 }
@@ -126,6 +132,7 @@ void QrPanel::openForEditing(std::int32_t id, const ElementDescriptor& descripto
     QString shown = fields.content;
     contentBox_->setPlainText(shown.replace(LineBreak, QStringLiteral("\n")));
     sizeBox_->setText(fields.sizeMm);
+    copySerialButton_->setNumbering(copySerialOf(descriptor));
     refreshCounter();
     showForEdit(id);
 }
@@ -194,7 +201,7 @@ void QrPanel::confirm() {
     QCoreApplication::processEvents();
 
     // The label shows the fields filled; the descriptor keeps them as typed.
-    const QString filled = session_.filledNow(text);
+    const QString filled = session_.filledNow(contentWithFirstNumber(text, copySerialButton_->numbering()));
     const QrRendering rendering = renderQrElement(generator_, filled, *pixels);
     // Its modules must be two pixels here and at least two dots on the label printer.
     const std::int32_t printable =
@@ -212,7 +219,8 @@ void QrPanel::confirm() {
         return;
     }
     const std::int32_t edited = isEditing() ? editedElement() : 0;
-    const QString descriptor = composeQrDescriptor(text, sizeText);
+    const QString descriptor =
+        withCopySerial(composeQrDescriptor(text, sizeText), copySerialButton_->numbering());
     if (!session_.placement.fitsDocument(edited, rendering.picture, descriptor)) {
         show();
         dialogs_.error(ElementPlacement::LabelFullText);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CopySerialButton;
 class Dialogs;
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,7 @@ public:
     QLineEdit& sizeBox() const { return *sizeBox_; }
     QLabel& lengthCounter() const { return *counter_; }
     QPushButton& payloadButton() const { return *payloadButton_; }
+    CopySerialButton& copySerialButton() const { return *copySerialButton_; }
     QMenu& payloadMenu() const { return *payloadMenu_; }
 
 private:
@@ -71,6 +73,7 @@ private:
     QLabel* counter_;
     QLineEdit* sizeBox_;
     QPushButton* payloadButton_;
+    CopySerialButton* copySerialButton_ = nullptr;
     QMenu* payloadMenu_;
     QHash<int, QStringList> lastPayloadValues_; // by kind: what its form held when it last built a text
 };

@@ -4,9 +4,11 @@
 #include "base/PictureBound.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
+#include "elements/CodeDrawing.h"
 #include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
 #include "elements/ShownSymbol.h"
+#include "elements/VectorPainting.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
 #include "elements/qr/QrPanel.h"
@@ -93,4 +95,21 @@ QImage QrType::redrawnAtPitch(QrGenerator& generator, const QString& content, co
     // Whole dots a module even where fewer than two fit (a printer finer than the one the panel checked
     // for): sampling the pixels instead would only make the modules uneven as well.
     return drawQrSymbol(symbol, box, 1).picture;
+}
+
+bool QrType::paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
+                         const std::optional<QString>& rowContent, const QImage& picture,
+                         const QRectF& box) const {
+    if (picture.isNull() || picture.width() != picture.height())
+        return false;
+    // The modules of the very symbol the label shows, each the square it is.
+    const QString content = rowContent.value_or(QrFields::of(descriptor).content);
+    const CodeSymbol symbol = qrElementSymbol(services.generator, content);
+    const QrDrawing drawing = drawQrSymbol(symbol, picture.size(), QrMinimumModulePixels);
+    if (drawing.picture.isNull() || !samePixels(drawing.picture, picture))
+        return false;
+    const ModuleGrid grid{QPoint(centredGridLeft(symbol, picture.width(), drawing.modulePixels),
+                                 centredGridTop(symbol, picture.height(), drawing.modulePixels)),
+                          drawing.modulePixels, drawing.modulePixels};
+    return paintCodeModules(painter, symbol, grid, picture, picture.rect(), box);
 }

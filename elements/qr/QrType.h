@@ -23,4 +23,7 @@ public:
     // A square stays square: a code stretched one way keeps its sampled pixels.
     QImage redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown, QSize box,
                           double pixelsPerMm) const override;
+    bool paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
+                     const std::optional<QString>& rowContent, const QImage& picture,
+                     const QRectF& box) const override;
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/text/TextPanel.h"
 
+#include "designer/CopySerial.h"
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
+#include "elements/CopySerialButton.h"
 #include "elements/text/FontFamilies.h"
 #include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
@@ -128,6 +130,9 @@ void TextPanel::buildFields() {
     previewButton_ = new QPushButton(QStringLiteral("预览"), this);
     previewButton_->setGeometry(4, 172, 60, 24);
     connect(previewButton_, &QPushButton::clicked, this, &TextPanel::showPreview);
+
+    copySerialButton_ = new CopySerialButton(dialogs_, this);
+    copySerialButton_->setGeometry(66, 172, 66, 24);
 }
 
 PictureButton& TextPanel::alignmentButton(std::int16_t alignment) const {
@@ -199,6 +204,7 @@ void TextPanel::chooseColour() {
 
 void TextPanel::openForNewElement() {
     textBox_->clear();
+    copySerialButton_->setNumbering(std::nullopt);
     showForInsert();
     // The text is what is typed next. Editing (a click on an element) leaves the keys with the surface,
     // where the arrow keys nudge the element.
@@ -221,6 +227,7 @@ void TextPanel::fillFrom(const ElementDescriptor& element) {
     sizeBox_->setEditText(descriptor.size);
     // A colour that is missing or not a number reads as black.
     setColour(descriptor.colour.trimmed().toUInt());
+    copySerialButton_->setNumbering(copySerialOf(element));
 }
 
 QString TextPanel::text() const {
@@ -235,8 +242,10 @@ CanvasFont TextPanel::fontFromPanel() const {
 
 QString TextPanel::descriptor() const {
     const TextPanelState& state = session_.textPanel;
-    return composeTextDescriptor(state.bold, state.italic, state.underline, state.textAlignment,
-                                 fontBox_->currentText(), sizeBox_->currentText(), colour_, text());
+    return withCopySerial(composeTextDescriptor(state.bold, state.italic, state.underline,
+                                                state.textAlignment, fontBox_->currentText(),
+                                                sizeBox_->currentText(), colour_, text()),
+                          copySerialButton_->numbering());
 }
 
 void TextPanel::confirm() {
@@ -256,7 +265,9 @@ void TextPanel::confirm() {
     }
     hidePreview();
     // The label shows the fields filled; the descriptor keeps them as typed.
-    const QImage picture = renderText(session_.canvas, session_.filledNow(text()), fontFromPanel(), colour_);
+    const QImage picture = renderText(
+        session_.canvas, session_.filledNow(contentWithFirstNumber(text(), copySerialButton_->numbering())),
+        fontFromPanel(), colour_);
     if (picture.isNull()) {
         dialogs_.error(QStringLiteral("文字太大，请减小字号或缩短文字"));
         return;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 
+class CopySerialButton;
 class Dialogs;
 class PictureButton;
 class QComboBox;
@@ -71,6 +72,7 @@ public:
     QPlainTextEdit& textBox() const { return *textBox_; }
     QPushButton& colourButton() const { return *colourButton_; }
     QPushButton& previewButton() const { return *previewButton_; }
+    CopySerialButton& copySerialButton() const { return *copySerialButton_; }
     PictureButton& boldButton() const { return *styleButtons_[0]; }
     PictureButton& italicButton() const { return *styleButtons_[1]; }
     PictureButton& underlineButton() const { return *styleButtons_[2]; }
@@ -96,6 +98,7 @@ private:
     std::array<PictureButton*, 3> alignmentButtons_{};
     QPlainTextEdit* textBox_ = nullptr;
     QPushButton* previewButton_ = nullptr;
+    CopySerialButton* copySerialButton_ = nullptr;
     QLabel* preview_ = nullptr;
     std::uint32_t colour_ = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elements/text/TextType.h"
 
+#include "base/ColourValue.h"
 #include "designer/LabelGeometry.h"
 #include "designer/LabelSession.h"
 #include "designer/ProgramServices.h"
@@ -8,6 +9,12 @@
 #include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
 #include "elements/text/TextPanel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -93,4 +100,37 @@ std::optional<ResizedElementRenderer::Rendering> TextType::renderResized(Element
     return ResizedElementRenderer::Rendering{std::move(picture),
                                              composeTextDescriptor(d.bold, d.italic, d.underline, d.alignment,
                                                                    d.fontName, sizeText, colour, d.text)};
+}
+
+bool TextType::paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
+                           const std::optional<QString>& rowContent, const QImage& picture,
+                           const QRectF& box) const {
+    LabelSession& session = services.session;
+    const TextFields fields = TextFields::of(descriptor);
+    const CanvasFont font = textFontFromFields(fields, session.geometry.fontCalibration);
+    const std::uint32_t colour = fields.colour.trimmed().toUInt();
+    const QString text = rowContent ? withTextLineBreaks(*rowContent) : fields.text;
+    if (picture.isNull() || !samePixels(renderText(session.canvas, text, font, colour), picture))
+        return false;
+    // The lines where the picture has them: as many pixels high as on the canvas, the same ascent and
+    // line distance, so the text lies where the label shows it.
+    QFont face(font.name);
+    face.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(font.pointSize * RenderCanvas::DotsPerInch / 72.0))));
+    face.setBold(font.bold);
+    face.setItalic(font.italic);
+    face.setUnderline(font.underline);
+    session.canvas.setFont(font);
+    const std::int32_t lineHeight = session.canvas.textHeight(text);
+    const double ascent = QFontMetricsF(face).ascent();
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / picture.width(), box.height() / picture.height());
+    painter.setFont(face);
+    painter.setPen(colourFromValue(colour));
+    const QStringList lines = text.split(TextLineBreak);
+    for (qsizetype j = 0; j < lines.size(); ++j)
+        painter.drawText(QPointF(2, static_cast<double>((lineHeight + 2) * j + 2) + ascent), lines[j]);
+    painter.restore();
+    return true;
 }

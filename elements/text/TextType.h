@@ -21,4 +21,7 @@ public:
                                                                    const ElementDescriptor& descriptor,
                                                                    QSize displayed, std::int32_t scaleX,
                                                                    std::int32_t scaleY) const override;
+    bool paintVector(ElementServices& services, QPainter& painter, const ElementDescriptor& descriptor,
+                     const std::optional<QString>& rowContent, const QImage& picture,
+                     const QRectF& box) const override;
 };

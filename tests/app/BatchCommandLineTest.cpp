@@ -463,7 +463,7 @@ TEST_F(BatchCommandLineTest, HelpShowsTheBatch) {
     const ProgramRun run = runProgram({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("--batch DOCUMENT --data TABLE [--header]")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("(--pictures DIR [--jobs N] | --print [--printer NAME] | --columns)"));
+    EXPECT_TRUE(run.out.contains("(--pictures DIR [--jobs N] | --pdf FILE | --print [--printer NAME] |"));
 }
 
 // When standard output cannot take the results, a script would not learn which pictures were written:

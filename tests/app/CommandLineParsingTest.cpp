@@ -127,7 +127,7 @@ TEST(CommandLineParsing, RefusedLinesSayWhatIsWrong) {
         {{"--print", "a.hdat", "--data", "t.csv"}, "unknown option --data for --print"},
         {{"--print", "a.hdat", "--printer"}, "missing value"},
         {{"--batch", "a.hdat", "--header=yes", "--columns"}, "unexpected value"},
-        {{"--batch", "a.hdat", "--data", "t.csv"}, "one of --pictures, --print and --columns"},
+        {{"--batch", "a.hdat", "--data", "t.csv"}, "one of --pictures, --pdf, --print and --columns"},
         {{"--batch", "a.hdat", "--data", "t.csv", "--pictures", "o", "--columns"}, "one of --pictures"},
         {{"--batch", "a.hdat", "--pictures", "o"}, "--batch needs a table"},
         {{"--batch", "a.hdat", "--columns", "--printer", "Z"}, "--printer goes with --print"},

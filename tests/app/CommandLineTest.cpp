@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pinvaro's headless modes as scripts use them: the built program, without any display.
 #include "ProgramRun.h"
+#include "designer/CopySerial.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelGeometry.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -47,12 +49,15 @@ QByteArray lostResultLine(const QByteArray& line) {
 class CommandLineTest : public ::testing::Test {
 protected:
     // A 57 x 30 mm label with a QR code of the content at 2,2 mm, as the program saves it.
-    QString writeDocument(const QString& name, const QString& content) {
+    // With serial, the QR code counts up copy by copy in that numbering.
+    QString writeDocument(const QString& name, const QString& content, const QString& serial = QString()) {
         DesignSurface surface;
         surface.createObject(selectionMarkerPicture(), -20, -20, false, SelectionMarkerTag);
         QrGenerator generator;
         const QrRendering qr = renderQrElement(generator, content, 200);
-        surface.createObject(qr.picture, 20, 20, true, composeQrDescriptor(content, QStringLiteral("20")));
+        const QString tag = composeQrDescriptor(content, QStringLiteral("20"));
+        surface.createObject(qr.picture, 20, 20, true,
+                             serial.isEmpty() ? tag : withCopySerial(tag, parseSerialPattern(serial)));
         LabelGeometry geometry;
         geometry.paperWidth = 57;
         geometry.paperHeight = 30;
@@ -205,6 +210,14 @@ TEST_F(CommandLineTest, EveryCodeOfTheExampleLabelsScans) {
         }
         EXPECT_EQ(decodeCode128(onWhiteLabel(label, 40)), QString::fromLatin1(e.barcode)) << e.file;
     }
+    // The shipping label's barcode stands turned by 90 degrees along its right edge.
+    const QString shipping = folder.filePath(QStringLiteral("shipping-side.png"));
+    const ProgramRun run = runProgram(
+        {QStringLiteral("--export"), QStringLiteral(PINVARO_EXAMPLES "/shipping-side.hdat"), shipping});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage label(shipping);
+    EXPECT_EQ(label.size(), QSize(1000, 300));
+    EXPECT_EQ(decodeCode128(onWhiteLabel(label, 40)), QStringLiteral("421337"));
 }
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {
@@ -320,6 +333,22 @@ TEST_F(CommandLinePrintTest, CopiesGoOutAtTheSpacingOfTheSettingsFile) {
     EXPECT_EQ(rows[1] - rows[0], 24);
     EXPECT_EQ(rows[2], rows[1]);
     EXPECT_FALSE(pdfPrinter.nextJob(1000));
+}
+
+TEST_F(CommandLinePrintTest, EachCopyCarriesItsNumberInTheRaster) {
+    const QString counting =
+        writeDocument(QStringLiteral("lot.hdat"), QStringLiteral("PV-{序号}"), QStringLiteral("{8,2,3}"));
+    const ProgramRun run =
+        runProgram({QStringLiteral("--print"), counting, QStringLiteral("--copies"), QStringLiteral("3"),
+                    QStringLiteral("--printer"), QStringLiteral("Zebra")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* number : {"PV-008", "PV-010", "PV-012"}) {
+        const std::optional<QByteArray> job = zebra.nextJob();
+        ASSERT_TRUE(job) << number << server.errorLog().toStdString();
+        const std::vector<QImage> graphics = decodeZplGraphics(*job);
+        ASSERT_EQ(graphics.size(), 1u);
+        EXPECT_EQ(decodeQr(graphics[0].scaled(graphics[0].size() * 4)), QByteArray(number));
+    }
 }
 
 // A calibration kept for the queue moves what --print sends to it by whole dots; --export of the same

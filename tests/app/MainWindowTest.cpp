@@ -73,13 +73,13 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
     ASSERT_EQ(captionsOf(menus), QStringList({"菜单", "编辑", "排列", "选项", "关于"}));
     EXPECT_EQ(captionsOf(menus[0]->menu()->actions()),
               QStringList({"新建", "-", "打开", "最近打开", "保存", "另存为", "-", "撤销", "重做", "-",
-                           "保存模版", "-", "导出图片", "-", "退出"}));
+                           "保存模版", "-", "导出图片", "-", "插入图形", "-", "打印预览", "-", "退出"}));
     EXPECT_EQ(captionsOf(menus[1]->menu()->actions()),
               QStringList({"剪切", "复制", "粘贴", "创建副本", "-", "删除", "全选", "-", "位置和大小"}));
-    EXPECT_EQ(
-        captionsOf(menus[2]->menu()->actions()),
-        QStringList({"左对齐", "水平居中对齐", "右对齐", "-", "顶端对齐", "垂直居中对齐", "底端对齐", "-",
-                     "在标签上水平居中", "在标签上垂直居中", "-", "水平等距分布", "垂直等距分布"}));
+    EXPECT_EQ(captionsOf(menus[2]->menu()->actions()),
+              QStringList({"左对齐", "水平居中对齐", "右对齐", "-", "顶端对齐", "垂直居中对齐", "底端对齐",
+                           "-", "在标签上水平居中", "在标签上垂直居中", "-", "水平等距分布", "垂直等距分布",
+                           "-", "顺时针旋转90°", "旋转180°", "逆时针旋转90°"}));
     EXPECT_EQ(captionsOf(menus[3]->menu()->actions()),
               QStringList({"条形码放大", "-", "多份打印模式", "打印机校准", "-", "放大", "缩小", "实际大小",
                            "-", "网格", "对齐网格"}));
@@ -472,4 +472,28 @@ TEST_F(ShellTest, OpeningTheMenuEndsAWheelResizeFirst) {
     emit menu->aboutToShow();
     EXPECT_EQ(session.surface.objectScaleX(id), 1000);
     EXPECT_EQ(TextFields::of(parseDescriptor(session.surface.getTag(id))).size, QStringLiteral("15"));
+}
+
+// 导出图片 offers PDF too: a name ending in .pdf writes the label as a PDF whose text is text.
+TEST_F(ShellTest, ExportingToPdfWritesThePdf) {
+    initialiseClosingGallery();
+    MainWindow& w = window();
+    defineDefaultLabel(session);
+    emit w.documentCommands().newLabelDefined();
+    const CanvasFont font = textFont(QStringLiteral("DejaVu Sans"), QStringLiteral("10"), false, false, false,
+                                     session.geometry.fontCalibration);
+    session.placement.place(0, renderText(session.canvas, QStringLiteral("Pinvaro PDF"), font, 0),
+                            composeTextDescriptor(false, false, false, 1, QStringLiteral("DejaVu Sans"),
+                                                  QStringLiteral("10"), 0, QStringLiteral("Pinvaro PDF")));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("label.PDF"));
+    dialogs.fileAnswers = {path};
+    w.documentCommands().exportPicture();
+    EXPECT_TRUE(dialogs.textsOf("error").isEmpty());
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/FontFile2")); // the font is embedded
+    EXPECT_FALSE(session.surface.isVisible(SelectionMarkerId));
 }

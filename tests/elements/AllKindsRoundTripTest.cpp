@@ -7,9 +7,11 @@
 #include "elements/barcode/BarcodePanel.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrPanel.h"
+#include "elements/shape/ShapePanel.h"
 #include "qr/DecodeHelpers.h"
 #include "support/BarcodeDecoding.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,7 +58,20 @@ TEST_F(AllKindsRoundTrip, EveryKindSurvivesSaveAndOpen) {
                             composePictureDescriptor(QStringLiteral("/pictures/logo.png"),
                                                      QStringLiteral("3"), QStringLiteral("2")));
     session.surface.setLayer(session.editing.currentElement, 1);
-    ASSERT_EQ(session.surface.objectCount(), 5);
+
+    ShapePanel& shape = panels->shape();
+    shape.openForNewElement();
+    shape.widthBox().setText(QStringLiteral("15"));
+    shape.radiusBox().setText(QStringLiteral("1.5"));
+    shape.confirm();
+    session.surface.moveObject(session.editing.currentElement, 150, 20);
+    shape.openForNewElement();
+    shape.formBox().setCurrentIndex(shape.formBox().findText(QStringLiteral("直线")));
+    shape.widthBox().setText(QStringLiteral("40"));
+    shape.heightBox().setText(QStringLiteral("0"));
+    shape.confirm();
+    session.surface.moveObject(session.editing.currentElement, 10, 270);
+    ASSERT_EQ(session.surface.objectCount(), 7);
     ASSERT_TRUE(dialogs.textsOf("error").isEmpty()) << dialogs.textsOf("error").join('|').toStdString();
 
     QTemporaryDir folder;

@@ -24,7 +24,7 @@ QString controls(QString text) {
 // finds it again; the batch table tells the kinds apart by their names.
 TEST(ElementTypes, EveryKindIsRegisteredOnceUnderItsLetter) {
     const std::vector<const ElementType*>& types = elementTypes();
-    ASSERT_EQ(types.size(), 4u);
+    ASSERT_EQ(types.size(), 5u);
     QSet<QString> letters;
     QSet<QString> names;
     for (const ElementType* type : types) {
@@ -34,8 +34,8 @@ TEST(ElementTypes, EveryKindIsRegisteredOnceUnderItsLetter) {
         EXPECT_EQ(elementType(type->kind()), type);
         EXPECT_EQ(elementTypeOfTag(type->letter() + KindEnd), type) << type->letter().toStdString();
     }
-    EXPECT_EQ(letters, (QSet<QString>{"w", "t", "e", "p"}));
-    EXPECT_EQ(names, (QSet<QString>{"文本", "条形码", "二维码", "图片"}));
+    EXPECT_EQ(letters, (QSet<QString>{"w", "t", "e", "p", "s"}));
+    EXPECT_EQ(names, (QSet<QString>{"文本", "条形码", "二维码", "图片", "图形"}));
     EXPECT_EQ(elementType(ElementKind::None), nullptr);
     EXPECT_EQ(elementTypeOfTag(QStringLiteral("描框")), nullptr);
     EXPECT_EQ(elementTypeOfTag(controls(QStringLiteral("q<05>A<03>1<03>2"))), nullptr);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A batch run puts a table row into a label document that anyone can hand the program: whatever the
 // document places where, and whatever the cells hold, substituting the row and drawing the label's
-// page must neither crash nor overflow nor hang, and the design's tags and objects stay as they were.
+// page (in dots and as a PDF) must neither crash nor overflow nor hang, and the design's tags and
+// objects stay as they were.
 //
 // Input: the document's byte length (4 bytes, little-endian), the document (a label file), then the
 // row: cells separated by 0x1E; a cell that starts with 0x1D is a picture cell holding the bytes after
@@ -11,6 +12,7 @@
 #include "documents/CheckedLabelFile.h"
 #include "platform/Dialogs.h"
 #include "printing/BatchRun.h"
+#include "printing/LabelPdf.h"
 #include "printing/PrintPage.h"
 #include "qr/QrGenerator.h"
 
@@ -133,5 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)session.surface.captureRegion(0, 0, surfaceSize.width(), surfaceSize.height());
     (void)labelPageDots(session.surface, *generator, mmToPrinter(session.geometry.firstMargin), DotsPerInch,
                         &context.rowContents);
+    // The same label as a page of a PDF, its elements drawn as vectors where they are what they say.
+    static const QString pdfPath = folder->filePath(QStringLiteral("label.pdf"));
+    LabelPdf pdf(pdfPath, QStringLiteral("fuzz"));
+    pdf.addPage(session, *generator, &context.rowContents);
+    (void)pdf.finish();
     return 0;
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Contents with date and time fields come from documents and table cells, serial patterns from the
-// command line: any text must fill without a crash or a hang, a text without braces must stay as it
-// is, and a pattern read must be written and read back as the same numbering.
+// command line and descriptors: any text must fill without a crash or a hang, a text without braces
+// must stay as it is, a pattern read must be written and read back as the same numbering, and a
+// number put into any content must be drawn exactly as it stands.
 #include "designer/ContentFields.h"
+#include "designer/CopySerial.h"
 #include "designer/SerialNumbering.h"
 
 #include <cstdint>
@@ -25,5 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)serialTextAt(*numbering, 0);
         (void)serialTextAt(*numbering, LargestSerialMagnitude);
     }
+    // A content without the serial field is the number as a whole, braces and all.
+    const QString number = QStringLiteral("N{") + text.left(8);
+    const QString numbered = numberedContent(text, number);
+    if (!text.contains(CopySerialField) && fillContentFields(numbered, moment) != number)
+        std::abort();
+    (void)copySerialOf(parseDescriptor(text));
     return 0;
 }

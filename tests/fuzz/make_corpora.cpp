@@ -13,6 +13,7 @@
 #include "designer/CopiedElements.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "designer/SurfaceState.h"
 #include "documents/BlobTextCodec.h"
@@ -22,6 +23,8 @@
 #include "elements/barcode/SymbologyEncoder.h"
 #include "elements/picture/PictureFields.h"
 #include "elements/qr/QrFields.h"
+#include "elements/shape/ShapeDrawing.h"
+#include "elements/shape/ShapeFields.h"
 #include "elements/text/TextFields.h"
 #include "platform/IniText.h"
 #include "printing/TableFile.h"
@@ -34,6 +37,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QTransform>
 #include <QtEndian>
 
 #include <array>
@@ -697,6 +701,43 @@ SurfaceContent farLabel() {
     return content;
 }
 
+// Shapes of every form, one drawn as its fields say and others whose fields no picture can have, and
+// codes turned by each quarter turn (one turn a forged value): what a document with shapes and turns
+// brings to a batch run and its pages.
+SurfaceContent shapesAndTurns() {
+    const auto shape = [](ShapeForm form, const char* width, const char* height, const char* line, bool fill,
+                          const char* radius) {
+        ShapeFields fields;
+        fields.form = form;
+        fields.widthMm = QString::fromLatin1(width);
+        fields.heightMm = QString::fromLatin1(height);
+        fields.lineWidthMm = QString::fromLatin1(line);
+        fields.fill = fill;
+        fields.radiusMm = QString::fromLatin1(radius);
+        return fields;
+    };
+    const ShapeFields frame = shape(ShapeForm::Box, "20", "10", "0.3", false, "1.5");
+    SurfaceContent content;
+    content.objects.push_back(marker());
+    content.objects.push_back(
+        object(2, drawShape(*designShapeOutline(frame).outline), 10, 10, frame.descriptor()));
+    content.objects.push_back(object(3, pattern(40, 4, false), 10, 150,
+                                     shape(ShapeForm::Line, "1e9", "-1e9", "0.5", false, "").descriptor()));
+    content.objects.push_back(object(4, pattern(30, 30, true), 200, 20,
+                                     shape(ShapeForm::Ellipse, "3", "3", "99999", true, "").descriptor()));
+    const QString barcode =
+        composeBarcodeDescriptor(QStringLiteral("PV-42"), QStringLiteral("8"), QStringLiteral("20"));
+    content.objects.push_back(
+        object(5, qrPicture(QStringLiteral("turned")).transformed(QTransform().rotate(90)), 300, 100,
+               tagWithQuarterTurn(composeQrDescriptor(QStringLiteral("turned"), QStringLiteral("5")), 90)));
+    content.objects.push_back(object(6, pattern(80, 200, false), 100, 60, tagWithQuarterTurn(barcode, 270)));
+    QString forged = barcode;
+    forged.insert(1, QStringLiteral(";turn=45"));
+    content.objects.push_back(object(7, pattern(200, 80, false), 100, 200, forged));
+    content.stacking = {2, 3, 4, 5, 6, 7, SelectionMarkerId};
+    return content;
+}
+
 void writeBatchRowSeeds(SeedWriter& out) {
     const auto write = [&out](const char* name, const QByteArray& document,
                               const std::vector<QByteArray>& cells) {
@@ -713,6 +754,9 @@ void writeBatchRowSeeds(SeedWriter& out) {
     write("typical-short-row", typical, {"only the text"});
     write("typical-bad-cells", typical,
           {QByteArray(300, 'W'), QByteArray(3000, '9'), "条形码", pictureCell("not a picture")});
+    const QByteArray turned =
+        formatLabelFile(geometry(57, 30, 0, 0, 0, 0), writeSurfaceState(shapesAndTurns()));
+    write("shapes-and-turns", turned, {"https://pinvaro.example/turned", "PV-43", "PV-44"});
     const QByteArray far = formatLabelFile(geometry(57, 30, 0, 0, 0, 0), writeSurfaceState(farLabel()));
     write("far-longer-texts", far,
           {"a text much longer than the designed one", "a centred text longer than designed", "QR", "FAR-2",

@@ -16,6 +16,8 @@
 #include "elements/picture/PicturePanel.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
+#include "elements/shape/ShapeDrawing.h"
+#include "elements/shape/ShapeFields.h"
 #include "elements/text/TextElement.h"
 #include "elements/text/TextFields.h"
 #include "platform/QtDialogs.h"
@@ -405,6 +407,65 @@ TEST_F(BatchWindowTest, PrintRunMakesOneJobPerRowWithItsCodes) {
     EXPECT_EQ(table.rowCount(), 6);
     EXPECT_EQ(table.cellText(4, 2), articles[2]);
     EXPECT_EQ(w.lastOutcome().labels, 3);
+    w.reject();
+    EXPECT_EQ(session.surface.saveState(), design);
+}
+
+// The preview of a run shows its first labels in the printer's dots, byte for byte the pages the run
+// then prints, each with its row's codes; a shape stays on each; the design is as it was.
+TEST_F(BatchWindowTest, PreviewShowsTheFirstLabelsAsTheyPrint) {
+    addQr(QStringLiteral("PV-DESIGN"), 170, 280, 20);
+    addBarcode(QStringLiteral("DESIGN"), 10, 120);
+    const ShapeFields frame = [] {
+        ShapeFields fields;
+        fields.widthMm = QStringLiteral("10");
+        fields.heightMm = QStringLiteral("8");
+        fields.lineWidthMm = QStringLiteral("0.5");
+        return fields;
+    }();
+    session.surface.createObject(drawShape(*designShapeOutline(frame).outline), 5, 5, true,
+                                 frame.descriptor());
+    const QByteArray design = session.surface.saveState();
+    BatchWindow& w = open();
+    EXPECT_EQ(w.previewButton().text(), QStringLiteral("打印预览"));
+    BatchTable& table = w.table();
+    ASSERT_EQ(table.columnCount(), 3); // the frame takes no column
+    const QByteArray opened = session.surface.saveState();
+    for (int i = 0; i < 5; ++i) {
+        table.setCellText(i + 2, 1, QStringLiteral("PV-00000%1").arg(i + 1));
+        table.setCellText(i + 2, 2, QStringLiteral("A%1").arg(i + 1));
+    }
+    w.printFirstBox().setChecked(true);
+    const PrinterRaster zebra{203, true};
+    const std::vector<QImage> pages = w.previewPages(zebra);
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(BatchWindow::PreviewLabels));
+    EXPECT_EQ(pages[0].size(), QSize(376, 240));
+    EXPECT_EQ(session.surface.saveState(), opened);
+    EXPECT_TRUE(services.dialogs.shown.empty());
+
+    services.printDevice.raster = zebra;
+    w.autoPrintBox().setChecked(true);
+    w.printButton().click();
+    const auto jobs = services.printDevice.endedJobs();
+    ASSERT_EQ(jobs.size(), 6u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ScriptedPrintDevice::Drawing& drawn = jobs[i].drawings.at(0);
+        const QImage printed =
+            printerDots(drawn.picture, QRect(drawn.x, drawn.y, drawn.width, drawn.height), zebra).image;
+        EXPECT_EQ(pages[i], printed);
+        const QString qr = i == 0 ? QStringLiteral("PV-DESIGN") : QStringLiteral("PV-00000%1").arg(i);
+        const QString bars = i == 0 ? QStringLiteral("DESIGN") : QStringLiteral("A%1").arg(i);
+        std::vector<ReadCode> expected{{QStringLiteral("Code128"), bars.toUtf8()},
+                                       {QStringLiteral("QRCode"), qr.toUtf8()}};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(pages[i], 2)), expected);
+        // The frame's left edge: four dots of 0.5 mm at 203 dpi.
+        int frameDots = 0;
+        for (int x = 0; x < 20; ++x)
+            frameDots += qGray(pages[i].pixel(x, 40)) < 128 ? 1 : 0;
+        EXPECT_EQ(frameDots, 4);
+    }
     w.reject();
     EXPECT_EQ(session.surface.saveState(), design);
 }

@@ -221,7 +221,7 @@ TEST_F(CupsPrintingTest, AZplPrinterReceivesTheLabelDotForDotAndEveryCodeScans) 
 // The sample documents, barcodes among their codes: every code reads from the dots the printer gets.
 TEST_F(CupsPrintingTest, EveryCodeOfTheSampleDocumentsScansFromTheZplPrint) {
     const std::vector<ExampleLabel> documents = exampleDocuments();
-    ASSERT_EQ(documents.size(), 2u);
+    ASSERT_EQ(documents.size(), 3u);
     for (const ExampleLabel& label : documents) {
         SCOPED_TRACE(label.name.toStdString());
         const PrintResult printed = printLabelPage(device, pageOf(label), 0, false, "Zebra");

@@ -116,6 +116,7 @@ std::vector<ExampleLabel> exampleDocuments() {
          {{QStringLiteral("Code128"), QByteArray("6901234567892")},
           {QStringLiteral("QRCode"), QByteArray("https://pinvaro.example/p/6901234567892")}}},
         {"asset-tag.hdat", {{QStringLiteral("Code128"), QByteArray("PV-000123")}}},
+        {"shipping-side.hdat", {{QStringLiteral("Code128"), QByteArray("421337")}}}, // turned 90 degrees
     });
 }
 
