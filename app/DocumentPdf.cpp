@@ -5,6 +5,7 @@
 #include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
 #include "documents/CheckedLabelFile.h"
+#include "printing/LabelFields.h"
 #include "printing/LabelPdf.h"
 #include "qr/QrGenerator.h"
 
@@ -24,7 +25,11 @@ std::optional<QString> exportDocumentPdf(const QString& documentPath, const QStr
     hideSelectionMarker(session.surface);
     QrGenerator generator;
     LabelPdf pdf(pdfPath, QFileInfo(documentPath).completeBaseName());
-    pdf.addPage(session, generator);
+    {
+        // Date and time fields show the day of the export, as the picture export shows them.
+        const FilledLabelFields fields(session, generator, fieldMoment(session.fieldClock));
+        pdf.addPage(session, generator, &fields.contents());
+    }
     if (const QString error = pdf.finish(); !error.isEmpty())
         return QStringLiteral("%1: cannot be written: %2").arg(pdfPath, error);
     return std::nullopt;

@@ -153,7 +153,10 @@ MainWindow::MainWindow(LabelSession& session, const ProgramServices& services, Q
     commands_.setPanelCloser([this] { hideAllPanels(); });
     commands_.setPdfExporter([this](const QString& path) {
         LabelPdf pdf(path, QFileInfo(session_.document.documentPath).completeBaseName());
-        pdf.addPage(session_, services_.qrGenerator);
+        {
+            const FilledLabelFields fields(session_, services_.qrGenerator, fieldMoment(session_.fieldClock));
+            pdf.addPage(session_, services_.qrGenerator, &fields.contents());
+        }
         return pdf.finish();
     });
     commands_.setExportedPicture([this] { return filledLabelPicture(session_, services_.qrGenerator); });

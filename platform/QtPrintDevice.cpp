@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QSpinBox>
 
@@ -22,6 +23,35 @@ PrintResult result(PrintResult::Status status, const QString& printer, const QSt
     return PrintResult{status, printer, detail};
 }
 
+// The options QPrinter hands to CUPS with the job, as pairs of name and value.
+const QPrintEngine::PrintEnginePropertyKey CupsJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// A label no form of the printer matches to the point goes out as a custom size. The scheduler
+// would otherwise turn the job's custom media into the driver's nearest form when that lies within
+// a few points (52.1 x 13.4 mm becomes its 2 x 0.5 inch form), and the page would be scaled to that
+// form: a few per cent too small, codes and all. Naming the page size itself keeps it.
+void keepCustomPageSize(QPrinter& printer, const QPageSize& asked) {
+    QPrintEngine* engine = printer.printEngine();
+    if (engine == nullptr || printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    const QStringList options = engine->property(CupsJobOptions).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i].compare(QLatin1String("PageSize"), Qt::CaseInsensitive) != 0)
+            kept << options[i] << options[i + 1];
+    }
+    // A printer form that is the label to the point is named by Qt in place of the size asked for,
+    // and CUPS takes it as it is.
+    const bool printerForm = printer.pageLayout().pageSize().key() != asked.key();
+    if (!printerForm) {
+        // In the whole points of the PDF page Qt writes, so that CUPS neither scales nor moves it.
+        const QSize points = printer.pageLayout().pageSize().sizePoints();
+        kept << QStringLiteral("PageSize")
+             << QStringLiteral("Custom.%1x%2").arg(points.width()).arg(points.height());
+    }
+    engine->setProperty(CupsJobOptions, kept);
+}
+
 // The page exactly as asked, in tenths of a millimetre, with no margin: the drawing starts at the
 // page's corner, and the printer's unprintable border is the label's own business.
 void setUpPage(QPrinter& printer, std::int32_t pageWidth, std::int32_t pageHeight, int dotsPerInch,
@@ -30,6 +60,7 @@ void setUpPage(QPrinter& printer, std::int32_t pageWidth, std::int32_t pageHeigh
     const QPageSize size(QSizeF(pageWidth / 10.0, pageHeight / 10.0), QPageSize::Millimeter);
     printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    keepCustomPageSize(printer, size);
     // Painter coordinates are then the printer's own dots.
     printer.setResolution(dotsPerInch);
     // CUPS prints the copies of one job: the page is drawn once.

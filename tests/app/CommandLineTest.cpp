@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -99,15 +100,31 @@ TEST_F(CommandLineTest, ExportWritesTheLabelPictureWithoutADisplay) {
 TEST_F(CommandLineTest, ExportFillsTheDateFieldsOfTheLabel) {
     const QString document =
         writeDocument(QStringLiteral("dated.hdat"), QStringLiteral("LOT-{日期:yyyyMMdd}-{{A}}"));
-    const QString picture = folder.filePath(QStringLiteral("dated.png"));
-    const QByteArray before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    const ProgramRun run = runProgram({QStringLiteral("--export"), document, picture});
-    const QByteArray after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const std::optional<QByteArray> read = decodeQr(QImage(picture));
-    ASSERT_TRUE(read);
-    // A run across midnight may give either day.
-    EXPECT_TRUE(*read == "LOT-" + before + "-{A}" || *read == "LOT-" + after + "-{A}") << read->toStdString();
+    // The picture and the PDF both show the day of the export; the PDF is read from a render, as a
+    // printer of it would see it.
+    for (const char* name : {"dated.png", "dated.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString exported = folder.filePath(QString::fromLatin1(name));
+        const QByteArray before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const ProgramRun run = runProgram({QStringLiteral("--export"), document, exported});
+        const QByteArray after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QString picture = exported;
+        if (exported.endsWith(QStringLiteral(".pdf"))) {
+            const QString prefix = folder.filePath(QStringLiteral("dated-render"));
+            ASSERT_EQ(
+                QProcess::execute(QStringLiteral("pdftoppm"),
+                                  {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                   QStringLiteral("-singlefile"), QStringLiteral("-png"), exported, prefix}),
+                0);
+            picture = prefix + QStringLiteral(".png");
+        }
+        const std::optional<QByteArray> read = decodeQr(QImage(picture));
+        ASSERT_TRUE(read);
+        // A run across midnight may give either day.
+        EXPECT_TRUE(*read == "LOT-" + before + "-{A}" || *read == "LOT-" + after + "-{A}")
+            << read->toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, AFailureIsOneLineOnStandardErrorAndWritesNothing) {
