@@ -89,10 +89,11 @@ public:
 
     // For a code: its picture drawn anew at a pitch (pixelsPerMm: the design's 10, a printer's dots a
     // millimetre) into a box of that pitch's pixels, every module whole pixels, from content (the
-    // designed one, or a batch row's in its place). Only where shown, the picture on the surface, is
-    // exactly what that content draws at the design's pitch: a tag can say anything (a file may have
-    // been edited), and the print shows what the label shows. A null image otherwise, and for kinds
-    // that are no codes, whose pictures are sampled.
+    // designed one, or a batch row's in its place). Only where shown, the picture on the surface, shows
+    // that content's symbol: exactly today's drawing of it at the design's pitch, or the same modules
+    // laid out as earlier versions drew them (see ShownSymbol.h), so labels saved then print whole dots
+    // too. A tag can say anything (a file may have been edited), and the print shows what the label
+    // shows. A null image otherwise, and for kinds that are no codes, whose pictures are sampled.
     virtual QImage redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown,
                                   QSize box, double pixelsPerMm) const;
 

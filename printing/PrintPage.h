@@ -21,8 +21,8 @@ class QrGenerator;
 // A code is drawn by its kind's own rendering at the printer's pitch (see ElementType::redrawnAtPitch)
 // into the dots it covers, rather than sampled from its picture: the picture's modules are whole design
 // pixels, and putting them on a second grid of dots would give modules of uneven widths that scanners
-// misread (a 0.2 mm module is 1.6 dots at 203 dpi). That happens only where the content draws exactly
-// the picture on the surface (so the print shows what the label shows) and the code lies wholly on the
+// misread (a 0.2 mm module is 1.6 dots at 203 dpi). That happens only where the picture on the surface
+// shows the content's symbol (so the print shows what the label shows) and the code lies wholly on the
 // page.
 //
 // At 254 dpi, one dot a design pixel, the result is the surface's capture itself. A null image when

@@ -12,11 +12,14 @@
 #include "designer/ProgramServices.h"
 #include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
+#include "elements/ShownSymbol.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/BarcodePanel.h"
+#include "elements/barcode/Code128Symbol.h"
 #include "elements/barcode/SymbologyBarcode.h"
 #include "elements/barcode/SymbologyContent.h"
+#include "elements/barcode/SymbologyEncoder.h"
 
 namespace {
 
@@ -136,6 +139,22 @@ QImage BarcodeType::redrawnAtPitch(QrGenerator&, const QString& content, const Q
         }
         const SymbologyBarcode design = renderSymbologyBarcode(info.symbology, content, shown.size(), false);
         if (design.ok() && samePixels(design.drawing.picture, shown)) {
+            return drawSymbologyBarcode(info.symbology, content, box, pixelsPerMm).drawing.picture;
+        }
+    }
+    // A picture drawn another way, as earlier versions drew it (trimmed to its bars and text, or with
+    // modules of a fraction of a pixel), that still shows the content's symbol.
+    if (const Code128Symbol code128 = encodeCode128(content);
+        code128.ok() && showsLinearSymbol(shown, code128.symbol)) {
+        const bool enlarged = showsLinearSymbolWithoutQuietZones(shown, code128.symbol);
+        return drawBarcode(content, box, pixelsPerMm, enlarged).picture;
+    }
+    for (const SymbologyInfo& info : symbologies()) {
+        if (info.symbology == Symbology::Code128 || !checkSymbologyContent(info.symbology, content).ok()) {
+            continue;
+        }
+        const SymbolEncoding encoding = encodeBarcodeSymbol(info.symbology, content);
+        if (encoding.ok() && showsLinearSymbol(shown, encoding.symbol)) {
             return drawSymbologyBarcode(info.symbology, content, box, pixelsPerMm).drawing.picture;
         }
     }

@@ -7,6 +7,7 @@
 #include "elements/CodeDrawing.h"
 #include "elements/ElementTypes.h"
 #include "elements/SharpResizing.h"
+#include "elements/ShownSymbol.h"
 #include "elements/VectorPainting.h"
 #include "elements/qr/QrElement.h"
 #include "elements/qr/QrFields.h"
@@ -78,12 +79,17 @@ std::optional<ResizedElementRenderer::Rendering> QrType::renderResized(ElementSe
 QImage QrType::redrawnAtPitch(QrGenerator& generator, const QString& content, const QImage& shown, QSize box,
                               double) const {
     // A square may cover one dot more one way than the other: the code is centred in the box.
-    if (shown.isNull() || shown.width() != shown.height() || std::abs(box.width() - box.height()) > 1 ||
+    if (shown.isNull() || std::abs(box.width() - box.height()) > 1 ||
         !pictureSizeAllowed(box.width(), box.height())) {
         return QImage();
     }
     const CodeSymbol symbol = qrElementSymbol(generator, content);
-    if (!samePixels(drawQrSymbol(symbol, shown.size(), QrMinimumModulePixels).picture, shown)) {
+    // Today's drawing, or one that shows the same modules another way: earlier versions trimmed the
+    // symbol and stretched it back to its side, a fraction of a pixel a module.
+    const bool drawnToday =
+        shown.width() == shown.height() &&
+        samePixels(drawQrSymbol(symbol, shown.size(), QrMinimumModulePixels).picture, shown);
+    if (!drawnToday && !showsGridSymbol(shown, symbol)) {
         return QImage();
     }
     // Whole dots a module even where fewer than two fit (a printer finer than the one the panel checked

@@ -19,6 +19,7 @@
 #include "printing/PrintPage.h"
 #include "qr/QrGenerator.h"
 #include "support/CodeReading.h"
+#include "support/EarlierCodePictures.h"
 #include "support/PrivateCupsServer.h"
 #include "support/SocketPrinter.h"
 #include "support/ZplGraphics.h"
@@ -252,6 +253,93 @@ TEST_F(CodesOnPaperTest, OnA300DpiQueueTheWidthAllowedForItsDotsScans) {
     EXPECT_EQ(graphics.front().width(), (static_cast<int>(dotSpan(0, 600, 300).count) + 7) / 8 * 8);
     EXPECT_EQ(readEveryCode(asSeenByAScanner(graphics.front())),
               (std::vector<ReadCode>{{QStringLiteral("Code128"), content.toLatin1()}}));
+}
+
+} // namespace
+
+namespace {
+
+// The dark dots' bounding box of a graphic.
+QRect darkDots(const QImage& dots) {
+    QRect bounds;
+    for (int y = 0; y < dots.height(); ++y) {
+        for (int x = 0; x < dots.width(); ++x) {
+            if ((dots.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// Labels saved before codes were drawn in whole pixels a module hold barcodes trimmed to their bars and
+// text, or stretched to fill their box, a fraction of a pixel a module: printed, their bars are drawn
+// anew in whole dots a module where the picture showed them, and scan.
+TEST_F(CodesOnPaperTest, BarcodesOfEarlierLabelsPrintInWholeDotsAModule) {
+    struct Case {
+        const char* content;
+        double modulePixels; // 0: stretched to the width
+        int textPixels;
+        int width;
+    };
+    const Case cases[] = {
+        {"PV-2026-0042", 2.6, 20, 0}, {"PV-2026-0042", 3.3, 0, 0},  {"6901234567892", 2.75, 24, 0},
+        {"A1", 4.4, 18, 0},           {"PV-2026-0042", 0, 22, 430}, {"Gr\xf6\xdf" "e 42", 0, 20, 380},
+    };
+    for (const Case& c : cases) {
+        const QString content = QString::fromLatin1(c.content);
+        SCOPED_TRACE(content.toStdString() + " at " + std::to_string(c.modulePixels) + " pixels a module");
+        const Code128Symbol code = encodeCode128(content);
+        ASSERT_TRUE(code.ok());
+        const QImage picture = trimmedBarcodePicture(code.symbol, c.modulePixels, 70, c.textPixels,
+                                                     c.modulePixels == 0, c.width);
+        const QImage graphic =
+            printed(picture, composeBarcodeDescriptor(content, QString::number(picture.height() / 10.0),
+                                                      QString::number(picture.width() / 10.0)));
+        ASSERT_FALSE(graphic.isNull());
+        EXPECT_EQ(readEveryCode(asSeenByAScanner(graphic)),
+                  (std::vector<ReadCode>{{QStringLiteral("Code128"), content.toLatin1()}}));
+        // Every row through the bars: each bar and space its modules times one module's dots.
+        const std::vector<int> modules = moduleRuns(code.symbol);
+        int barRows = 0;
+        for (int y = 0; y < graphic.height(); ++y) {
+            const std::vector<int> runs = darkToDarkRuns(graphic, y);
+            if (runs.size() != modules.size())
+                continue;
+            ++barRows;
+            const int moduleDots = runs[0] / modules[0];
+            EXPECT_GE(moduleDots, 2) << "row " << y;
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                ASSERT_EQ(runs[i], modules[i] * moduleDots) << "run " << i << " of row " << y;
+        }
+        // The bars take more than half the box, whose text is a quarter of its height at most.
+        EXPECT_GE(barRows, picture.height() * ZebraDpi / 254 / 2);
+    }
+}
+
+// The QR codes of such labels, trimmed and stretched back to their side a fraction of a pixel a
+// module, print in whole dots a module and scan.
+TEST_F(CodesOnPaperTest, QrCodesOfEarlierLabelsPrintInWholeDotsAModule) {
+    const QString contents[] = {QStringLiteral("PV-2026-0042"),
+                                QStringLiteral("https://pinvaro.example/p/000123"),
+                                QStringLiteral("中文标签 0042")};
+    for (const QString& content : contents) {
+        const CodeSymbol symbol = qrElementSymbol(generator, content);
+        ASSERT_FALSE(symbol.empty());
+        for (const int side : {157, 203, 241}) {
+            SCOPED_TRACE(content.toStdString() + " side " + std::to_string(side));
+            const QImage picture = stretchedQrPicture(symbol, side);
+            const QImage graphic =
+                printed(picture, composeQrDescriptor(content, QString::number(side / 10.0)));
+            ASSERT_FALSE(graphic.isNull());
+            EXPECT_EQ(readEveryCode(asSeenByAScanner(graphic)),
+                      (std::vector<ReadCode>{{QStringLiteral("QRCode"), content.toUtf8()}}));
+            // The finder patterns span the grid: whole dots a module make it a whole multiple of them.
+            const QRect grid = darkDots(graphic);
+            EXPECT_EQ(grid.width(), grid.height());
+            EXPECT_EQ(grid.width() % symbol.columns, 0) << grid.width() << " dots for " << symbol.columns;
+            EXPECT_GE(grid.width() / symbol.columns, 2);
+        }
+    }
 }
 
 } // namespace

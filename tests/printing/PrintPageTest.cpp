@@ -4,7 +4,10 @@
 #include "printing/PrintPage.h"
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
+#include "designer/LabelSession.h"
 #include "designer/SelectionMarker.h"
+#include "elements/ElementType.h"
+#include "elements/ElementTypes.h"
 #include "elements/barcode/BarcodeElement.h"
 #include "elements/barcode/BarcodeFields.h"
 #include "elements/barcode/Code128Symbol.h"
@@ -14,6 +17,7 @@
 #include "qr/QrGenerator.h"
 #include "support/BarcodeDecoding.h"
 #include "support/CodeReading.h"
+#include "support/ExampleLabels.h"
 
 #include <QPainter>
 
@@ -348,6 +352,45 @@ TEST_F(PrintPageTest, APageBeyondThePictureBoundIsNotDrawn) {
     surface.setSize(QSize(16384, 3000));
     EXPECT_TRUE(labelPageDots(surface, generator, 0, 600).isNull());
     EXPECT_FALSE(labelPageDots(surface, generator, 0, 254).isNull());
+}
+
+} // namespace
+
+namespace {
+
+// The sample documents are what users start their own labels from: every code in them is drawn anew in
+// a 203 dpi printer's dots, none is sampled from its picture.
+TEST(PrintPageExamplesTest, EveryCodeOfTheSampleDocumentsIsDrawnAnewInTheDots) {
+    QrGenerator generator;
+    std::vector<ExampleLabel> labels = exampleDocuments();
+    for (ExampleLabel& label : symbologyExampleDocuments())
+        labels.push_back(std::move(label));
+    ASSERT_GE(labels.size(), 4u);
+    for (const ExampleLabel& label : labels) {
+        SCOPED_TRACE(label.name.toStdString());
+        // Its barcode is turned 90 degrees: a turned picture is printed from its pixels for now.
+        if (label.name.endsWith(QStringLiteral("shipping-side.hdat")))
+            continue;
+        LabelSession session;
+        putOnSurface(label, session);
+        const DesignSurface& surface = session.surface;
+        std::size_t redrawn = 0;
+        for (std::int32_t index = 0; index < surface.objectCount(); ++index) {
+            const std::int32_t id = surface.objectAt(index);
+            const ElementDescriptor descriptor = parseDescriptor(surface.getTag(id));
+            const ElementType* type = elementType(descriptor.kind);
+            if (type == nullptr)
+                continue;
+            const QSize dots(
+                static_cast<int>(dotSpan(surface.objectLeft(id), surface.objectWidth(id), 203).count),
+                static_cast<int>(dotSpan(surface.objectTop(id), surface.objectHeight(id), 203).count));
+            if (!type->redrawnAtPitch(generator, type->designedContent(descriptor), surface.picture(id), dots,
+                                      203 / 25.4)
+                     .isNull())
+                ++redrawn;
+        }
+        EXPECT_EQ(redrawn, label.codes.size());
+    }
 }
 
 } // namespace
