@@ -5,6 +5,7 @@
 #include "designer/DesignSurface.h"
 #include "designer/ElementDescriptor.h"
 #include "designer/LabelSession.h"
+#include "designer/QuarterTurn.h"
 #include "designer/SelectionMarker.h"
 #include "elements/ElementType.h"
 #include "elements/ElementTypes.h"
@@ -368,9 +369,6 @@ TEST(PrintPageExamplesTest, EveryCodeOfTheSampleDocumentsIsDrawnAnewInTheDots) {
     ASSERT_GE(labels.size(), 4u);
     for (const ExampleLabel& label : labels) {
         SCOPED_TRACE(label.name.toStdString());
-        // Its barcode is turned 90 degrees: a turned picture is printed from its pixels for now.
-        if (label.name.endsWith(QStringLiteral("shipping-side.hdat")))
-            continue;
         LabelSession session;
         putOnSurface(label, session);
         const DesignSurface& surface = session.surface;
@@ -384,7 +382,10 @@ TEST(PrintPageExamplesTest, EveryCodeOfTheSampleDocumentsIsDrawnAnewInTheDots) {
             const QSize dots(
                 static_cast<int>(dotSpan(surface.objectLeft(id), surface.objectWidth(id), 203).count),
                 static_cast<int>(dotSpan(surface.objectTop(id), surface.objectHeight(id), 203).count));
-            if (!type->redrawnAtPitch(generator, type->designedContent(descriptor), surface.picture(id), dots,
+            // A turned element is drawn anew upright, as the page does it, and then turned.
+            const int turn = quarterTurnOf(descriptor);
+            if (!type->redrawnAtPitch(generator, type->designedContent(descriptor),
+                                      turnedPicture(surface.picture(id), -turn), turnedSize(dots, turn),
                                       203 / 25.4)
                      .isNull())
                 ++redrawn;
