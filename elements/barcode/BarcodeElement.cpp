@@ -4,6 +4,7 @@
 #include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
 #include "elements/barcode/Code128Symbol.h"
+#include "elements/barcode/LinearCodeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,7 @@
 
 namespace {
 
-// The vertical arrangement in millimetres, the same at every pitch: a margin above the bars and below
-// the text; the human-readable text never below a size whose digits can still be told apart; bars
-// shorter than a millimetre leave a hand scanner no line to sweep.
-constexpr double TopMarginMm = 0.2;
-constexpr double BottomMarginMm = 0.3;
-constexpr double MinTextMm = 0.8;
-constexpr double MinBarMm = 1.0;
-
-std::int32_t pitchPixels(double mm, double pixelsPerMm) {
-    return std::max(1, static_cast<std::int32_t>(std::lround(mm * pixelsPerMm)));
-}
+using namespace LinearCodeLayout;
 
 // Every run of human-readable text fits between its columns at that size, a pixel clear of them on
 // either side (a CODE-128 symbol's one run spans the bars' outer edges).

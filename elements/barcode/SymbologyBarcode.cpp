@@ -4,6 +4,7 @@
 #include "base/PictureBound.h"
 #include "designer/LabelGeometry.h"
 #include "elements/CodeDrawing.h"
+#include "elements/barcode/LinearCodeLayout.h"
 #include "elements/barcode/SymbologyEncoder.h"
 
 #include <algorithm>
@@ -14,15 +15,7 @@ namespace {
 // Two dots of a 203-dpi label printer are 0.25 mm: a module of 0.3 mm prints as at least two dots
 // there, and the bars of narrower ones merge or vanish.
 constexpr double MinModuleMm = 0.3;
-// The vertical arrangement in millimetres, the same at every pitch, as for CODE-128.
-constexpr double TopMarginMm = 0.2;
-constexpr double BottomMarginMm = 0.3;
-constexpr double MinTextMm = 0.8;
-constexpr double MinBarMm = 1.0;
-
-std::int32_t pitchPixels(double mm, double pixelsPerMm) {
-    return std::max(1, static_cast<std::int32_t>(std::lround(mm * pixelsPerMm)));
-}
+using namespace LinearCodeLayout;
 
 std::int32_t wholeMillimetres(std::int64_t pixels, double pixelsPerMm) {
     return static_cast<std::int32_t>(std::ceil(static_cast<double>(pixels) / pixelsPerMm - 1e-9));
