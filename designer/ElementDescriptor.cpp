@@ -42,12 +42,15 @@ constexpr const char* SymbologyNames[] = {
     "codabar", "gs1-128", "datamatrix", "gs1-datamatrix", "pdf417", "aztec", nullptr,
 };
 
+// The turns an element may have: a newer version's free angle must not open as no turn at all.
+constexpr const char* TurnValues[] = {"90", "180", "270", nullptr};
+
 // The forms of a shape.
 constexpr const char* ShapeFormNames[] = {"line", "box", "ellipse", nullptr};
 
 // The extensions this build reads. A new extension adds its row here and its section to docs/FORMAT.md.
 constexpr KnownExtension KnownExtensions[] = {
-    {"*", "turn", nullptr},       // quarter turns of the element's picture
+    {"*", "turn", TurnValues},    // quarter turns of the element's picture
     {"t", "sym", SymbologyNames}, // the barcode's symbology, when it is not CODE-128
     {"w", "serial", nullptr},     // numbers counting up copy by copy (see CopySerial.h)
     {"t", "serial", nullptr},     {"e", "serial", nullptr}, {"s", "form", ShapeFormNames}, // a shape's form

@@ -229,6 +229,9 @@ TEST(ElementDescriptor, ExtensionsThatCannotBeReadAreNotUnderstood) {
         {"t;later=1", false},
         {"q;turn=90", false},
         {"q", true},
+        // A turn of a newer version's free angle is not drawn as no turn.
+        {"w;turn=45", false},
+        {"p;turn=270", true},
         // A symbology of a newer version is not drawn as one of this build's.
         {"t;sym=maxicode", false},
         {"t;sym=gs1-datamatrix", true},
