@@ -85,7 +85,7 @@ TEST_F(ShellTest, MenusHoldEveryItemAndSeparatorInOrder) {
                            "-", "网格", "对齐网格"}));
     EXPECT_EQ(captionsOf(menus[4]->menu()->actions()), QStringList({"官网", "帮助", "-", "版本"}));
     // Every item that does something has a shortcut shown beside it, but for the help menu's and
-    // the ones the specification leaves without (templates, export, calibration, the options' switches).
+    // the ones that have always been without (templates, export, calibration, the options' switches).
     const QStringList withoutKeys{"最近打开",     "保存模版",   "导出图片", "条形码放大",
                                   "多份打印模式", "打印机校准", "网格"};
     for (int m = 0; m < 4; ++m) {
