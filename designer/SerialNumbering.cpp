@@ -118,10 +118,9 @@ std::optional<SerialNumbering> parseSerialPattern(QStringView pattern) {
 }
 
 QString serialPatternText(const SerialNumbering& numbering) {
-    return QStringLiteral("%1{%2,%3,%4}%5")
-        .arg(doubledBraces(numbering.prefix))
-        .arg(numbering.start)
-        .arg(numbering.step)
-        .arg(numbering.digits)
-        .arg(doubledBraces(numbering.suffix));
+    // Put together piece by piece: arguments placed one after another would read a "%2" typed in the
+    // prefix as the place of the next one.
+    return doubledBraces(numbering.prefix) + QLatin1Char('{') + QString::number(numbering.start) +
+           QLatin1Char(',') + QString::number(numbering.step) + QLatin1Char(',') +
+           QString::number(numbering.digits) + QLatin1Char('}') + doubledBraces(numbering.suffix);
 }

@@ -41,6 +41,8 @@ TEST(SerialNumbering, ReadsAndWritesTheWrittenForm) {
         {"{1}", SerialNumbering{"", 1, 1, 0, ""}},
         {"SN{ 100 , 5 }-B", SerialNumbering{"SN", 100, 5, 0, "-B"}},
         {"{{x}}{-3,-1,2}}}", SerialNumbering{"{x}", -3, -1, 2, "}"}},
+        // A percent sign with a digit is text of the prefix or suffix, never a place for a number.
+        {"A%2%1{5,1,3}%3%4%5", SerialNumbering{"A%2%1", 5, 1, 3, "%3%4%5"}},
         {"no numbers", std::nullopt},
         {"{}", std::nullopt},
         {"{1,2,3,4}", std::nullopt},
