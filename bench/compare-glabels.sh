@@ -2,14 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Labels per second of the headless batch against gLabels 3's batch tool, side by side in one run:
 # the same price tag (a text, a QR code and a CODE-128 barcode on a 57 x 30 mm label), merged from the
-# same CSV. gLabels makes one PDF of all labels; pinvaro writes one PNG per label, once on one thread
-# (--jobs 1) and once on one per core. For each row count the three runs are made REPEAT times in
+# same CSV. gLabels makes one PDF of all labels; pinvaro writes one PNG per label, once for each
+# worker count of JOBS. For each row count the runs are made REPEAT times in
 # turn, so that each round measures the tools under the same load; the ratios of each round are
 # taken, and the median of them is printed with the fastest run of each tool.
 #
-#     bench/compare-glabels.sh [BUILD_DIR] [ROWS...] [REPEAT]
+#     bench/compare-glabels.sh [BUILD_DIR] [ROWS...] [REPEAT] [JOBS...]
 #
-# ROWS is a list in quotes ("100 1000 5000", the default).
+# ROWS is a list in quotes ("100 1000 5000", the default); JOBS the worker counts pinvaro runs with,
+# a number each or "all" for one per core ("1 2 4 all", the default).
 #
 # BUILD_DIR (default build-release) is configured as a Release build and the program and the
 # benchmarks are built there when missing. gLabels comes from Debian's package glabels, installed with
@@ -20,6 +21,17 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-build-release}
 row_counts=${2:-100 1000 5000}
 repeat=${3:-3}
+job_counts=${4:-1 2 4 all}
+
+for jobs in $job_counts; do
+    case $jobs in
+    all | [1-9] | [1-9][0-9]) ;;
+    *)
+        echo "compare-glabels.sh: a worker count is a number from 1 to 99 or all, not $jobs" >&2
+        exit 2
+        ;;
+    esac
+done
 
 case $build_dir in
 /*) ;;
@@ -136,46 +148,35 @@ summary=
 for rows in $row_counts; do
     write_products "$rows"
     glabels_best=
-    one_best=
-    all_best=
-    one_ratios=
-    all_ratios=
-    run=1
     glabels_failed=
+    # Per job count: the fastest run and the ratios of the rounds, in variables named by the count.
+    for jobs in $job_counts; do
+        eval "best_$jobs= ratios_$jobs="
+    done
+    run=1
     while [ "$run" -le "$repeat" ]; do
         g=
         [ -n "$glabels_failed" ] || g=$(run_glabels)
-        one=$(run_pinvaro --jobs 1)
-        all=$(run_pinvaro)
-        one_best=$(fastest "$one_best" "$one")
-        all_best=$(fastest "$all_best" "$all")
-        if [ -n "$g" ]; then
-            glabels_best=$(fastest "$glabels_best" "$g")
-            one_ratios="$one_ratios $(awk -v g="$g" -v p="$one" 'BEGIN { print g / p }')"
-            all_ratios="$all_ratios $(awk -v g="$g" -v p="$all" 'BEGIN { print g / p }')"
-        else
-            # Once gLabels cannot finish, it is not started again for this row count.
-            glabels_failed=1
-        fi
+        [ -n "$g" ] || glabels_failed=1 # once gLabels cannot finish, it is not started again
+        [ -z "$g" ] || glabels_best=$(fastest "$glabels_best" "$g")
+        for jobs in $job_counts; do
+            if [ "$jobs" = all ]; then t=$(run_pinvaro); else t=$(run_pinvaro --jobs "$jobs"); fi
+            eval "best_$jobs=\$(fastest \"\$best_$jobs\" \"$t\")"
+            [ -z "$g" ] || eval "ratios_$jobs=\"\$ratios_$jobs $(awk -v g="$g" -v p="$t" 'BEGIN { print g / p }')\""
+        done
         run=$((run + 1))
     done
-    one_median=0
-    all_median=0
-    if [ -n "$glabels_best" ]; then
-        one_median=$(echo "$one_ratios" | median)
-        all_median=$(echo "$all_ratios" | median)
-    else
-        glabels_best=0
-    fi
-    summary="$summary$(awk -v rows="$rows" -v g="$glabels_best" -v o="$one_best" -v a="$all_best" \
-        -v om="$one_median" -v am="$all_median" 'BEGIN {
-        if (g > 0)
-            printf "%6d  %9.3f s %8.1f/s  %9.3f s %8.1f/s %6.2f  %9.3f s %8.1f/s %6.2f\n",
-                rows, g, rows / g, o, rows / o, om, a, rows / a, am
-        else
-            printf "%6d  %22s  %9.3f s %8.1f/s %6s  %9.3f s %8.1f/s %6s\n",
-                rows, "(did not finish)", o, rows / o, "-", a, rows / a, "-"
-    }')
+    line=$(awk -v rows="$rows" -v g="${glabels_best:-0}" 'BEGIN {
+        if (g > 0) printf "%6d  %9.3f s %8.1f/s", rows, g, rows / g
+        else printf "%6d  %22s", rows, "(did not finish)" }')
+    for jobs in $job_counts; do
+        eval "best=\$best_$jobs ratios=\$ratios_$jobs"
+        ratio=-
+        [ -z "$ratios" ] || ratio=$(echo "$ratios" | median)
+        line="$line$(awk -v t="$best" -v rows="$rows" -v r="$ratio" 'BEGIN {
+            printf "  %8.3f s %7.1f/s %6s", t, rows / t, r }')"
+    done
+    summary="$summary$line
 "
 done
 
@@ -185,5 +186,9 @@ echo "Benchmark of the batch run in the process (BM_Batch/pictures):"
 
 echo
 echo "Fastest of $repeat rounds (wall clock, process start included); ratio: median of the rounds' glabels ÷ pinvaro"
-echo "  rows  glabels-3-batch (PDF)    pinvaro --jobs 1              pinvaro, one job per core"
+header="  rows  glabels-3-batch (PDF)  "
+for jobs in $job_counts; do
+    header="$header$(printf '  %-30s' "pinvaro --jobs $jobs, ratio")"
+done
+echo "$header"
 printf '%s' "$summary"
