@@ -3,18 +3,14 @@
 
 #include "base/PictureBound.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
 
 constexpr QRgb Black = 0xFF000000;
-
-const QString TextFamily = QStringLiteral("DejaVu Sans");
 
 std::int64_t gridHeightModules(const CodeSymbol& symbol) {
     if (symbol.linear) {
@@ -125,19 +121,20 @@ void drawMatrixModules(QImage& image, const CodeSymbol& symbol, const CodeFrame&
     }
 }
 
-void drawHumanReadable(QImage& image, const CodeSymbol& symbol, const CodeFrame& frame) {
+void drawHumanReadable(QImage& image, const CodeSymbol& symbol, const CodeFrame& frame,
+                       std::span<const CodeTextLine> shapedText) {
     if (frame.textPixels <= 0 || symbol.humanReadable.empty()) {
         return;
     }
-    QPainter painter(&image);
-    painter.setFont(codeTextFont(frame.textPixels));
-    painter.setPen(Qt::black);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    for (const CodeSymbol::HumanReadable& run : symbol.humanReadable) {
-        const CodeTextExtent extent = measureCodeText(run.text, frame.textPixels);
+    for (std::size_t i = 0; i < symbol.humanReadable.size(); ++i) {
+        const CodeSymbol::HumanReadable& run = symbol.humanReadable[i];
+        const bool shaped = i < shapedText.size() && shapedText[i].pixels() == frame.textPixels;
+        std::optional<CodeTextLine> own;
+        const CodeTextLine& line = shaped ? shapedText[i] : own.emplace(run.text, frame.textPixels);
+        const CodeTextExtent& extent = line.extent();
         const double centre = frame.left + (run.fromColumn + run.toColumn) / 2.0 * frame.modulePixels;
         const auto textLeft = static_cast<std::int32_t>(std::floor(centre - extent.width / 2.0));
-        painter.drawText(QPoint(textLeft - extent.left, frame.textTop + extent.ascent), run.text);
+        line.draw(image, QPoint(textLeft - extent.left, frame.textTop + extent.ascent));
     }
 }
 
@@ -177,7 +174,8 @@ std::int32_t centredGridTop(const CodeSymbol& symbol, std::int32_t boxHeight, st
                                      static_cast<std::int64_t>(symbol.quiet.top) * modulePixels);
 }
 
-QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& frame) {
+QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& frame,
+                      std::span<const CodeTextLine> shapedText) {
     if (symbol.empty() || frame.modulePixels < 1 || box.isEmpty() ||
         !pictureSizeAllowed(box.width(), box.height()) ||
         symbol.dark.size() !=
@@ -191,30 +189,13 @@ QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& fram
     image.fill(Qt::white);
     if (symbol.linear) {
         drawLinearBars(image, symbol, frame);
-        drawHumanReadable(image, symbol, frame);
+        drawHumanReadable(image, symbol, frame, shapedText);
     } else {
         drawMatrixModules(image, symbol, frame);
     }
     return image;
 }
 
-QFont codeTextFont(std::int32_t pixels) {
-    QFont font(TextFamily);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(pixels, 1));
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
 CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        return image;
-    }();
-    const QFontMetrics metrics(codeTextFont(pixels), &device);
-    const QRect ink = metrics.boundingRect(text);
-    const std::int32_t left = std::min(0, ink.left());
-    const std::int32_t right = std::max(metrics.horizontalAdvance(text), ink.right() + 1);
-    return {left, right - left, metrics.height(), metrics.ascent()};
+    return CodeTextLine(text, pixels).extent();
 }

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "elements/CodeSymbol.h"
+#include "elements/CodeTextLine.h"
 
-#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 // The drawing of a code at a pitch: the design's 10 pixels a millimetre, or a printer's dots. Every
 // module is the same whole number of the output's pixels, so equal modules come out equally wide on
@@ -45,19 +46,11 @@ std::int32_t centredGridTop(const CodeSymbol& symbol, std::int32_t boxHeight, st
 
 // The symbol drawn into a white box of the given size as the frame places it; a null image for an
 // empty symbol, a frame of no module width or a box beyond the picture bound. Modules and text outside
-// the box are cut off.
-QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& frame);
+// the box are cut off. shapedText, when given, holds the human-readable runs already shaped at the
+// frame's text size, one line a run in the symbol's order (as the text fit measured them); runs
+// without one are shaped here.
+QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& frame,
+                      std::span<const CodeTextLine> shapedText = {});
 
-// The font of human-readable text, pixels high, with hard edges: a thermal printer burns each dot
-// fully or not at all.
-QFont codeTextFont(std::int32_t pixels);
-
-// The extent of a line of human-readable text at a size: from its left-most ink or origin to its
-// right-most ink or advance, whichever lies further out, and the line's height.
-struct CodeTextExtent {
-    std::int32_t left = 0; // relative to the drawing origin, 0 or negative
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t ascent = 0;
-};
+// The extent of a line of human-readable text at a size (see CodeTextLine).
 CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels);

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The font of human-readable text, pixels high, with hard edges: a thermal printer burns each dot
+// fully or not at all.
+QFont codeTextFont(std::int32_t pixels);
+
+// The extent of a line of human-readable text at a size: from its left-most ink or origin to its
+// right-most ink or advance, whichever lies further out, and the line's height.
+struct CodeTextExtent {
+    std::int32_t left = 0; // relative to the drawing origin, 0 or negative
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t ascent = 0;
+};
+
+// A line of a code's human-readable text shaped once at a pixel size, hard-edged: what the text fit
+// measures and what the picture then shows. Shaping is what costs; a line measured for the fit is
+// drawn from the same glyphs, placed and rendered as a QPainter draws the text (the same glyph
+// positions, kerning included, and the same 1-bit glyph masks), without a painter.
+class CodeTextLine {
+public:
+    CodeTextLine() = default;
+    CodeTextLine(const QString& text, std::int32_t pixels);
+
+    std::int32_t pixels() const { return pixels_; }
+    const CodeTextExtent& extent() const { return extent_; }
+    // Whether the line is drawn from its own glyph masks; false where the text needs a font other than
+    // the code text's (or its engine gives no 1-bit masks) and a painter draws it instead.
+    bool drawnFromMasks() const { return !fallback_; }
+
+    // The text in black, its drawing origin at origin (the left end of its baseline); what falls
+    // outside the picture is cut off. The picture is RGB32.
+    void draw(QImage& picture, QPoint origin) const;
+
+private:
+    // A glyph of the line: its pen position along the baseline and its mask in the per-thread cache.
+    struct PlacedGlyph {
+        std::int32_t x = 0;
+        const void* mask = nullptr;
+    };
+
+    std::int32_t pixels_ = 0;
+    // The face whose glyph masks the glyphs point into, kept while the line lives.
+    std::shared_ptr<const void> face_;
+    QString text_;
+    CodeTextExtent extent_;
+    // Empty with fallback_ set: the text needs glyphs of another font than the code text's, and is
+    // drawn through a painter instead.
+    std::vector<PlacedGlyph> glyphs_;
+    bool fallback_ = false;
+};
