@@ -196,6 +196,14 @@ QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& fram
     return image;
 }
 
+CodeTextRuns codeTextRuns(const CodeSymbol& symbol) {
+    std::vector<QString> texts;
+    texts.reserve(symbol.humanReadable.size());
+    for (const CodeSymbol::HumanReadable& run : symbol.humanReadable)
+        texts.push_back(run.text);
+    return CodeTextRuns(texts);
+}
+
 CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
     return CodeTextLine(text, pixels).extent();
 }

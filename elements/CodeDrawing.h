@@ -52,5 +52,8 @@ std::int32_t centredGridTop(const CodeSymbol& symbol, std::int32_t boxHeight, st
 QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& frame,
                       std::span<const CodeTextLine> shapedText = {});
 
+// The symbol's human-readable runs, to be shaped at the sizes a text fit tries.
+CodeTextRuns codeTextRuns(const CodeSymbol& symbol);
+
 // The extent of a line of human-readable text at a size (see CodeTextLine).
 CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels);

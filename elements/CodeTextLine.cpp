@@ -201,6 +201,8 @@ CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(p
     option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout.setTextOption(option);
+    // Kept after the layout, so that the glyphs read below are the ones shaped for it.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
@@ -273,4 +275,17 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
             }
         }
     }
+}
+
+const std::vector<CodeTextLine>& CodeTextRuns::at(std::int32_t pixels) {
+    for (const std::vector<CodeTextLine>& lines : lines_) {
+        if (lines.front().pixels() == pixels)
+            return lines;
+    }
+    std::vector<CodeTextLine>& lines = lines_.emplace_back();
+    if (texts_.empty())
+        lines.emplace_back(QString(), pixels);
+    for (const QString& text : texts_)
+        lines.emplace_back(text, pixels);
+    return lines;
 }

@@ -59,3 +59,18 @@ private:
     std::vector<PlacedGlyph> glyphs_;
     bool fallback_ = false;
 };
+
+// The human-readable runs of one code, shaped at the sizes its text fit tries, each size once: a fit
+// that measures a size again, and the drawing of the size it settles on, take the lines shaped for it.
+// Made for one drawing of one code, never kept across contents.
+class CodeTextRuns {
+public:
+    explicit CodeTextRuns(const std::vector<QString>& texts) : texts_(texts) {}
+
+    // Every run's line at the size, in the runs' order; an empty text's line when there are no runs.
+    const std::vector<CodeTextLine>& at(std::int32_t pixels);
+
+private:
+    std::vector<QString> texts_;
+    std::vector<std::vector<CodeTextLine>> lines_; // in the order of the sizes shaped
+};

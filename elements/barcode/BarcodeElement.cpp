@@ -16,30 +16,35 @@ using namespace LinearCodeLayout;
 
 // Every run of human-readable text fits between its columns at that size, a pixel clear of them on
 // either side (a CODE-128 symbol's one run spans the bars' outer edges).
-bool textFitsBars(const CodeSymbol& symbol, std::int32_t pixels, std::int64_t modulePixels) {
-    return std::all_of(
-        symbol.humanReadable.begin(), symbol.humanReadable.end(), [&](const CodeSymbol::HumanReadable& run) {
-            const double span = (run.toColumn - run.fromColumn) * static_cast<double>(modulePixels);
-            return measureCodeText(run.text, pixels).width + 2 <= span;
-        });
+bool textFitsBars(const CodeSymbol& symbol, CodeTextRuns& text, std::int32_t pixels,
+                  std::int64_t modulePixels) {
+    const std::vector<CodeTextLine>& lines = text.at(pixels);
+    for (std::size_t i = 0; i < symbol.humanReadable.size(); ++i) {
+        const CodeSymbol::HumanReadable& run = symbol.humanReadable[i];
+        const double span = (run.toColumn - run.fromColumn) * static_cast<double>(modulePixels);
+        if (!(lines[i].extent().width + 2 <= span))
+            return false;
+    }
+    return true;
 }
 
 // The largest text size from the smallest up to the target whose line fits under the bars; nullopt
 // when not even the smallest does.
-std::optional<std::int32_t> fittingTextPixels(const CodeSymbol& symbol, std::int32_t target,
-                                              std::int32_t smallest, std::int64_t modulePixels) {
-    if (target < smallest || !textFitsBars(symbol, smallest, modulePixels)) {
+std::optional<std::int32_t> fittingTextPixels(const CodeSymbol& symbol, CodeTextRuns& text,
+                                              std::int32_t target, std::int32_t smallest,
+                                              std::int64_t modulePixels) {
+    if (target < smallest || !textFitsBars(symbol, text, smallest, modulePixels)) {
         return std::nullopt;
     }
     // Most boxes take the target itself: one measurement instead of a search.
-    if (textFitsBars(symbol, target, modulePixels)) {
+    if (textFitsBars(symbol, text, target, modulePixels)) {
         return target;
     }
     std::int32_t low = smallest; // fits
     std::int32_t high = target;
     while (low < high) {
         const std::int32_t middle = low + (high - low + 1) / 2;
-        if (textFitsBars(symbol, middle, modulePixels)) {
+        if (textFitsBars(symbol, text, middle, modulePixels)) {
             low = middle;
         } else {
             high = middle - 1;
@@ -80,16 +85,16 @@ struct VerticalLayout {
     std::int32_t textTop = 0;
 };
 
-std::optional<VerticalLayout> verticalLayout(const CodeSymbol& symbol, std::int32_t height,
-                                             std::int64_t modulePixels, const Pitch& pitch) {
+std::optional<VerticalLayout> verticalLayout(const CodeSymbol& symbol, CodeTextRuns& text,
+                                             std::int32_t height, std::int64_t modulePixels,
+                                             const Pitch& pitch) {
     const std::optional<std::int32_t> pixels =
-        fittingTextPixels(symbol, height / 4, pitch.minText, modulePixels);
+        fittingTextPixels(symbol, text, height / 4, pitch.minText, modulePixels);
     if (!pixels) {
         return std::nullopt;
     }
     // Every run's line is as high as the font's: the first one's metrics serve.
-    const CodeTextExtent extent = measureCodeText(
-        symbol.humanReadable.empty() ? QString() : symbol.humanReadable.front().text, *pixels);
+    const CodeTextExtent& extent = text.at(*pixels).front().extent();
     const std::int32_t gap = std::max(1, *pixels / 8);
     const std::int32_t barHeight = height - pitch.topMargin - pitch.bottomMargin - gap - extent.height;
     if (barHeight < pitch.minBar) {
@@ -103,19 +108,19 @@ BarcodeResult failure(BarcodeFailure kind, std::int32_t neededMm = 0) {
 }
 
 // The narrowest box that holds the modules, whole pixels each, and the text at its smallest size.
-std::int32_t neededWidthMm(const CodeSymbol& symbol, const Pitch& pitch, bool enlarged) {
+std::int32_t neededWidthMm(const CodeSymbol& symbol, CodeTextRuns& text, const Pitch& pitch, bool enlarged) {
     std::int64_t modulePixels = 1;
-    while (!textFitsBars(symbol, pitch.minText, modulePixels) && modulePixels < MaxPictureSide) {
+    while (!textFitsBars(symbol, text, pitch.minText, modulePixels) && modulePixels < MaxPictureSide) {
         ++modulePixels;
     }
     return pitch.wholeMillimetres(modulePixels * widthModules(symbol, enlarged));
 }
 
 // The lowest box, at least one pixel higher than the given one, that holds bars above the text.
-std::int32_t neededHeightMm(const CodeSymbol& symbol, std::int32_t height, std::int64_t modulePixels,
-                            const Pitch& pitch) {
+std::int32_t neededHeightMm(const CodeSymbol& symbol, CodeTextRuns& text, std::int32_t height,
+                            std::int64_t modulePixels, const Pitch& pitch) {
     for (std::int32_t h = height + 1; h <= MaxPictureSide; ++h) {
-        if (verticalLayout(symbol, h, modulePixels, pitch)) {
+        if (verticalLayout(symbol, text, h, modulePixels, pitch)) {
             return pitch.wholeMillimetres(h);
         }
     }
@@ -197,12 +202,13 @@ BarcodeResult drawLinearCode(const CodeSymbol& symbol, QSize box, double pixelsP
     const auto modulePixels = static_cast<std::int32_t>(
         std::min<std::int64_t>(width / widthModules(symbol, enlarged), MaxPictureSide));
     const std::int64_t barsWidth = static_cast<std::int64_t>(symbol.columns) * modulePixels;
-    if (modulePixels < 1 || !textFitsBars(symbol, pitch.minText, modulePixels)) {
-        return failure(BarcodeFailure::TooNarrow, neededWidthMm(symbol, pitch, enlarged));
+    CodeTextRuns text = codeTextRuns(symbol);
+    if (modulePixels < 1 || !textFitsBars(symbol, text, pitch.minText, modulePixels)) {
+        return failure(BarcodeFailure::TooNarrow, neededWidthMm(symbol, text, pitch, enlarged));
     }
-    const std::optional<VerticalLayout> layout = verticalLayout(symbol, height, modulePixels, pitch);
+    const std::optional<VerticalLayout> layout = verticalLayout(symbol, text, height, modulePixels, pitch);
     if (!layout) {
-        return failure(BarcodeFailure::TooLow, neededHeightMm(symbol, height, modulePixels, pitch));
+        return failure(BarcodeFailure::TooLow, neededHeightMm(symbol, text, height, modulePixels, pitch));
     }
     CodeFrame frame;
     frame.modulePixels = modulePixels;
@@ -212,7 +218,7 @@ BarcodeResult drawLinearCode(const CodeSymbol& symbol, QSize box, double pixelsP
     frame.barHeight = layout->barHeight;
     frame.textTop = layout->textTop;
     frame.textPixels = layout->textPixels;
-    QImage picture = drawCodeSymbol(symbol, box, frame);
+    QImage picture = drawCodeSymbol(symbol, box, frame, text.at(frame.textPixels));
     if (picture.isNull()) {
         return failure(BarcodeFailure::RenderingFailed);
     }

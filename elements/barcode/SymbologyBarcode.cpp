@@ -36,20 +36,23 @@ std::int64_t widthModules(const CodeSymbol& symbol) {
     return codeWidthModules(symbol) + 2 * static_cast<std::int64_t>(symbol.bearerModules);
 }
 
-bool runsFit(const CodeSymbol& symbol, std::int32_t textPixels, std::int32_t modulePixels) {
-    return std::all_of(symbol.humanReadable.begin(), symbol.humanReadable.end(),
-                       [&](const CodeSymbol::HumanReadable& run) {
-                           return measureCodeText(run.text, textPixels).width <=
-                                  (run.toColumn - run.fromColumn) * modulePixels;
-                       });
+bool runsFit(const CodeSymbol& symbol, CodeTextRuns& text, std::int32_t textPixels,
+             std::int32_t modulePixels) {
+    const std::vector<CodeTextLine>& lines = text.at(textPixels);
+    for (std::size_t i = 0; i < symbol.humanReadable.size(); ++i) {
+        const CodeSymbol::HumanReadable& run = symbol.humanReadable[i];
+        if (!(lines[i].extent().width <= (run.toColumn - run.fromColumn) * modulePixels))
+            return false;
+    }
+    return true;
 }
 
 // The largest text up to the target at which every run fits between its columns; the smallest size
 // when none does (its digits still tell the number, and the bars are what scanners read).
-std::int32_t fittingTextPixels(const CodeSymbol& symbol, std::int32_t target, std::int32_t smallest,
-                               std::int32_t modulePixels) {
+std::int32_t fittingTextPixels(const CodeSymbol& symbol, CodeTextRuns& text, std::int32_t target,
+                               std::int32_t smallest, std::int32_t modulePixels) {
     for (std::int32_t pixels = target; pixels > smallest; --pixels) {
-        if (runsFit(symbol, pixels, modulePixels))
+        if (runsFit(symbol, text, pixels, modulePixels))
             return pixels;
     }
     return smallest;
@@ -66,10 +69,11 @@ SymbologyBarcode drawLinear(const CodeSymbol& symbol, QSize box, double pixelsPe
     const std::int32_t bottomMargin = pitchPixels(BottomMarginMm, pixelsPerMm);
     const std::int32_t minText = pitchPixels(MinTextMm, pixelsPerMm);
     const bool hasText = !symbol.humanReadable.empty();
+    CodeTextRuns text = codeTextRuns(symbol);
     const std::int32_t textPixels =
-        hasText ? fittingTextPixels(symbol, std::max(minText, box.height() / 4), minText, modulePixels) : 0;
-    const std::int32_t textHeight =
-        hasText ? measureCodeText(symbol.humanReadable.front().text, textPixels).height : 0;
+        hasText ? fittingTextPixels(symbol, text, std::max(minText, box.height() / 4), minText, modulePixels)
+                : 0;
+    const std::int32_t textHeight = hasText ? text.at(textPixels).front().extent().height : 0;
     const std::int32_t gap = hasText ? std::max(1, textPixels / 8) : 0;
     const std::int32_t bearer = symbol.bearerModules * modulePixels;
     const std::int32_t barHeight = box.height() - topMargin - 2 * bearer - gap - textHeight - bottomMargin;
@@ -87,7 +91,9 @@ SymbologyBarcode drawLinear(const CodeSymbol& symbol, QSize box, double pixelsPe
     frame.barHeight = barHeight;
     frame.textTop = frame.top + barHeight + bearer + gap;
     frame.textPixels = textPixels;
-    QImage picture = drawCodeSymbol(symbol, box, frame);
+    QImage picture = drawCodeSymbol(symbol, box, frame,
+                                    hasText ? std::span<const CodeTextLine>(text.at(textPixels))
+                                            : std::span<const CodeTextLine>());
     if (picture.isNull())
         return failed(BarcodeFailure::RenderingFailed);
     return {BarcodeResult{std::move(picture), BarcodeFailure::None, 0, symbol, frame}, std::nullopt};
