@@ -26,7 +26,13 @@ struct GlyphMask {
     std::int32_t boxLeft = 0; // the glyph's box as the metrics measure it, from the pen position
     std::int32_t boxWidth = 0;
     bool usable = true; // false: the painter drew no pure 1-bit glyph, or its box is not whole pixels
-    std::vector<std::uint8_t> ink; // width x height, row by row, 1 where the glyph is black
+    // The black runs of the mask, row by row: a glyph is copied as a few fills, not pixel by pixel.
+    struct Run {
+        std::int32_t row = 0;
+        std::int32_t from = 0; // columns [from, to) of the mask
+        std::int32_t to = 0;
+    };
+    std::vector<Run> runs;
 };
 
 // The code text's font at one pixel size, with the masks of the glyphs drawn in it so far. Glyphs, not
@@ -106,13 +112,20 @@ private:
         mask.top = ink.top() - origin.y();
         mask.width = ink.width();
         mask.height = ink.height();
-        mask.ink.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
         for (std::int32_t y = 0; y < mask.height; ++y) {
             const auto* line =
                 reinterpret_cast<const QRgb*>(scratch.constScanLine(ink.top() + y)) + ink.left();
-            for (std::int32_t x = 0; x < mask.width; ++x)
-                mask.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width) +
-                         static_cast<std::size_t>(x)] = (line[x] & 0xFFFFFF) == 0 ? 1 : 0;
+            for (std::int32_t x = 0; x < mask.width;) {
+                if ((line[x] & 0xFFFFFF) != 0) {
+                    ++x;
+                    continue;
+                }
+                std::int32_t end = x + 1;
+                while (end < mask.width && (line[end] & 0xFFFFFF) == 0)
+                    ++end;
+                mask.runs.push_back({y, x, end});
+                x = end;
+            }
         }
         return mask;
     }
@@ -265,14 +278,14 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
         const auto& mask = *static_cast<const GlyphMask*>(placed.mask);
         const std::int32_t left = origin.x() + placed.x + mask.left;
         const std::int32_t top = origin.y() + mask.top;
-        for (std::int32_t row = std::max(0, -top); row < mask.height && top + row < height; ++row) {
-            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(top + row) * stride);
-            const std::uint8_t* ink = mask.ink.data() + static_cast<std::size_t>(row) * mask.width;
-            for (std::int32_t column = std::max(0, -left); column < mask.width && left + column < width;
-                 ++column) {
-                if (ink[column] != 0)
-                    line[left + column] = Black;
-            }
+        for (const GlyphMask::Run& run : mask.runs) {
+            const std::int32_t y = top + run.row;
+            const std::int32_t from = std::max(0, left + run.from);
+            const std::int32_t to = std::min(width, left + run.to);
+            if (y < 0 || y >= height || from >= to)
+                continue;
+            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+            std::fill(line + from, line + to, Black);
         }
     }
 }

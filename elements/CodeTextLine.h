@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -72,5 +73,5 @@ public:
 
 private:
     std::vector<QString> texts_;
-    std::vector<std::vector<CodeTextLine>> lines_; // in the order of the sizes shaped
+    std::deque<std::vector<CodeTextLine>> lines_; // in the order of the sizes shaped; never moved
 };
