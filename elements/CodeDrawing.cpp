@@ -11,6 +11,7 @@
 namespace {
 
 constexpr QRgb Black = 0xFF000000;
+constexpr QRgb White = 0xFFFFFFFF;
 
 std::int64_t gridHeightModules(const CodeSymbol& symbol) {
     if (symbol.linear) {
@@ -36,6 +37,16 @@ void fillBlack(QImage& image, std::int64_t left, std::int64_t top, std::int64_t 
     for (std::int64_t y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(line + left, line + right, Black);
+    }
+}
+
+// The pixel rows [top, bottom) made white.
+void fillWhiteRows(QImage& image, std::int64_t top, std::int64_t bottom) {
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (std::int64_t y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line, line + image.width(), White);
     }
 }
 
@@ -66,8 +77,6 @@ void drawLinearBars(QImage& image, const CodeSymbol& symbol, const CodeFrame& fr
                              : barsBottom;
     // Every pixel row of the bars is the same: the first is drawn bar by bar, the others are copies of
     // it, the guard bars' longer parts drawn after.
-    const std::int64_t symbolLeft = frame.left;
-    const std::int64_t symbolRight = frame.left + static_cast<std::int64_t>(symbol.columns) * mp;
     if (top < barsBottom) {
         for (std::int32_t column = 0; column < symbol.columns; ++column) {
             if (!symbol.isDark(0, column)) {
@@ -76,7 +85,8 @@ void drawLinearBars(QImage& image, const CodeSymbol& symbol, const CodeFrame& fr
             const std::int64_t x = frame.left + column * mp;
             fillBlack(image, x, top, x + mp, top + 1);
         }
-        repeatRow(image, top, symbolLeft, symbolRight, top + 1, barsBottom);
+        // The whole row: the rows below it are not white yet (see drawCodeSymbol).
+        repeatRow(image, top, 0, image.width(), top + 1, barsBottom);
     }
     for (const std::int32_t column : symbol.guardColumns) {
         if (column < 0 || column >= symbol.columns || !symbol.isDark(0, column)) {
@@ -186,11 +196,18 @@ QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& fram
     if (image.isNull()) {
         return image;
     }
-    image.fill(Qt::white);
     if (symbol.linear) {
+        // Every pixel is written once where it can be: the rows of the bars are copies of their first
+        // row, which alone is made white before its bars are drawn.
+        const std::int64_t barsTop = std::clamp<std::int64_t>(frame.top, 0, image.height());
+        const std::int64_t barsBottom = std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(frame.top) + frame.barHeight, barsTop, image.height());
+        fillWhiteRows(image, 0, barsBottom > barsTop ? barsTop + 1 : barsTop);
+        fillWhiteRows(image, barsBottom, image.height());
         drawLinearBars(image, symbol, frame);
         drawHumanReadable(image, symbol, frame, shapedText);
     } else {
+        image.fill(Qt::white);
         drawMatrixModules(image, symbol, frame);
     }
     return image;
