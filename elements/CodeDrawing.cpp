@@ -220,7 +220,3 @@ CodeTextRuns codeTextRuns(const CodeSymbol& symbol) {
         texts.push_back(run.text);
     return CodeTextRuns(texts);
 }
-
-CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
-    return CodeTextLine(text, pixels).extent();
-}

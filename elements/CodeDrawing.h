@@ -54,6 +54,3 @@ QImage drawCodeSymbol(const CodeSymbol& symbol, QSize box, const CodeFrame& fram
 
 // The symbol's human-readable runs, to be shaped at the sizes a text fit tries.
 CodeTextRuns codeTextRuns(const CodeSymbol& symbol);
-
-// The extent of a line of human-readable text at a size (see CodeTextLine).
-CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels);
