@@ -77,13 +77,23 @@ void drawLinearBars(QImage& image, const CodeSymbol& symbol, const CodeFrame& fr
                              : barsBottom;
     // Every pixel row of the bars is the same: the first is drawn bar by bar, the others are copies of
     // it, the guard bars' longer parts drawn after.
-    if (top < barsBottom) {
-        for (std::int32_t column = 0; column < symbol.columns; ++column) {
+    if (top < barsBottom && top < image.height()) {
+        // One fill a bar, however many modules wide, into the row's pixels taken once.
+        auto* row = reinterpret_cast<QRgb*>(image.bits() + top * image.bytesPerLine());
+        const std::int64_t width = image.width();
+        for (std::int32_t column = 0; column < symbol.columns;) {
             if (!symbol.isDark(0, column)) {
+                ++column;
                 continue;
             }
-            const std::int64_t x = frame.left + column * mp;
-            fillBlack(image, x, top, x + mp, top + 1);
+            std::int32_t end = column + 1;
+            while (end < symbol.columns && symbol.isDark(0, end)) {
+                ++end;
+            }
+            const std::int64_t from = std::clamp<std::int64_t>(frame.left + column * mp, 0, width);
+            const std::int64_t to = std::clamp<std::int64_t>(frame.left + end * mp, 0, width);
+            std::fill(row + from, row + to, Black);
+            column = end;
         }
         // The whole row: the rows below it are not white yet (see drawCodeSymbol).
         repeatRow(image, top, 0, image.width(), top + 1, barsBottom);

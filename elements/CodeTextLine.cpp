@@ -25,14 +25,12 @@ struct GlyphMask {
     std::int32_t height = 0;
     std::int32_t boxLeft = 0; // the glyph's box as the metrics measure it, from the pen position
     std::int32_t boxWidth = 0;
+    qreal advance = 0;  // the glyph's own advance, as shaping starts from it
     bool usable = true; // false: the painter drew no pure 1-bit glyph, or its box is not whole pixels
-    // The black runs of the mask, row by row: a glyph is copied as a few fills, not pixel by pixel.
-    struct Run {
-        std::int32_t row = 0;
-        std::int32_t from = 0; // columns [from, to) of the mask
-        std::int32_t to = 0;
-    };
-    std::vector<Run> runs;
+    // The mask as pixel masks, row by row: black where the glyph is black (ANDed into an RGB32 pixel,
+    // whose alpha is always opaque, it gives black), all ones elsewhere (the pixel stays as it is).
+    // Whole rows of it are combined at once, which compilers vectorise.
+    std::vector<QRgb> pixels;
 };
 
 // The code text's font at one pixel size, with the masks of the glyphs drawn in it so far. Glyphs, not
@@ -84,6 +82,11 @@ private:
             painter.setRenderHint(QPainter::TextAntialiasing, false);
             painter.drawGlyphRun(QPointF(), run);
         }
+        QPointF advance;
+        if (raw_.advancesForGlyphIndexes(&index, &advance, 1))
+            mask.advance = advance.x();
+        else
+            mask.usable = false;
         // The box the metrics measure the glyph by, once the engine holds it rendered.
         const QRectF box = raw_.boundingRect(index);
         mask.boxLeft = static_cast<std::int32_t>(box.x());
@@ -112,20 +115,12 @@ private:
         mask.top = ink.top() - origin.y();
         mask.width = ink.width();
         mask.height = ink.height();
+        mask.pixels.reserve(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
         for (std::int32_t y = 0; y < mask.height; ++y) {
             const auto* line =
                 reinterpret_cast<const QRgb*>(scratch.constScanLine(ink.top() + y)) + ink.left();
-            for (std::int32_t x = 0; x < mask.width;) {
-                if ((line[x] & 0xFFFFFF) != 0) {
-                    ++x;
-                    continue;
-                }
-                std::int32_t end = x + 1;
-                while (end < mask.width && (line[end] & 0xFFFFFF) == 0)
-                    ++end;
-                mask.runs.push_back({y, x, end});
-                x = end;
-            }
+            for (std::int32_t x = 0; x < mask.width; ++x)
+                mask.pixels.push_back((line[x] & 0xFFFFFF) == 0 ? 0xFF000000 : 0xFFFFFFFF);
         }
         return mask;
     }
@@ -237,6 +232,7 @@ CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(p
             const GlyphMask& mask = face.glyph(indexes[i]);
             fallback_ = !mask.usable || positions[i].y() != line.ascent();
             const qreal next = i + 1 < positions.size() ? positions[i + 1].x() : lineAdvance;
+            shaped_.push_back({indexes[i], next - positions[i].x() - mask.advance});
             if (fallback_ || next == positions[i].x())
                 continue; // no advance: shaping found nothing to print (a soft hyphen inside a line)
             const qreal x = positions[i].x() + mask.boxLeft;
@@ -249,6 +245,7 @@ CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(p
     }
     if (fallback_) {
         glyphs_.clear();
+        shaped_.clear();
         extent_ = measuredByMetrics(text, face);
         return;
     }
@@ -256,6 +253,34 @@ CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(p
     const std::int32_t right = std::max(rounded(lineAdvance), left + rounded(inkRight - inkLeft));
     extent_.left = std::min(0, left);
     extent_.width = right - extent_.left;
+}
+
+std::optional<std::int32_t> CodeTextLine::widthBoundAt(std::int32_t pixels) const {
+    if (fallback_ || shaped_.empty() || pixels_ <= 0)
+        return std::nullopt;
+    const std::shared_ptr<TextFace> face = facesOfThisThread().at(pixels);
+    const qreal scale = static_cast<qreal>(pixels) / pixels_;
+    // Each kerning value may round by 1/128 pixel either way at either size; twice that covers both.
+    constexpr qreal Slack = 2.0 / 64;
+    // The least and the most each pen position can be there, and the ink's extremes from them.
+    qreal least = 0;
+    qreal most = 0;
+    qreal inkLeft = 0;
+    qreal inkRight = 0;
+    for (const ShapedGlyph& glyph : shaped_) {
+        const GlyphMask& mask = face->glyph(glyph.index);
+        if (!mask.usable)
+            return std::nullopt;
+        inkLeft = std::min(inkLeft, least + mask.boxLeft);
+        inkRight = std::max(inkRight, std::ceil(most + mask.boxLeft) + mask.boxWidth);
+        const qreal step = mask.advance + glyph.kerning * scale;
+        least += step - Slack;
+        most += step + Slack;
+    }
+    // The extent rounds the advance, the ink's left edge and its width by half a pixel each at most.
+    const qreal right = std::max(most + 0.5, inkRight + 1);
+    const qreal left = std::min<qreal>(0, inkLeft - 0.5);
+    return static_cast<std::int32_t>(std::ceil(right - left)) + 1;
 }
 
 void CodeTextLine::draw(QImage& picture, QPoint origin) const {
@@ -269,7 +294,6 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
         painter.drawText(origin, text_);
         return;
     }
-    constexpr QRgb Black = 0xFF000000;
     const std::int32_t width = picture.width();
     const std::int32_t height = picture.height();
     uchar* bits = picture.bits();
@@ -278,14 +302,15 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
         const auto& mask = *static_cast<const GlyphMask*>(placed.mask);
         const std::int32_t left = origin.x() + placed.x + mask.left;
         const std::int32_t top = origin.y() + mask.top;
-        for (const GlyphMask::Run& run : mask.runs) {
-            const std::int32_t y = top + run.row;
-            const std::int32_t from = std::max(0, left + run.from);
-            const std::int32_t to = std::min(width, left + run.to);
-            if (y < 0 || y >= height || from >= to)
-                continue;
-            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
-            std::fill(line + from, line + to, Black);
+        const std::int32_t firstColumn = std::max(0, -left);
+        const std::int32_t endColumn = std::min(mask.width, width - left);
+        if (firstColumn >= endColumn)
+            continue;
+        for (std::int32_t row = std::max(0, -top); row < mask.height && top + row < height; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(top + row) * stride) + left;
+            const QRgb* glyphRow = mask.pixels.data() + static_cast<std::size_t>(row) * mask.width;
+            for (std::int32_t column = firstColumn; column < endColumn; ++column)
+                line[column] &= glyphRow[column];
         }
     }
 }
@@ -301,4 +326,17 @@ const std::vector<CodeTextLine>& CodeTextRuns::at(std::int32_t pixels) {
     for (const QString& text : texts_)
         lines.emplace_back(text, pixels);
     return lines;
+}
+
+bool CodeTextRuns::widthAtMost(std::int32_t pixels, std::size_t run, double limit) {
+    for (const std::vector<CodeTextLine>& lines : lines_) {
+        if (lines.front().pixels() == pixels)
+            return lines[run].extent().width <= limit;
+    }
+    for (const std::vector<CodeTextLine>& lines : lines_) {
+        const std::optional<std::int32_t> bound = lines[run].widthBoundAt(pixels);
+        if (bound && *bound <= limit)
+            return true;
+    }
+    return at(pixels)[run].extent().width <= limit;
 }

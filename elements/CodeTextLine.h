@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The font of human-readable text, pixels high, with hard edges: a thermal printer burns each dot
@@ -39,6 +40,12 @@ public:
     // the code text's (or its engine gives no 1-bit masks) and a painter draws it instead.
     bool drawnFromMasks() const { return !fallback_; }
 
+    // A width in whole pixels that the same text's extent is sure not to pass when shaped at another
+    // size, found without shaping it there: its glyphs are this line's, their own advances and boxes
+    // those of that size, and each kerning adjustment this line's scaled to it (the font's kerning is
+    // in its own units, rounded to 1/64 pixel at either size). nullopt where this line cannot tell.
+    std::optional<std::int32_t> widthBoundAt(std::int32_t pixels) const;
+
     // The text in black, its drawing origin at origin (the left end of its baseline); what falls
     // outside the picture is cut off. The picture is RGB32.
     void draw(QImage& picture, QPoint origin) const;
@@ -58,6 +65,12 @@ private:
     // Empty with fallback_ set: the text needs glyphs of another font than the code text's, and is
     // drawn through a painter instead.
     std::vector<PlacedGlyph> glyphs_;
+    // The glyphs as shaped, with what kerning added to each one's own advance, in pixels.
+    struct ShapedGlyph {
+        quint32 index = 0;
+        qreal kerning = 0;
+    };
+    std::vector<ShapedGlyph> shaped_;
     bool fallback_ = false;
 };
 
@@ -70,6 +83,9 @@ public:
 
     // Every run's line at the size, in the runs' order; an empty text's line when there are no runs.
     const std::vector<CodeTextLine>& at(std::int32_t pixels);
+    // Whether the run's extent at the size is at most limit pixels wide: from a size shaped already
+    // where that tells for sure, otherwise from the run shaped at this size.
+    bool widthAtMost(std::int32_t pixels, std::size_t run, double limit);
 
 private:
     std::vector<QString> texts_;

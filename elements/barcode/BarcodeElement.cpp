@@ -18,11 +18,10 @@ using namespace LinearCodeLayout;
 // either side (a CODE-128 symbol's one run spans the bars' outer edges).
 bool textFitsBars(const CodeSymbol& symbol, CodeTextRuns& text, std::int32_t pixels,
                   std::int64_t modulePixels) {
-    const std::vector<CodeTextLine>& lines = text.at(pixels);
     for (std::size_t i = 0; i < symbol.humanReadable.size(); ++i) {
         const CodeSymbol::HumanReadable& run = symbol.humanReadable[i];
         const double span = (run.toColumn - run.fromColumn) * static_cast<double>(modulePixels);
-        if (!(lines[i].extent().width + 2 <= span))
+        if (!text.widthAtMost(pixels, i, span - 2))
             return false;
     }
     return true;
@@ -203,6 +202,9 @@ BarcodeResult drawLinearCode(const CodeSymbol& symbol, QSize box, double pixelsP
         std::min<std::int64_t>(width / widthModules(symbol, enlarged), MaxPictureSide));
     const std::int64_t barsWidth = static_cast<std::int64_t>(symbol.columns) * modulePixels;
     CodeTextRuns text = codeTextRuns(symbol);
+    // The size the fit tries first is shaped first: the smallest size's check then mostly follows from
+    // it without shaping the text again.
+    text.at(std::max(pitch.minText, height / 4));
     if (modulePixels < 1 || !textFitsBars(symbol, text, pitch.minText, modulePixels)) {
         return failure(BarcodeFailure::TooNarrow, neededWidthMm(symbol, text, pitch, enlarged));
     }

@@ -38,10 +38,9 @@ std::int64_t widthModules(const CodeSymbol& symbol) {
 
 bool runsFit(const CodeSymbol& symbol, CodeTextRuns& text, std::int32_t textPixels,
              std::int32_t modulePixels) {
-    const std::vector<CodeTextLine>& lines = text.at(textPixels);
     for (std::size_t i = 0; i < symbol.humanReadable.size(); ++i) {
         const CodeSymbol::HumanReadable& run = symbol.humanReadable[i];
-        if (!(lines[i].extent().width <= (run.toColumn - run.fromColumn) * modulePixels))
+        if (!text.widthAtMost(textPixels, i, (run.toColumn - run.fromColumn) * modulePixels))
             return false;
     }
     return true;

@@ -133,3 +133,31 @@ TEST(CodeTextLine, WorkerThreadsDrawTheSamePixels) {
     for (const QImage& picture : drawn)
         EXPECT_EQ(picture, expected);
 }
+
+// The text fit takes a size as fitting when another size's line bounds its width under the limit:
+// the bound must never be less than the width the text has when shaped at that size.
+TEST(CodeTextLine, TheWidthBoundAtAnotherSizeIsNeverBelowTheWidthThere) {
+    const QString characters = latin1Printable().remove(QChar(0x00AD));
+    std::mt19937 random(42);
+    std::uniform_int_distribution<qsizetype> pick(0, characters.size() - 1);
+    std::uniform_int_distribution<int> length(1, 30);
+    std::uniform_int_distribution<std::int32_t> pixels(5, 80);
+    int tight = 0;
+    for (int i = 0; i < 400; ++i) {
+        QString text;
+        for (int n = length(random); n > 0; --n)
+            text += characters[pick(random)];
+        if (i % 4 == 0)
+            text = QStringLiteral("AVAWAT To Ty LT ").repeated(1 + i % 3);
+        const std::int32_t shapedAt = pixels(random);
+        const std::int32_t other = pixels(random);
+        const std::optional<std::int32_t> bound = CodeTextLine(text, shapedAt).widthBoundAt(other);
+        ASSERT_TRUE(bound.has_value()) << text.toStdString();
+        const std::int32_t width = CodeTextLine(text, other).extent().width;
+        EXPECT_GE(*bound, width) << text.toStdString() << " shaped at " << shapedAt << ", bound at " << other;
+        if (*bound <= width + 3)
+            ++tight;
+    }
+    // A bound far above every width would make the fit shape every size anew.
+    EXPECT_GT(tight, 300);
+}
