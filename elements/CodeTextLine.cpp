@@ -14,11 +14,9 @@
 #include <memory>
 #include <unordered_map>
 
-namespace {
-
 // A glyph's 1-bit mask as the font engine renders it for hard-edged text, placed relative to the pen
 // position on the baseline.
-struct GlyphMask {
+struct CodeGlyphMask {
     std::int32_t left = 0;  // from the pen position to the mask's first column
     std::int32_t top = 0;   // from the baseline down to the mask's first row (negative: above it)
     std::int32_t width = 0; // of the mask; 0 for a glyph without ink
@@ -36,9 +34,9 @@ struct GlyphMask {
 // The code text's font at one pixel size, with the masks of the glyphs drawn in it so far. Glyphs, not
 // contents, are kept: a batch row's new content is shaped anew and only its glyphs' masks are found
 // here.
-class TextFace {
+class CodeTextFace {
 public:
-    explicit TextFace(std::int32_t pixels)
+    explicit CodeTextFace(std::int32_t pixels)
         : pixels_(pixels), font_(codeTextFont(pixels)), raw_(QRawFont::fromFont(font_)) {
         static const QImage device = [] {
             QImage image(1, 1, QImage::Format_RGB32);
@@ -55,7 +53,7 @@ public:
     std::int32_t height() const { return height_; }
     std::int32_t ascent() const { return ascent_; }
 
-    const GlyphMask& glyph(quint32 index) {
+    const CodeGlyphMask& glyph(quint32 index) {
         const auto found = glyphs_.find(index);
         if (found != glyphs_.end())
             return found->second;
@@ -66,8 +64,8 @@ private:
     // The glyph as a painter draws it alone, its pen position on whole pixels: the pixels it turns
     // black are its mask. A painter draws each glyph of a line the same way at the pixel its position
     // falls in; drawn here once, the glyph is only copied from then on.
-    GlyphMask renderGlyph(quint32 index) const {
-        GlyphMask mask;
+    CodeGlyphMask renderGlyph(quint32 index) const {
+        CodeGlyphMask mask;
         const std::int32_t margin = std::max(pixels_, 8);
         const QPoint origin(2 * margin, 3 * margin);
         QImage scratch(5 * margin, 5 * margin, QImage::Format_RGB32);
@@ -130,28 +128,29 @@ private:
     QRawFont raw_;
     std::int32_t height_ = 0;
     std::int32_t ascent_ = 0;
-    std::unordered_map<quint32, GlyphMask> glyphs_;
+    std::unordered_map<quint32, CodeGlyphMask> glyphs_;
 };
+
+namespace {
 
 // Each thread keeps its own faces: fonts and their engines are no objects to share between threads,
 // and batch workers draw codes side by side. The sizes a run draws at are few; a thread that has seen
 // very many starts afresh rather than growing without bound.
 class TextFaces {
 public:
-    std::shared_ptr<TextFace> at(std::int32_t pixels) {
+    std::shared_ptr<CodeTextFace> at(std::int32_t pixels) {
         auto found = faces_.find(pixels);
         if (found == faces_.end()) {
             if (faces_.size() >= MaxSizes)
                 faces_.clear();
-            found = faces_.emplace(pixels, std::make_shared<TextFace>(pixels)).first;
+            found = faces_.emplace(pixels, std::make_shared<CodeTextFace>(pixels)).first;
         }
         return found->second;
     }
-    void clear() { faces_.clear(); }
 
 private:
     static constexpr std::size_t MaxSizes = 64;
-    std::unordered_map<std::int32_t, std::shared_ptr<TextFace>> faces_;
+    std::unordered_map<std::int32_t, std::shared_ptr<CodeTextFace>> faces_;
 };
 
 thread_local std::unique_ptr<TextFaces> threadFaces;
@@ -173,7 +172,7 @@ TextFaces& facesOfThisThread() {
 }
 
 // The extent as QFontMetrics gives it, for text drawn through a painter.
-CodeTextExtent measuredByMetrics(const QString& text, const TextFace& face) {
+CodeTextExtent measuredByMetrics(const QString& text, const CodeTextFace& face) {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -197,9 +196,8 @@ QFont codeTextFont(std::int32_t pixels) {
 }
 
 CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(pixels), text_(text) {
-    const std::shared_ptr<TextFace> shared = facesOfThisThread().at(pixels);
-    face_ = shared;
-    TextFace& face = *shared;
+    face_ = facesOfThisThread().at(pixels);
+    CodeTextFace& face = *face_;
     extent_ = {0, 0, face.height(), face.ascent()};
     if (text.isEmpty())
         return;
@@ -229,7 +227,7 @@ CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(p
         const QList<quint32> indexes = runs.front().glyphIndexes();
         const QList<QPointF> positions = runs.front().positions();
         for (qsizetype i = 0; i < indexes.size() && !fallback_; ++i) {
-            const GlyphMask& mask = face.glyph(indexes[i]);
+            const CodeGlyphMask& mask = face.glyph(indexes[i]);
             fallback_ = !mask.usable || positions[i].y() != line.ascent();
             const qreal next = i + 1 < positions.size() ? positions[i + 1].x() : lineAdvance;
             shaped_.push_back({indexes[i], next - positions[i].x() - mask.advance});
@@ -258,7 +256,7 @@ CodeTextLine::CodeTextLine(const QString& text, std::int32_t pixels) : pixels_(p
 std::optional<std::int32_t> CodeTextLine::widthBoundAt(std::int32_t pixels) const {
     if (fallback_ || shaped_.empty() || pixels_ <= 0)
         return std::nullopt;
-    const std::shared_ptr<TextFace> face = facesOfThisThread().at(pixels);
+    const std::shared_ptr<CodeTextFace> face = facesOfThisThread().at(pixels);
     const qreal scale = static_cast<qreal>(pixels) / pixels_;
     // Each kerning value may round by 1/128 pixel either way at either size; twice that covers both.
     constexpr qreal Slack = 2.0 / 64;
@@ -268,7 +266,7 @@ std::optional<std::int32_t> CodeTextLine::widthBoundAt(std::int32_t pixels) cons
     qreal inkLeft = 0;
     qreal inkRight = 0;
     for (const ShapedGlyph& glyph : shaped_) {
-        const GlyphMask& mask = face->glyph(glyph.index);
+        const CodeGlyphMask& mask = face->glyph(glyph.index);
         if (!mask.usable)
             return std::nullopt;
         inkLeft = std::min(inkLeft, least + mask.boxLeft);
@@ -299,7 +297,7 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
     uchar* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     for (const PlacedGlyph& placed : glyphs_) {
-        const auto& mask = *static_cast<const GlyphMask*>(placed.mask);
+        const CodeGlyphMask& mask = *placed.mask;
         const std::int32_t left = origin.x() + placed.x + mask.left;
         const std::int32_t top = origin.y() + mask.top;
         const std::int32_t firstColumn = std::max(0, -left);

@@ -25,10 +25,14 @@ struct CodeTextExtent {
     std::int32_t ascent = 0;
 };
 
+class CodeTextFace;
+struct CodeGlyphMask;
+
 // A line of a code's human-readable text shaped once at a pixel size, hard-edged: what the text fit
 // measures and what the picture then shows. Shaping is what costs; a line measured for the fit is
 // drawn from the same glyphs, placed and rendered as a QPainter draws the text (the same glyph
-// positions, kerning included, and the same 1-bit glyph masks), without a painter.
+// positions, kerning included, and the same 1-bit glyph masks), without a painter. The masks are the
+// thread's own: a line is made and drawn on one thread.
 class CodeTextLine {
 public:
     CodeTextLine() = default;
@@ -54,12 +58,12 @@ private:
     // A glyph of the line: its pen position along the baseline and its mask in the per-thread cache.
     struct PlacedGlyph {
         std::int32_t x = 0;
-        const void* mask = nullptr;
+        const CodeGlyphMask* mask = nullptr;
     };
 
     std::int32_t pixels_ = 0;
     // The face whose glyph masks the glyphs point into, kept while the line lives.
-    std::shared_ptr<const void> face_;
+    std::shared_ptr<CodeTextFace> face_;
     QString text_;
     CodeTextExtent extent_;
     // Empty with fallback_ set: the text needs glyphs of another font than the code text's, and is
