@@ -78,6 +78,11 @@ QImage blackAndWhite(int width, int height) {
     return picture;
 }
 
+QImage withPixel(QImage picture, int x, int y, QRgb colour) {
+    picture.setPixel(x, y, 0xFF000000u | colour);
+    return picture;
+}
+
 int pngBitDepth(const QByteArray& png) {
     // The signature, the chunk's length and type, width and height come before it.
     return png.size() > 24 ? static_cast<unsigned char>(png.at(24)) : -1;
@@ -112,6 +117,16 @@ TEST(PictureEncoding, ALabelOfBlackAndWhiteIsWrittenInOneBitAPixelWithTheSamePix
          }(),
          8},
         {"one colour pixel", withColourPixel(blackAndWhite(50, 20)), 8},
+        // Eight pixels are packed at once: a stray colour must count wherever in the eight it sits, and
+        // the pixels past the last whole byte are checked too.
+        {"a width of 7", blackAndWhite(7, 3), 1},
+        {"a width of 9", blackAndWhite(9, 3), 1},
+        {"a width of 15", blackAndWhite(15, 3), 1},
+        {"a width of 17", blackAndWhite(17, 3), 1},
+        {"almost white in the first pixel of eight", withPixel(blackAndWhite(24, 4), 8, 2, 0xFFFFFE), 8},
+        {"almost black in the fourth", withPixel(blackAndWhite(24, 4), 11, 1, 0x010000), 8},
+        {"grey in the sixth", withPixel(blackAndWhite(24, 4), 13, 3, 0x808080), 8},
+        {"almost black past the last whole byte", withPixel(blackAndWhite(19, 4), 17, 0, 0x000100), 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
