@@ -27,8 +27,10 @@ struct CodeGlyphMask {
     bool usable = true; // false: the painter drew no pure 1-bit glyph, or its box is not whole pixels
     // The mask as pixel masks, row by row: black where the glyph is black (ANDed into an RGB32 pixel,
     // whose alpha is always opaque, it gives black), all ones elsewhere (the pixel stays as it is).
-    // Whole rows of it are combined at once, which compilers vectorise.
+    // Whole rows of it are combined at once, which compilers vectorise; each row is padded with ones
+    // to a whole number of four pixels, so that a row clear of the picture's edges takes no tail loop.
     std::vector<QRgb> pixels;
+    std::int32_t stride = 0; // pixels a row of the mask
 };
 
 // The code text's font at one pixel size, with the masks of the glyphs drawn in it so far. Glyphs, not
@@ -113,12 +115,17 @@ private:
         mask.top = ink.top() - origin.y();
         mask.width = ink.width();
         mask.height = ink.height();
-        mask.pixels.reserve(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
+        mask.stride = (mask.width + 3) & ~3;
+        mask.pixels.assign(static_cast<std::size_t>(mask.stride) * static_cast<std::size_t>(mask.height),
+                           0xFFFFFFFF);
         for (std::int32_t y = 0; y < mask.height; ++y) {
             const auto* line =
                 reinterpret_cast<const QRgb*>(scratch.constScanLine(ink.top() + y)) + ink.left();
-            for (std::int32_t x = 0; x < mask.width; ++x)
-                mask.pixels.push_back((line[x] & 0xFFFFFF) == 0 ? 0xFF000000 : 0xFFFFFFFF);
+            QRgb* maskRow = mask.pixels.data() + static_cast<std::size_t>(y) * mask.stride;
+            for (std::int32_t x = 0; x < mask.width; ++x) {
+                if ((line[x] & 0xFFFFFF) == 0)
+                    maskRow[x] = 0xFF000000;
+            }
         }
         return mask;
     }
@@ -296,19 +303,33 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
     const std::int32_t height = picture.height();
     uchar* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
+    // Row by row across the line, glyph after glyph, so that each picture row is taken from memory
+    // once and left to right, rather than each glyph's rows in turn all down the picture.
+    std::int32_t firstRow = height;
+    std::int32_t endRow = 0;
     for (const PlacedGlyph& placed : glyphs_) {
-        const CodeGlyphMask& mask = *placed.mask;
-        const std::int32_t left = origin.x() + placed.x + mask.left;
-        const std::int32_t top = origin.y() + mask.top;
-        const std::int32_t firstColumn = std::max(0, -left);
-        const std::int32_t endColumn = std::min(mask.width, width - left);
-        if (firstColumn >= endColumn)
-            continue;
-        for (std::int32_t row = std::max(0, -top); row < mask.height && top + row < height; ++row) {
-            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(top + row) * stride) + left;
-            const QRgb* glyphRow = mask.pixels.data() + static_cast<std::size_t>(row) * mask.width;
-            for (std::int32_t column = firstColumn; column < endColumn; ++column)
-                line[column] &= glyphRow[column];
+        firstRow = std::min(firstRow, origin.y() + placed.mask->top);
+        endRow = std::max(endRow, origin.y() + placed.mask->top + placed.mask->height);
+    }
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, height);
+    for (std::int32_t y = firstRow; y < endRow; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+        for (const PlacedGlyph& placed : glyphs_) {
+            const CodeGlyphMask& mask = *placed.mask;
+            const std::int32_t row = y - origin.y() - mask.top;
+            if (row < 0 || row >= mask.height)
+                continue;
+            const std::int32_t left = origin.x() + placed.x + mask.left;
+            const std::int32_t firstColumn = std::max(0, -left);
+            // Clear of the right edge, the padded row is combined whole.
+            const std::int32_t endColumn =
+                left + mask.stride <= width ? mask.stride : std::min(mask.width, width - left);
+            QRgb* __restrict out = line + left + firstColumn;
+            const QRgb* __restrict in =
+                mask.pixels.data() + static_cast<std::size_t>(row) * mask.stride + firstColumn;
+            for (std::int32_t i = 0; i < endColumn - firstColumn; ++i)
+                out[i] &= in[i];
         }
     }
 }
