@@ -7,8 +7,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -206,7 +208,9 @@ QFont codeTextFont(std::int32_t pixels) {
     return font;
 }
 
-CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
+namespace {
+
+CodeTextExtent measuredCodeText(const QString& text, std::int32_t pixels) {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -217,4 +221,42 @@ CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
     const std::int32_t left = std::min(0, ink.left());
     const std::int32_t right = std::max(metrics.horizontalAdvance(text), ink.right() + 1);
     return {left, right - left, metrics.height(), metrics.ascent()};
+}
+
+// The last lines measured on this thread. Fitting a barcode's text measures the same line at the same
+// size more than once (the smallest size and the target, then the search, then the size found), and
+// every measurement takes Qt's process-wide font lock, which the other workers of a batch wait for.
+class RecentCodeTexts {
+public:
+    std::optional<CodeTextExtent> find(const QString& text, std::int32_t pixels) const {
+        for (const Entry& entry : entries_)
+            if (entry.filled && entry.pixels == pixels && entry.text == text)
+                return entry.extent;
+        return std::nullopt;
+    }
+    void keep(const QString& text, std::int32_t pixels, CodeTextExtent extent) {
+        entries_[next_] = {true, text, pixels, extent};
+        next_ = (next_ + 1) % entries_.size();
+    }
+
+private:
+    struct Entry {
+        bool filled = false;
+        QString text;
+        std::int32_t pixels = 0;
+        CodeTextExtent extent;
+    };
+    std::array<Entry, 8> entries_;
+    std::size_t next_ = 0;
+};
+
+} // namespace
+
+CodeTextExtent measureCodeText(const QString& text, std::int32_t pixels) {
+    thread_local RecentCodeTexts recent;
+    if (const std::optional<CodeTextExtent> known = recent.find(text, pixels))
+        return *known;
+    const CodeTextExtent extent = measuredCodeText(text, pixels);
+    recent.keep(text, pixels, extent);
+    return extent;
 }
