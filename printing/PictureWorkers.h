@@ -70,7 +70,7 @@ struct PictureResult {
 // results is ready at the front (one for every two workers), and the rest of the queue holds enough
 // labels that the workers still have some to start while that round is taken and the next handed over.
 //
-// A worker's first label costs some thirty of its later ones: Qt keeps font engines per thread, and
+// A worker's first label costs fifteen to thirty of its later ones: Qt keeps font engines per thread, and
 // each worker loads its own under the font database's one process-wide lock, which every text
 // measured or drawn on any thread takes too. So a worker started for a short run stalls the others
 // for longer than it helps. Asked for no particular count, the set starts as many workers as the
