@@ -120,27 +120,36 @@ void RenderCanvas::setTextColour(std::uint32_t colour) {
     textColour_ = colourFromValue(colour);
 }
 
+const RenderCanvas::QtFont& RenderCanvas::qtFontOfCanvas() const {
+    if (!qtFont_ || !(qtFont_->of == font_)) {
+        const QFont font = qtFont(font_);
+        qtFont_.emplace(QtFont{font_, font, QFontMetrics(font, &metricDevice())});
+    }
+    return *qtFont_;
+}
+
 std::int32_t RenderCanvas::textWidth(const QString& text) const {
-    return QFontMetrics(qtFont(font_), &metricDevice()).horizontalAdvance(text);
+    return qtFontOfCanvas().metrics.horizontalAdvance(text);
 }
 
 std::int32_t RenderCanvas::textHeight(const QString& /*text*/) const {
-    return QFontMetrics(qtFont(font_), &metricDevice()).height();
+    return qtFontOfCanvas().metrics.height();
 }
 
 void RenderCanvas::drawText(std::int32_t x, std::int32_t y, const QString& text) {
     if (image_.isNull()) {
         return;
     }
-    const QFont font = qtFont(font_);
+    const QtFont& font = qtFontOfCanvas();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
+    painter.setFont(font.font);
     painter.setPen(textColour_);
-    // The line turns about its top-left corner, counter-clockwise for a positive angle.
+    // The line turns about its top-left corner, counter-clockwise for a positive angle. The canvas has
+    // the resolution the metrics were taken on.
     painter.translate(x, y);
     painter.rotate(-font_.angle / 10.0);
-    painter.drawText(QPointF(0, QFontMetrics(font, &image_).ascent()), text);
+    painter.drawText(QPointF(0, font.metrics.ascent()), text);
 }
 
 void RenderCanvas::drawPicture(const QImage& picture, std::int32_t x, std::int32_t y) {

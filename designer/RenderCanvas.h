@@ -3,11 +3,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 // The text font record the element kinds pass to the canvas.
 struct CanvasFont {
@@ -17,6 +19,8 @@ struct CanvasFont {
     bool italic = false;
     bool underline = false;
     std::int32_t angle = 0; // tenths of a degree
+
+    bool operator==(const CanvasFont&) const = default;
 };
 
 // An off-screen white canvas with a fixed resolution of its own, on which element pictures are drawn
@@ -69,11 +73,22 @@ private:
     std::int32_t keepPicture(QImage picture);
     const QImage* loadedPicture(std::int32_t handle) const;
 
+    // The Qt font of font_ and its metrics on the canvas's resolution, made again only when font_
+    // changes: a new QFont is looked up in the font database anew, which took as long as measuring the
+    // line itself, and a label's row measures and draws each line with the same font.
+    struct QtFont {
+        CanvasFont of;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const QtFont& qtFontOfCanvas() const;
+
     QImage image_;
     CanvasFont font_;
     QColor textColour_ = Qt::black;
     std::map<std::int32_t, QImage> pictures_;
     std::int32_t lastHandle_ = 0;
+    mutable std::optional<QtFont> qtFont_;
 };
 
 // 254 / (line height in pixels of the canvas font at 72 points): a text of size s then measures s points

@@ -82,6 +82,47 @@ TEST(RenderCanvas, DrawnTextFallsInsideItsMeasuredBox) {
     }
 }
 
+// One canvas draws every text of a label, one font after another: each change of name, size or style
+// measures and draws with the new font, exactly as a canvas that never had another.
+TEST(RenderCanvas, AFontChangedBetweenTextsCountsFromTheNextText) {
+    const QString text = QStringLiteral("Wg 12");
+    CanvasFont first;
+    first.name = someFont();
+    first.pointSize = 12;
+    const auto changed = [&](auto change) {
+        CanvasFont font = first;
+        change(font);
+        return font;
+    };
+    const CanvasFont fonts[] = {first,
+                                changed([](CanvasFont& f) { f.pointSize = 30; }),
+                                changed([](CanvasFont& f) { f.bold = true; }),
+                                changed([](CanvasFont& f) { f.italic = true; }),
+                                changed([](CanvasFont& f) { f.underline = true; }),
+                                changed([](CanvasFont& f) { f.name = QStringLiteral("DejaVu Serif"); }),
+                                first};
+    const auto drawn = [&](RenderCanvas& canvas, const CanvasFont& font) {
+        canvas.setFont(font);
+        canvas.setSize(canvas.textWidth(text) + 4, canvas.textHeight(text) + 4);
+        canvas.clear();
+        canvas.drawText(2, 2, text);
+        return canvas.snapshot();
+    };
+    RenderCanvas shared;
+    for (const CanvasFont& font : fonts) {
+        RenderCanvas fresh;
+        EXPECT_EQ(drawn(shared, font), drawn(fresh, font)) << font.pointSize << " " << font.bold;
+    }
+    // A size set on its own, as the text panel's fields do, counts too.
+    RenderCanvas fresh;
+    fresh.setFont(changed([](CanvasFont& f) { f.pointSize = 20; }));
+    shared.setFont(first);
+    const std::int32_t before = shared.textWidth(text);
+    shared.setFontSize(20);
+    EXPECT_EQ(shared.textWidth(text), fresh.textWidth(text));
+    EXPECT_GT(shared.textWidth(text), before);
+}
+
 TEST(RenderCanvas, TextIsDrawnWithoutGreyEdges) {
     RenderCanvas canvas;
     canvas.setFontName(someFont());

@@ -24,6 +24,11 @@ QImage everyGrey(int width, int height) {
     return picture;
 }
 
+QImage withColour(QImage picture, int x, int y, QRgb colour) {
+    picture.setPixel(x, y, colour);
+    return picture;
+}
+
 QImage withColourPixel(QImage picture) {
     picture.setPixel(picture.width() - 1, picture.height() - 1, qRgb(200, 30, 30));
     return picture;
@@ -55,6 +60,17 @@ TEST(PictureEncoding, ThePngHoldsExactlyThePixels) {
         {"one row", everyGrey(1000, 1), QImage::Format_Grayscale8},
         {"one column", everyGrey(1, 1000), QImage::Format_Grayscale8},
         {"one pixel in colour", withColourPixel(everyGrey(64, 64)), QImage::Format_RGB32},
+        // Grey values are taken eight pixels at once: a colour counts wherever in the eight it is,
+        // whichever of red, green and blue differs, and so do the pixels after the last eight.
+        {"a width of 13", everyGrey(13, 5), QImage::Format_Grayscale8},
+        {"red apart in the first of eight", withColour(everyGrey(32, 4), 8, 1, qRgb(101, 100, 100)),
+         QImage::Format_RGB32},
+        {"green apart in the fifth", withColour(everyGrey(32, 4), 12, 2, qRgb(100, 101, 100)),
+         QImage::Format_RGB32},
+        {"blue apart in the eighth", withColour(everyGrey(32, 4), 15, 3, qRgb(100, 100, 101)),
+         QImage::Format_RGB32},
+        {"a colour after the last eight", withColour(everyGrey(21, 4), 19, 0, qRgb(0, 0, 1)),
+         QImage::Format_RGB32},
     };
     for (const auto& c : cases) {
         const QByteArray png = encodePicture(c.picture, ExportFormat::Png);
@@ -112,6 +128,16 @@ TEST(PictureEncoding, ALabelOfBlackAndWhiteIsWrittenInOneBitAPixelWithTheSamePix
          }(),
          8},
         {"one colour pixel", withColourPixel(blackAndWhite(50, 20)), 8},
+        // Eight pixels are packed at once: a stray colour must count wherever in the eight it sits, and
+        // the pixels past the last whole byte are checked too.
+        {"a width of 7", blackAndWhite(7, 3), 1},
+        {"a width of 9", blackAndWhite(9, 3), 1},
+        {"a width of 15", blackAndWhite(15, 3), 1},
+        {"a width of 17", blackAndWhite(17, 3), 1},
+        {"almost white in the first pixel of eight", withColour(blackAndWhite(24, 4), 8, 2, 0xFFFFFE), 8},
+        {"almost black in the fourth", withColour(blackAndWhite(24, 4), 11, 1, 0x010000), 8},
+        {"grey in the sixth", withColour(blackAndWhite(24, 4), 13, 3, 0x808080), 8},
+        {"almost black past the last whole byte", withColour(blackAndWhite(19, 4), 17, 0, 0x000100), 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
