@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace {
 
 struct ProgramRun {
@@ -134,6 +138,29 @@ TEST(PinvaroQrWithoutQt, WritesTheEnginesBytesForEveryFormat) {
             }
         }
     }
+}
+
+// A file name is bytes, as the system takes it: one that is no UTF-8 is written as given, not under a
+// name with replacement characters.
+TEST(PinvaroQrWithoutQt, WritesTheFileNamedByTheBytesGiven) {
+    QTemporaryDir dir;
+    // Through the shell, which hands the bytes on unchanged.
+    const ProgramRun written =
+        run(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" -o \"$(printf '\\377.png')\" x", PINVARO_QR_TOOL},
+            dir.path());
+    ASSERT_EQ(written.exitCode, 0) << written.err.constData();
+    // Qt spells file names as UTF-8 only, so the file is read without it.
+    const QByteArray path = QFile::encodeName(dir.path()) + "/\xFF.png";
+    std::FILE* file = std::fopen(path.constData(), "rb");
+    ASSERT_NE(file, nullptr);
+    QByteArray bytes(100000, '\0');
+    bytes.resize(
+        static_cast<qsizetype>(std::fread(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), file)));
+    std::fclose(file);
+    EXPECT_EQ(decodeQrFile(bytes), QByteArray("x"));
+    // That file was the only one made: no other name (with a replacement character) is left.
+    EXPECT_EQ(::unlink(path.constData()), 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
 // The program copied into a folder of its own: no module beside it nor at the installed place.
