@@ -107,7 +107,7 @@ ParsedOptions OptionReader::read() {
         const std::string& argument = arguments[next];
         if (optionsEnded) {
             parsed.arguments.push_back(argument);
-        } else if (argument.rfind("--", 0) == 0) {
+        } else if (argument.starts_with("--")) {
             if (argument.size() > 2)
                 readLongOption(argument);
             else

@@ -117,10 +117,10 @@ std::string typedSpelling(const std::vector<std::string>& arguments, const std::
             break;
         if (argument.empty() || argument[0] != '-')
             continue;
-        const std::string beforeEquals = argument.substr(0, argument.find('='));
-        if (beforeEquals.substr(
-                std::min(beforeEquals.size(), std::size_t(argument.rfind("--", 0) == 0 ? 2 : 1))) == name)
-            return beforeEquals;
+        const std::string typed = argument.substr(0, argument.find('='));
+        const std::size_t dashes = std::min(typed.size(), std::size_t(argument.starts_with("--") ? 2 : 1));
+        if (typed.substr(dashes) == name)
+            return typed;
     }
     return spelled(name);
 }
@@ -141,9 +141,9 @@ std::optional<std::string> removeQtOptions(const std::vector<std::string>& argum
             kept.insert(kept.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
             break;
         }
-        const std::string word = argument.rfind("--", 0) == 0  ? argument.substr(2)
-                                 : argument.rfind('-', 0) == 0 ? argument.substr(1)
-                                                               : std::string();
+        const std::string word = argument.starts_with("--")  ? argument.substr(2)
+                                 : argument.starts_with('-') ? argument.substr(1)
+                                                             : std::string();
         const std::string name = word.substr(0, word.find('='));
         const bool takesValue = isOneOf(name, QtValueOptions);
         const bool isFlag = isOneOf(word, QtFlagOptions);
