@@ -203,22 +203,19 @@ std::optional<SymbolBitmap> symbolBitmap(QrEncoder& encoder, const QrToolOptions
                                 0, 0xFFFFFF, margin, margin, margin, margin, kanjiOf(options));
 }
 
-std::optional<std::string> pictureFromModule(const SymbolBitmap& picture, QrToolFormat format,
-                                             std::string& reason) {
-    const std::variant<QrToolModule, std::string> opened = openQrToolModule();
-    if (const std::string* missing = std::get_if<std::string>(&opened)) {
-        reason = *missing;
-        return std::nullopt;
-    }
-    const QrToolModule& module = std::get<QrToolModule>(opened);
+// A JPEG, GIF or TIFF file by the module, which main has opened already; empty when it cannot be made.
+std::string pictureFromModule(const SymbolBitmap& picture, QrToolFormat format) {
+    const QrToolModule* module = std::get_if<QrToolModule>(&openQrToolModule());
+    if (module == nullptr)
+        return {};
     const int number = format == QrToolFormat::Jpeg ? 1 : format == QrToolFormat::Gif ? 2 : 3;
     char* bytes = nullptr;
     std::size_t size = 0;
-    if (module.encodePicture(picture.pixels.data(), picture.width, picture.height, number, &bytes, &size) !=
+    if (module->encodePicture(picture.pixels.data(), picture.width, picture.height, number, &bytes, &size) !=
         0)
-        return std::nullopt;
+        return {};
     std::string file(bytes, size);
-    module.release(bytes);
+    module->release(bytes);
     return file;
 }
 
@@ -235,10 +232,8 @@ std::string render(const SymbolBitmap& symbol, const QrToolOptions& options) {
         return twoColourPngFile(viewOf(picture));
     case QrToolFormat::Bmp:
         return bmpFile(viewOf(picture));
-    default: {
-        std::string reason;
-        return pictureFromModule(picture, options.format, reason).value_or(std::string());
-    }
+    default:
+        return pictureFromModule(picture, options.format);
     }
 }
 
@@ -282,7 +277,7 @@ std::optional<Failure> write(const std::string& bytes, const std::optional<std::
 // --payload TYPE with its --field KEY=VALUE values (UTF-8; a field given twice counts with its last
 // value) becomes the TEXT the symbol holds, as the QR panel's forms build it.
 std::optional<Failure> buildPayload(QrToolOptions& options) {
-    const std::variant<QrToolModule, std::string> opened = openQrToolModule();
+    const std::variant<QrToolModule, std::string>& opened = openQrToolModule();
     if (const std::string* missing = std::get_if<std::string>(&opened))
         return Failure{"cannot build --payload texts: " + *missing};
     const QrToolModule& module = std::get<QrToolModule>(opened);
