@@ -1,34 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/OutputFileWriting.h"
+
 #include <QByteArray>
 #include <QString>
 
-// Writes bytes to the file at path, the way every output of the program does.
-//
-// A regular file, or a name that does not exist yet, is replaced atomically: the bytes go to a
-// temporary file beside it that is renamed over it, so a failed write leaves the old file whole.
-// A symbolic link stays a link: its final target is the file replaced. Anything else that exists
-// (a FIFO, a terminal, /dev/null or another device) is written into as it is, since renaming a new
-// file over it would destroy the node itself rather than deliver the bytes.
-//
-// False on any failure, with *error (when error is not null) saying why: the system's reason, or
-// Qt's, which may name the path.
+// The rules of base/OutputFileWriting.h for the program's own paths and bytes: a path is encoded as
+// the system takes file names, and a reason comes back as text.
+
+// Regular files and new names replaced atomically, links kept (their final target replaced), FIFOs
+// and devices written into. False on any failure, with *error (when not null) saying why.
 bool writeOutputFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// Creates a new regular file at path holding bytes, the way outputs that must never replace anything
-// are written. Exists, and nothing written, where any entry of that name is there already (a link
-// included, even a dangling one). Failed, with *error saying why, when the file cannot be made or not
-// all of bytes reached it; no part of a file is then left behind.
-enum class NewFileOutcome { Written, Exists, Failed };
+// A new regular file, never replacing anything: Exists where any entry of that name is there already,
+// Failed (with *error saying why, and no part of a file left) when it cannot be written whole.
 NewFileOutcome writeNewOutputFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// Fills a new, empty regular file open at descriptor with bytes, as every replacing writer does before
-// the new file takes the old one's name: every write checked, the bytes flushed to the disk, and the
-// file's size the size meant. False on any failure, with *errorCode (when not null) the system's
-// error number.
+// writeWholeFile and writeAllBytes of base/OutputFileWriting.h on a QByteArray.
 bool writeWholeFile(int descriptor, const QByteArray& bytes, int* errorCode = nullptr);
-
-// Writes all of bytes to an open descriptor, going on after interruptions and short writes. False on
-// failure, with *errorCode (when not null) the system's error number.
 bool writeAllBytes(int descriptor, const QByteArray& bytes, int* errorCode = nullptr);

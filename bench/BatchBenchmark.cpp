@@ -37,7 +37,7 @@ namespace {
 
 constexpr int RowCounts[] = {100, 1000, 20000};
 // 0: one worker per core.
-constexpr int WorkerCounts[] = {1, 2, 4, 0};
+constexpr int WorkerCounts[] = {1, 2, 4, 8, 0};
 
 // CPU time of the whole process, every thread's, in seconds.
 double processCpuSeconds() {

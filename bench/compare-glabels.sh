@@ -56,39 +56,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
-# The price tag as a gLabels 3 document: the elements where the example has them (its surface starts
-# at the 5 mm left margin), the fields of the CSV by their column numbers.
-cat >"$work/price-tag.glabels" <<XML
-<?xml version="1.0"?>
-<Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
-  <Template brand="Pinvaro" part="price-tag" size="Other" width="57mm" height="30mm" description="price tag">
-    <Meta category="label"/>
-    <Label-rectangle id="0" width="57mm" height="30mm" round="0mm" x_waste="0mm" y_waste="0mm">
-      <Markup-margin size="0mm"/>
-      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="57mm" dy="30mm"/>
-    </Label-rectangle>
-  </Template>
-  <Objects id="0" rotate="False">
-    <Object-text x="6mm" y="0.8mm" w="34mm" h="5mm" justify="Left" valign="Top" auto_shrink="False"
-                 lock_aspect_ratio="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0">
-      <Span font_family="Sans" font_size="9" font_weight="bold" font_italic="False" color="0x000000ff"
-            line_spacing="1"><Field name="1"/></Span>
-    </Object-text>
-    <Object-text x="6mm" y="6.2mm" w="34mm" h="7mm" justify="Left" valign="Top" auto_shrink="False"
-                 lock_aspect_ratio="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0">
-      <Span font_family="Sans" font_size="14" font_weight="bold" font_italic="False" color="0x000000ff"
-            line_spacing="1"><Field name="2"/></Span>
-    </Object-text>
-    <Object-barcode x="40.2mm" y="0.8mm" w="11mm" h="11mm" backend="libqrencode" style="IEC18004"
-                    text="False" checksum="False" color="0x000000ff" field="3"
-                    lock_aspect_ratio="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0"/>
-    <Object-barcode x="5.4mm" y="16.8mm" w="34mm" h="12mm" backend="gnu-barcode" style="Code128"
-                    text="True" checksum="True" color="0x000000ff" field="4"
-                    lock_aspect_ratio="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0"/>
-  </Objects>
-  <Merge type="Text/Comma" src="$work/products.csv"/>
-</Glabels-document>
-XML
+# The price tag as a gLabels 3 document (the benchmark of printing reads the same file); its merge
+# source is the products.csv beside it.
+cp "$source_dir/bench/price-tag.glabels" "$work/price-tag.glabels"
 
 now() { date +%s.%N; }
 seconds() { awk -v s="$1" -v e="$2" 'BEGIN { print e - s }'; }

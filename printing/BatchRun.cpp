@@ -202,6 +202,9 @@ public:
             progress_->elementSkipped(line, column, reason);
     }
 
+    // The labels the run is to make, the designed one included; 0 when the rows cannot be counted
+    // ahead.
+    int expectedLabels() const { return labels_; }
     // What the workers need to make the labels of this run as the session would.
     LabelDesign workerDesign() const {
         const LabelSession& session = context_.session;
@@ -432,8 +435,8 @@ class PictureRun {
 public:
     PictureRun(BatchContext& context, RunState& run, const QString& folder, BatchProgress* progress)
         : context_(context), run_(run), progress_(progress),
-          workers_(run.workerDesign(), folder, PictureNaming{context.clock, context.random},
-                   context.workers) {}
+          workers_(run.workerDesign(), folder, PictureNaming{context.clock, context.random}, context.workers,
+                   static_cast<std::uint64_t>(std::max(run.expectedLabels(), 0))) {}
 
     // The designed label (no row) or the current row's label on its way; false when a picture before
     // it failed.

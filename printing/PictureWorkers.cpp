@@ -111,12 +111,27 @@ int PictureWorkers::coreCount() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-PictureWorkers::PictureWorkers(LabelDesign design, QString folder, PictureNaming naming, int workers)
-    : design_(std::move(design)), folder_(std::move(folder)), naming_(std::move(naming)) {
-    const int count = std::clamp(workers > 0 ? workers : coreCount(), 1, MostWorkers);
-    threads_.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k)
-        threads_.emplace_back([this] { work(); });
+int PictureWorkers::workersWorth(std::uint64_t labels) {
+    int workers = 1;
+    while (workers < MostWorkers &&
+           StartStep * static_cast<std::uint64_t>(workers) * static_cast<std::uint64_t>(workers) <= labels)
+        ++workers;
+    return workers;
+}
+
+PictureWorkers::PictureWorkers(LabelDesign design, QString folder, PictureNaming naming, int workers,
+                               std::uint64_t expectedLabels)
+    : design_(std::move(design)), folder_(std::move(folder)), naming_(std::move(naming)),
+      startWhenNeeded_(workers <= 0),
+      mostWorkers_(std::clamp(workers > 0 ? workers : coreCount(), 1, MostWorkers)) {
+    threads_.reserve(static_cast<std::size_t>(mostWorkers_));
+    const int first = startWhenNeeded_ ? std::min(workersWorth(expectedLabels), mostWorkers_) : mostWorkers_;
+    for (int k = 0; k < first; ++k)
+        startWorker();
+}
+
+void PictureWorkers::startWorker() {
+    threads_.emplace_back([this] { work(); });
 }
 
 PictureWorkers::~PictureWorkers() {
@@ -140,20 +155,43 @@ bool PictureWorkers::empty() const {
 }
 
 void PictureWorkers::submit(std::optional<BatchRow> row) {
+    std::uint64_t handedOver = 0;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         Label label;
         label.row = std::move(row);
         label.number = nextNumber_++;
+        handedOver = label.number;
         labels_.push_back(std::move(label));
     }
     workWaiting_.notify_one();
+    // Only this thread starts workers, so the count cannot change under it.
+    if (startWhenNeeded_ && workerCount() < mostWorkers_ && workersWorth(handedOver) > workerCount())
+        startWorker();
+}
+
+std::size_t PictureWorkers::round() const {
+    // Half the workers: while that many results are taken and as many labels handed over, the other
+    // half of the queue keeps every worker busy.
+    return std::max<std::size_t>(1, threads_.size() / 2);
+}
+
+std::size_t PictureWorkers::doneAtFront(std::size_t limit) const {
+    std::size_t done = 0;
+    while (done < limit && done < labels_.size() && labels_[done].done)
+        ++done;
+    return done;
 }
 
 PictureResult PictureWorkers::takeOldest(const std::function<void()>& idle) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!labels_.front().done) {
-        if (labelDone_.wait_for(lock, IdleInterval, [this] { return labels_.front().done; }))
+        const std::size_t awaited = std::min(round(), labels_.size());
+        resultsAwaited_ = awaited;
+        const bool ready = labelDone_.wait_for(lock, IdleInterval,
+                                               [this, awaited] { return doneAtFront(awaited) == awaited; });
+        resultsAwaited_ = 0;
+        if (ready || labels_.front().done)
             break;
         if (idle) {
             lock.unlock();
@@ -213,12 +251,16 @@ void PictureWorkers::work() {
         row.reset();
         PictureResult result = writePicture(batchLabelPicture(session.surface), folder_, naming_, number);
         result.skipped = std::move(skipped);
+        bool roundReady = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             Label& label = labels_[static_cast<std::size_t>(number - firstNumber_)];
             label.result = std::move(result);
             label.done = true;
+            roundReady = resultsAwaited_ > 0 && doneAtFront(resultsAwaited_) == resultsAwaited_;
         }
-        labelDone_.notify_one();
+        // The taking thread is woken once a round, not for every label.
+        if (roundReady)
+            labelDone_.notify_one();
     }
 }

@@ -63,16 +63,34 @@ struct PictureResult {
 // results taken back in the same order, whatever order the workers finish them in, and at most
 // capacity() labels are on their way at once, so memory does not grow with the rows. Widgets never
 // come near the workers: they paint on pictures only.
+//
+// Waking a sleeping thread costs tens of microseconds, a tenth of a label, and more on a virtual
+// machine; a thread that hands labels over and takes results one at a time in step with the workers
+// would pay it twice a label and become the run's limit. So the taking thread sleeps until a round of
+// results is ready at the front (one for every two workers), and the rest of the queue holds enough
+// labels that the workers still have some to start while that round is taken and the next handed over.
+//
+// A worker's first label costs fifteen to thirty of its later ones: Qt keeps font engines per thread, and
+// each worker loads its own under the font database's one process-wide lock, which every text
+// measured or drawn on any thread takes too. So a worker started for a short run stalls the others
+// for longer than it helps. Asked for no particular count, the set starts as many workers as the
+// labels the run expects are worth (see workersWorth), and adds more only should the run turn out
+// longer, up to one per core; a count given is started at once and kept.
 class PictureWorkers {
 public:
-    // workers: how many threads, at least one; 0 takes one per core.
-    PictureWorkers(LabelDesign design, QString folder, PictureNaming naming, int workers);
+    // workers: how many threads, at least one, all started at once; 0: up to one per core, as many as
+    // expectedLabels (0 when not known) are worth, more as the labels handed over pass that.
+    PictureWorkers(LabelDesign design, QString folder, PictureNaming naming, int workers,
+                   std::uint64_t expectedLabels = 0);
     // Labels not yet started are dropped; those under way are finished first.
     ~PictureWorkers();
     PictureWorkers(const PictureWorkers&) = delete;
     PictureWorkers& operator=(const PictureWorkers&) = delete;
 
+    // The workers started so far.
     int workerCount() const { return static_cast<int>(threads_.size()); }
+    // The most workers this set starts.
+    int mostWorkers() const { return mostWorkers_; }
     // Labels on their way at most: two for each worker, so none waits while its next label is taken.
     std::size_t capacity() const { return 2 * threads_.size(); }
 
@@ -82,7 +100,9 @@ public:
     // full().
     void submit(std::optional<BatchRow> row);
     // The result of the oldest label handed over, once it is done; idle is called every few
-    // milliseconds meanwhile (a window keeps painting). Only when not empty().
+    // milliseconds meanwhile (a window keeps painting). When the oldest is not done yet, this waits
+    // for a round of results (see above) or every label on its way, whichever is fewer, unless idle
+    // is due first. Only when not empty().
     PictureResult takeOldest(const std::function<void()>& idle);
     // Labels handed over but not yet started are given up: they make no picture and no result.
     // Returns how many labels are still on their way.
@@ -90,6 +110,13 @@ public:
 
     // One per core, as many as the system says it has.
     static int coreCount();
+    // How many workers a run of this many labels is worth, before the cap of the cores. A run
+    // gains from n workers in proportion to its labels, and their start costs grow with n, so the
+    // best count grows with the root of the labels: the n-th worker after the first is worth
+    // StartStep times n squared labels (2 workers from 16 labels, 3 from 64, 8 from 784, 15 from
+    // 3 136).
+    static int workersWorth(std::uint64_t labels);
+    static constexpr std::uint64_t StartStep = 16;
 
 private:
     struct Label {
@@ -101,11 +128,18 @@ private:
     };
 
     void work();
+    void startWorker();
+    // The results the taking thread waits for at once while the oldest is not done.
+    std::size_t round() const;
     Label* nextUnstarted();
+    // How many labels from the oldest on are done, counted up to limit.
+    std::size_t doneAtFront(std::size_t limit) const;
 
     const LabelDesign design_;
     const QString folder_;
     const PictureNaming naming_;
+    const bool startWhenNeeded_;
+    int mostWorkers_ = 1;
 
     mutable std::mutex mutex_;
     std::condition_variable workWaiting_; // a label to start, or the end
@@ -113,6 +147,8 @@ private:
     std::deque<Label> labels_; // oldest first
     std::uint64_t firstNumber_ = 1;
     std::uint64_t nextNumber_ = 1;
+    // While the taking thread sleeps: how many labels at the front it waits to see done; 0 when awake.
+    std::size_t resultsAwaited_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -4,6 +4,7 @@
 #include "base/PictureDecoder.h"
 #include "qr/GifWriter.h"
 #include "qr/PictureScaling.h"
+#include "qr/RasterFiles.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -12,19 +13,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int FileHeaderSize = 14;
-constexpr int InfoHeaderSize = 40;
-
-void putLe16(char* at, std::uint16_t value) {
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>(value >> 8);
-}
-
-void putLe32(char* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 const char* qtFormatName(PictureFormat format) {
     switch (format) {
@@ -95,34 +83,10 @@ QByteArray bitmapToBmp(const QImage& bitmap) {
         return {};
     const QImage rgb =
         bitmap.format() == QImage::Format_RGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
-    const int width = rgb.width();
-    const int height = rgb.height();
-    const qsizetype stride = qsizetype(width) * 4;
-    const qsizetype imageSize = stride * height;
-    const qsizetype headers = FileHeaderSize + InfoHeaderSize;
-
-    QByteArray file(headers + imageSize, '\0');
-    char* out = file.data();
-    out[0] = 'B';
-    out[1] = 'M';
-    putLe32(out + 2, static_cast<std::uint32_t>(headers + imageSize));
-    putLe32(out + 10, static_cast<std::uint32_t>(headers));
-    putLe32(out + 14, InfoHeaderSize);
-    putLe32(out + 18, static_cast<std::uint32_t>(width));
-    putLe32(out + 22, static_cast<std::uint32_t>(height)); // positive: rows stored bottom-up
-    putLe16(out + 26, 1);
-    putLe16(out + 28, 32);
-    putLe32(out + 34, static_cast<std::uint32_t>(imageSize));
-
-    char* pixels = out + headers;
-    for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(height - 1 - y));
-        char* row = pixels + stride * y;
-        for (int x = 0; x < width; ++x) {
-            // The fourth byte stays 0: a BMP without an alpha mask.
-            putLe32(row + 4 * x, source[x] & 0x00FFFFFFu);
-        }
-    }
+    const RasterView view{reinterpret_cast<const std::uint32_t*>(rgb.constBits()), rgb.width(), rgb.height(),
+                          static_cast<std::size_t>(rgb.bytesPerLine() / 4)};
+    QByteArray file(static_cast<qsizetype>(bmpFileSize(view.width, view.height)), Qt::Uninitialized);
+    writeBmpFile(view, file.data());
     return file;
 }
 

@@ -2,32 +2,12 @@
 #include "qr/PictureScaling.h"
 
 #include "qr/PictureCodec.h"
+#include "qr/RasterStretch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-// The source pixels [first, last) that one destination pixel takes along one axis. Reducing, the
-// spans partition the source; enlarging, each is one source pixel, repeated in order.
-struct Span {
-    int first;
-    int last;
-};
-
-std::vector<Span> spansFor(int sourceLength, int targetLength) {
-    std::vector<Span> spans(static_cast<std::size_t>(targetLength));
-    for (int i = 0; i < targetLength; ++i) {
-        const int first = static_cast<int>(qint64(i) * sourceLength / targetLength);
-        const int last = static_cast<int>(qint64(i + 1) * sourceLength / targetLength);
-        spans[static_cast<std::size_t>(i)] = {first, std::max(last, first + 1)};
-    }
-    return spans;
-}
-
-} // namespace
 
 QImage stretchBitmap(const QImage& source, int width, int height) {
     if (source.isNull() || !pictureSizeAllowed(width, height))
@@ -37,37 +17,10 @@ QImage stretchBitmap(const QImage& source, int width, int height) {
     QImage target(width, height, QImage::Format_RGB32);
     if (target.isNull())
         return {};
-    const std::vector<Span> columns = spansFor(rgb.width(), width);
-    const std::vector<Span> rows = spansFor(rgb.height(), height);
-
-    const int sourceHeight = rgb.height();
-    std::vector<const std::uint32_t*> sourceRows(static_cast<std::size_t>(sourceHeight));
-    for (int sy = 0; sy < sourceHeight; ++sy)
-        sourceRows[static_cast<std::size_t>(sy)] =
-            reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(sy));
-    const qsizetype targetStride = target.bytesPerLine();
-    std::uint8_t* targetBits = target.bits();
-
-    const Span* previousRow = nullptr;
-    for (int y = 0; y < height; ++y) {
-        const Span& row = rows[static_cast<std::size_t>(y)];
-        auto* out = reinterpret_cast<std::uint32_t*>(targetBits + targetStride * y);
-        if (previousRow != nullptr && previousRow->first == row.first && previousRow->last == row.last) {
-            std::memcpy(out, targetBits + targetStride * (y - 1), static_cast<std::size_t>(width) * 4);
-            continue;
-        }
-        previousRow = &row;
-        for (int x = 0; x < width; ++x) {
-            const Span& column = columns[static_cast<std::size_t>(x)];
-            std::uint32_t merged = 0xFFFFFFFFu;
-            for (int sy = row.first; sy < row.last; ++sy) {
-                const std::uint32_t* in = sourceRows[static_cast<std::size_t>(sy)];
-                for (int sx = column.first; sx < column.last; ++sx)
-                    merged &= in[sx];
-            }
-            out[x] = merged;
-        }
-    }
+    const RasterView view{reinterpret_cast<const std::uint32_t*>(rgb.constBits()), rgb.width(), rgb.height(),
+                          static_cast<std::size_t>(rgb.bytesPerLine() / 4)};
+    stretchRaster(view, reinterpret_cast<std::uint32_t*>(target.bits()),
+                  static_cast<std::size_t>(target.bytesPerLine() / 4), width, height);
     return target;
 }
 

@@ -19,6 +19,11 @@ foreach(file bin/pinvaro bin/pinvaro-qr share/applications/pinvaro.desktop
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
+# pinvaro-qr finds its module for JPEG, GIF and TIFF at the installed place, from its own folder.
+execute_process(COMMAND ${PREFIX}/bin/pinvaro-qr -f gif x OUTPUT_VARIABLE gif RESULT_VARIABLE made ERROR_VARIABLE why)
+if(NOT made EQUAL 0 OR NOT gif MATCHES "^GIF8")
+    message(FATAL_ERROR "the installed pinvaro-qr writes no GIF: ${made} ${why}")
+endif()
 file(READ ${PREFIX}/share/applications/pinvaro.desktop launcher)
 if(NOT launcher MATCHES "\nExec=pinvaro %F\n" OR NOT launcher MATCHES "\nIcon=pinvaro\n")
     message(FATAL_ERROR "the installed launcher does not start pinvaro on its documents with its icon")

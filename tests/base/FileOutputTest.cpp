@@ -167,6 +167,29 @@ TEST(FileOutput, ADiskThatFillsUpKeepsTheOldFile) {
     EXPECT_EQ(readAll(file), fits);
 }
 
+// A replaced file keeps its permissions (the new one is not readable by others meanwhile); a new name
+// gets the usual ones, the process's umask taken off.
+TEST(FileOutput, ReplacedFilesKeepTheirPermissions) {
+    QTemporaryDir dir;
+    const std::string kept = QFile::encodeName(dir.filePath(QStringLiteral("kept.png"))).toStdString();
+    ASSERT_TRUE(writeOutputFile(kept, "old"));
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    std::string error;
+    ASSERT_TRUE(writeOutputFile(kept, "new", &error)) << error;
+    struct stat status {};
+    ASSERT_EQ(::stat(kept.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(readAll(QFile::decodeName(kept.c_str())), QByteArray("new"));
+
+    const mode_t mask = ::umask(027);
+    const std::string fresh = QFile::encodeName(dir.filePath(QStringLiteral("fresh.png"))).toStdString();
+    const bool written = writeOutputFile(fresh, "picture");
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(::stat(fresh.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
 // New files never replace anything; one that cannot be written whole is not left behind.
 TEST(FileOutput, NewFilesNeverReplaceAndNeverStayHalfWritten) {
     QTemporaryDir dir;

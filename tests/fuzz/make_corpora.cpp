@@ -781,6 +781,31 @@ void writeContentFieldSeeds(SeedWriter& out) {
         out.write("fuzz_content_fields", seed.name, QByteArray(seed.text));
 }
 
+// --- pinvaro-qr's command line and its UTF-8 text ---
+
+// Command lines with their arguments separated by NUL, as the arguments' target splits them.
+QByteArray commandLine(std::initializer_list<QByteArray> arguments) {
+    QByteArray line;
+    for (const QByteArray& argument : arguments) {
+        if (!line.isEmpty())
+            line.append('\0');
+        line.append(argument);
+    }
+    return line;
+}
+
+void writeToolSeeds(SeedWriter& out) {
+    out.write("fuzz_qr_tool_arguments", "options",
+              commandLine({"-s", "200", "-ftxt", "--margin=2", "-v1", "x", "-l", "H"}));
+    out.write("fuzz_qr_tool_arguments", "payload",
+              commandLine({"--payload", "wifi", "--field", "ssid=x", "--field=password=y", "--", "-v"}));
+    out.write("fuzz_qr_tool_arguments", "qt-options",
+              commandLine({"-platform", "offscreen", "--style=fusion", "-reverse", "-hv", "--raw=1"}));
+    out.write(
+        "fuzz_utf8_text", "mixed",
+        QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xF0\x9F\x98\x80\xC0\x80\xED\xA0\x80 \xF4\x90\x80\x80\xE4\xB8"));
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -804,5 +829,6 @@ int main(int argc, char** argv) {
     writeBatchRowSeeds(out);
     writeHttpResponseSeeds(out);
     writeContentFieldSeeds(out);
+    writeToolSeeds(out);
     return out.failed() ? 1 : 0;
 }

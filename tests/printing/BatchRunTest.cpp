@@ -959,7 +959,7 @@ TEST_F(BatchRunTest, OneWorkerOrManyWriteTheSameFilesAndTellThemInRowOrder) {
     };
 
     std::map<QString, QByteArray> filesOfOneWorker;
-    for (const int workers : {1, 4}) {
+    for (const int workers : {1, 4, 0}) { // 0: the default count
         SCOPED_TRACE(workers);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
