@@ -14,6 +14,10 @@
 #include <memory>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A glyph's 1-bit mask as the font engine renders it for hard-edged text, placed relative to the pen
 // position on the baseline.
 struct CodeGlyphMask {
@@ -288,6 +292,25 @@ std::optional<std::int32_t> CodeTextLine::widthBoundAt(std::int32_t pixels) cons
     return static_cast<std::int32_t>(std::ceil(right - left)) + 1;
 }
 
+namespace {
+
+// Black glyph pixels ANDed into a picture row, four at a time where the processor has vectors: the
+// masks' rows are padded to groups of four for this, and a line of code text is mostly this loop.
+void andRow(QRgb* __restrict out, const QRgb* __restrict in, std::int32_t count) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i glyph = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(here, glyph));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] &= in[i];
+}
+
+} // namespace
+
 void CodeTextLine::draw(QImage& picture, QPoint origin) const {
     if (text_.isEmpty())
         return;
@@ -325,11 +348,9 @@ void CodeTextLine::draw(QImage& picture, QPoint origin) const {
             // Clear of the right edge, the padded row is combined whole.
             const std::int32_t endColumn =
                 left + mask.stride <= width ? mask.stride : std::min(mask.width, width - left);
-            QRgb* __restrict out = line + left + firstColumn;
-            const QRgb* __restrict in =
-                mask.pixels.data() + static_cast<std::size_t>(row) * mask.stride + firstColumn;
-            for (std::int32_t i = 0; i < endColumn - firstColumn; ++i)
-                out[i] &= in[i];
+            andRow(line + left + firstColumn,
+                   mask.pixels.data() + static_cast<std::size_t>(row) * mask.stride + firstColumn,
+                   endColumn - firstColumn);
         }
     }
 }
