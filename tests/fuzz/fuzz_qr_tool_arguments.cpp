@@ -4,10 +4,9 @@
 // parser finds with the same options declared.
 #include "qr/CommandLineOptions.h"
 #include "qr/QrToolArguments.h"
+#include "support/QtOptionParsing.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QStringList>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,51 +22,17 @@ const std::vector<OptionSpec> Specs{{{"v"}, true},         {{"o"}, true},    {{"
                                     {{"field"}, true},     {{"raw"}, false}, {{"batch"}, false},
                                     {{"h", "help"}, false}};
 
-std::string bytesOf(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
 void agreeWithQt(const std::vector<std::string>& arguments) {
-    QCommandLineParser parser;
-    for (const OptionSpec& spec : Specs) {
-        QStringList names;
-        for (const std::string& name : spec.names)
-            names << QString::fromStdString(name);
-        parser.addOption(spec.takesValue ? QCommandLineOption(names, QString(), QStringLiteral("VALUE"))
-                                         : QCommandLineOption(names, QString()));
-    }
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromLatin1(argument.data(), static_cast<qsizetype>(argument.size()));
-    const bool ok = parser.parse(list);
+    const ParsedOptions qt = qtParsedOptions(Specs, arguments);
     const ParsedOptions ours = parseOptions(Specs, arguments);
-    if (ours.ok != ok)
+    if (ours.ok != qt.ok || ours.unknownNames != qt.unknownNames || ours.values != qt.values ||
+        ours.arguments != qt.arguments || ours.found.size() != qt.found.size())
         std::abort();
-    std::vector<std::string> unknown;
-    for (const QString& name : parser.unknownOptionNames())
-        unknown.push_back(bytesOf(name));
-    if (ours.unknownNames != unknown)
-        std::abort();
-    if (unknown.empty() && !ok && ours.errorText != bytesOf(parser.errorText()))
-        std::abort();
-    const QStringList found = parser.optionNames();
-    if (ours.found.size() != static_cast<std::size_t>(found.size()))
+    if (ours.unknownNames.empty() && !ours.ok && ours.errorText != qt.errorText)
         std::abort();
     for (std::size_t i = 0; i < ours.found.size(); ++i)
-        if (ours.found[i].name != bytesOf(found[static_cast<qsizetype>(i)]))
+        if (ours.found[i].name != qt.found[i].name)
             std::abort();
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        std::vector<std::string> values;
-        for (const QString& value : parser.values(QString::fromStdString(Specs[i].names.front())))
-            values.push_back(bytesOf(value));
-        if (ours.values[i] != values)
-            std::abort();
-    }
-    std::vector<std::string> positional;
-    for (const QString& argument : parser.positionalArguments())
-        positional.push_back(bytesOf(argument));
-    if (ours.arguments != positional)
-        std::abort();
 }
 
 } // namespace

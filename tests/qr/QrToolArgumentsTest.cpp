@@ -3,11 +3,9 @@
 // as Qt reads them, and the tool's own rules on top.
 #include "qr/QrToolArguments.h"
 #include "qr/CommandLineOptions.h"
+#include "support/QtOptionParsing.h"
 
 #include <QByteArray>
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -19,35 +17,8 @@ namespace {
 const std::vector<OptionSpec> Specs{
     {{"v"}, true}, {{"o"}, true}, {{"margin"}, true}, {{"raw"}, false}, {{"h", "help"}, false}};
 
-// What Qt's parser finds in the same arguments, spelled as ParsedOptions has it.
 ParsedOptions qtParse(const std::vector<std::string>& arguments) {
-    QCommandLineParser parser;
-    for (const OptionSpec& spec : Specs) {
-        QStringList names;
-        for (const std::string& name : spec.names)
-            names << QString::fromStdString(name);
-        parser.addOption(spec.takesValue ? QCommandLineOption(names, QString(), QStringLiteral("VALUE"))
-                                         : QCommandLineOption(names, QString()));
-    }
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromLatin1(argument.data(), qsizetype(argument.size()));
-    ParsedOptions parsed;
-    parsed.ok = parser.parse(list);
-    if (!parser.unknownOptionNames().isEmpty())
-        for (const QString& name : parser.unknownOptionNames())
-            parsed.unknownNames.push_back(name.toLatin1().toStdString());
-    else if (!parsed.ok)
-        parsed.errorText = parser.errorText().toLatin1().toStdString();
-    for (const QString& name : parser.optionNames())
-        parsed.found.push_back({0, name.toLatin1().toStdString()});
-    parsed.values.resize(Specs.size());
-    for (std::size_t i = 0; i < Specs.size(); ++i)
-        for (const QString& value : parser.values(QString::fromStdString(Specs[i].names.front())))
-            parsed.values[i].push_back(value.toLatin1().toStdString());
-    for (const QString& argument : parser.positionalArguments())
-        parsed.arguments.push_back(argument.toLatin1().toStdString());
-    return parsed;
+    return qtParsedOptions(Specs, arguments);
 }
 
 std::vector<std::string> names(const ParsedOptions& parsed) {
