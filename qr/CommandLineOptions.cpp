@@ -8,17 +8,18 @@ namespace {
 
 class OptionReader {
 public:
-    OptionReader(const std::vector<OptionSpec>& known, const std::vector<std::string>& typed)
-        : specs(known), arguments(typed) {
-        parsed.values.resize(specs.size());
+    OptionReader(const std::vector<DeclaredOption>& known, const std::vector<std::string>& typed)
+        : declared(known), arguments(typed) {
+        parsed.values.resize(declared.size());
     }
 
     ParsedOptions read();
 
 private:
     std::optional<std::size_t> optionNamed(const std::string& name) const {
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            if (std::find(specs[i].names.begin(), specs[i].names.end(), name) != specs[i].names.end())
+        for (std::size_t i = 0; i < declared.size(); ++i)
+            if (std::find(declared[i].names.begin(), declared[i].names.end(), name) !=
+                declared[i].names.end())
                 return i;
         return std::nullopt;
     }
@@ -46,7 +47,7 @@ private:
     void readLongOption(const std::string& argument);
     void readShortOptions(const std::string& argument);
 
-    const std::vector<OptionSpec>& specs;
+    const std::vector<DeclaredOption>& declared;
     const std::vector<std::string>& arguments;
     std::size_t next = 1; // the argument being read
     ParsedOptions parsed;
@@ -54,7 +55,7 @@ private:
 
 void OptionReader::readValue(std::size_t option, const std::string& argument) {
     const std::size_t equals = argument.find('=');
-    if (specs[option].takesValue) {
+    if (declared[option].takesValue) {
         if (equals != std::string::npos) {
             parsed.values[option].push_back(argument.substr(equals + 1));
         } else if (next + 1 < arguments.size()) {
@@ -86,7 +87,7 @@ void OptionReader::readShortOptions(const std::string& argument) {
         option = found(name);
         if (!option)
             continue;
-        if (specs[*option].takesValue) {
+        if (declared[*option].takesValue) {
             if (at + 1 < argument.size()) {
                 const std::size_t valueStart = argument[at + 1] == '=' ? at + 2 : at + 1;
                 parsed.values[*option].push_back(argument.substr(valueStart));
@@ -127,6 +128,7 @@ bool ParsedOptions::isSet(std::size_t option) const {
     return std::any_of(found.begin(), found.end(), [option](const Found& f) { return f.option == option; });
 }
 
-ParsedOptions parseOptions(const std::vector<OptionSpec>& specs, const std::vector<std::string>& arguments) {
-    return OptionReader(specs, arguments).read();
+ParsedOptions parseOptions(const std::vector<DeclaredOption>& declared,
+                           const std::vector<std::string>& arguments) {
+    return OptionReader(declared, arguments).read();
 }

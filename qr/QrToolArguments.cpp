@@ -13,12 +13,12 @@ namespace {
 // The tool's options, as the parser knows them.
 enum Option : std::size_t { V, L, M, S, F, O, Margin, Payload, Field, Raw, Kanji, Batch, Help, Version };
 
-const std::vector<OptionSpec>& toolOptions() {
-    static const std::vector<OptionSpec> specs{
+const std::vector<DeclaredOption>& toolOptions() {
+    static const std::vector<DeclaredOption> declared{
         {{"v"}, true},      {{"l"}, true},      {{"m"}, true},          {{"s"}, true},       {{"f"}, true},
         {{"o"}, true},      {{"margin"}, true}, {{"payload"}, true},    {{"field"}, true},   {{"raw"}, false},
         {{"kanji"}, false}, {{"batch"}, false}, {{"h", "help"}, false}, {{"version"}, false}};
-    return specs;
+    return declared;
 }
 
 // The options that take a value, in the order their values are checked.

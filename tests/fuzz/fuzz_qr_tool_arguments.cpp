@@ -18,13 +18,13 @@ namespace {
 
 void silence(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-const std::vector<OptionSpec> Specs{{{"v"}, true},         {{"o"}, true},    {{"margin"}, true},
-                                    {{"field"}, true},     {{"raw"}, false}, {{"batch"}, false},
-                                    {{"h", "help"}, false}};
+const std::vector<DeclaredOption> Declared{{{"v"}, true},         {{"o"}, true},    {{"margin"}, true},
+                                           {{"field"}, true},     {{"raw"}, false}, {{"batch"}, false},
+                                           {{"h", "help"}, false}};
 
 void agreeWithQt(const std::vector<std::string>& arguments) {
-    const ParsedOptions qt = qtParsedOptions(Specs, arguments);
-    const ParsedOptions ours = parseOptions(Specs, arguments);
+    const ParsedOptions qt = qtParsedOptions(Declared, arguments);
+    const ParsedOptions ours = parseOptions(Declared, arguments);
     if (ours.ok != qt.ok || ours.unknownNames != qt.unknownNames || ours.values != qt.values ||
         ours.arguments != qt.arguments || ours.found.size() != qt.found.size())
         std::abort();

@@ -14,11 +14,11 @@
 
 namespace {
 
-const std::vector<OptionSpec> Specs{
+const std::vector<DeclaredOption> Declared{
     {{"v"}, true}, {{"o"}, true}, {{"margin"}, true}, {{"raw"}, false}, {{"h", "help"}, false}};
 
 ParsedOptions qtParse(const std::vector<std::string>& arguments) {
-    return qtParsedOptions(Specs, arguments);
+    return qtParsedOptions(Declared, arguments);
 }
 
 std::vector<std::string> names(const ParsedOptions& parsed) {
@@ -59,7 +59,7 @@ TEST(CommandLineOptions, FindOptionsValuesAndArgumentsAsQtsParserDoes) {
         for (const std::string& argument : line)
             shown += "[" + argument + "]";
         SCOPED_TRACE(shown);
-        const ParsedOptions ours = parseOptions(Specs, arguments);
+        const ParsedOptions ours = parseOptions(Declared, arguments);
         const ParsedOptions qt = qtParse(arguments);
         EXPECT_EQ(ours.ok, qt.ok);
         EXPECT_EQ(ours.unknownNames, qt.unknownNames);
